@@ -1,0 +1,104 @@
+// Field rules: presence checks and normalisation of the text fields, the port and speed choices,
+// and Clear Fields.
+#include "field_rules.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+
+#include "messages.h"
+
+namespace {
+
+std::optional<TextField> fieldForKey(const std::string& key)
+{
+    if (key == "BDIR") return TextField::BDIR;
+    if (key == "FNAME") return TextField::FNAME;
+    if (key == "DBNAME") return TextField::DBNAME;
+    return std::nullopt;
+}
+
+std::string upperCase(std::string value)
+{
+    std::transform(value.begin(), value.end(), value.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return value;
+}
+
+}  // namespace
+
+std::string trimBlanks(const std::string& value)
+{
+    const auto first = value.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    const auto last = value.find_last_not_of(' ');
+    return value.substr(first, last - first + 1);
+}
+
+bool checkvars(FormFields& fields, std::string& var2check)
+{
+    var2check = trimBlanks(upperCase(var2check));
+    const auto field = fieldForKey(var2check);
+    if (!field) return false;
+
+    const std::string typed = fields.text(*field);
+    // Blanks alone are not empty here: the test is made before trimming.
+    if (typed.empty()) return false;
+
+    std::string normalised = trimBlanks(typed);
+    if (!normalised.empty() && normalised.back() == '\\') normalised.pop_back();
+    fields.setText(*field, normalised);
+    return true;
+}
+
+std::string getexclude(FormFields& fields, MsgBox& msgBox, int16_t checkval)
+{
+    const bool excluding = fields.state(CheckBox::EXCLUDE) == 1;
+    if (checkval == 0) {
+        std::string key = "FNAME";
+        // FNAME is normalised whether or not the option is on.
+        const bool named = checkvars(fields, key);
+        if (excluding && !named) {
+            msgBox.show(text::excludeFileMissing);
+            return "0";
+        }
+        return "-1";
+    }
+    if (checkval == 1 && excluding) return " -e " + trimBlanks(fields.text(TextField::FNAME));
+    return {};
+}
+
+int16_t getcom(const FormFields& fields)
+{
+    int16_t port = 0;
+    for (int index = 0; index < optionCount(OptionGroup::COMR); ++index)
+        if (fields.selected(OptionGroup::COMR, index)) port = static_cast<int16_t>(index + 1);
+    return port < 1 || port > 4 ? int16_t{1} : port;
+}
+
+int32_t getspeed(const FormFields& fields)
+{
+    int32_t speed = 0;
+    for (int index = 0; index < optionCount(OptionGroup::SPEED); ++index)
+        if (fields.selected(OptionGroup::SPEED, index)) speed = speedTable[index];
+    return speed < 2400 || speed > 57600 ? 9600 : speed;
+}
+
+void clearem_Click(FormFields& fields)
+{
+    fields.setText(TextField::BDIR, "");
+    fields.setText(TextField::FNAME, "");
+    fields.setText(TextField::DBNAME, "");
+
+    fields.setSelected(OptionGroup::COMR, 0, true);
+    fields.setSelected(OptionGroup::COMR, 1, false);
+
+    fields.setSelected(OptionGroup::SPEED, 0, false);
+    fields.setSelected(OptionGroup::SPEED, 1, false);
+    fields.setSelected(OptionGroup::SPEED, 2, true);
+    for (int index = 3; index < optionCount(OptionGroup::SPEED); ++index)
+        fields.setSelected(OptionGroup::SPEED, index, false);
+
+    fields.setState(CheckBox::ROM, 0);
+    fields.setState(CheckBox::EXCLUDE, 0);
+}

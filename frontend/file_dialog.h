@@ -1,0 +1,24 @@
+// The file-dialog control the profile commands use for open and save.
+#pragma once
+
+#include <string>
+
+// Raised by ShowOpen and ShowSave when the user cancels and CancelError is set.
+constexpr long dialogCancelled = 32755;
+
+class FileDialogControl {
+public:
+    virtual ~FileDialogControl() = default;
+
+    virtual void CancelError(bool raise) = 0;
+    // Descriptions and patterns in turn, separated by bars: "All Files (*.*)|*.*|...".
+    virtual void Filter(const std::string& filter) = 0;
+    // 1-based, as the filter list reads.
+    virtual void FilterIndex(int index) = 0;
+
+    virtual void ShowOpen() = 0;
+    virtual void ShowSave() = 0;
+
+    // The path last confirmed in a dialog; empty until one was confirmed.
+    virtual std::string FileName() const = 0;
+};

@@ -1,0 +1,50 @@
+// Every text the front end shows to its user, in one place.
+#pragma once
+
+namespace text {
+
+constexpr const char* applicationTitle = "Dovra";
+
+// Field rules
+constexpr const char* excludeFileMissing =
+    "You need to enter the full path/filename of the file containing the list of database(s) to exclude";
+
+// Transfers: the message of a failed field check, one per operation
+constexpr const char* needBackupDirectory = "You need to enter a \"backup to\" directory";
+constexpr const char* needRestoreDirectory = "You need to enter a \"restore from\" directory";
+constexpr const char* needUpdateDirectory = "You need to enter an \"update with\" directory";
+constexpr const char* needSyncDirectory = "You need to enter a \"sync to\" directory";
+constexpr const char* needFetchDatabase =
+    "You need to enter name of the database to get (fetch) from the Pilot";
+constexpr const char* needMergeFiles =
+    "You need to enter name(s) of the file containing records to be merged";
+constexpr const char* needInstallFiles =
+    "You need to enter full path/filename(s) to install (separate multiple filenames with spaces)";
+constexpr const char* needDeleteDatabase = "You need to enter name(s) of the database to delete";
+constexpr const char* cannotCreateShell =
+    "Error creating task!  Operation Aborted, can't create shell!";
+
+// Port check: "COM" and the port number stand before the first two
+constexpr const char* portDoesNotExist = ": is an invalid port number (doesn't exist?).  Please try again.";
+constexpr const char* portInUse =
+    ": is currently in use.  Please check for apps. (Hotsync?) that are using that port and try again.";
+constexpr const char* unhandledError = "Unhandled error #";
+
+// Profiles
+constexpr const char* profileFilter = "All Files (*.*)|*.*|Dovra Files (*.pxf)|*.pxf";
+constexpr const char* needProfileName = "You must enter a valid filename";
+constexpr const char* profileSaved = "The file has been saved!";
+
+// About box: five paragraphs, joined by a lone carriage return each
+constexpr const char* aboutParagraphs[] = {
+    "Dovra vs 1.1 - A GUI interface for the Pilot-Xfer program Win32 version (Pilot-Xfer is "
+    "required in order to use this program and it must be in the path)",
+    "This program is free software, given out as is and without any warranty of any kind.",
+    "You are completely responsible for anything that happens to you, your computer, your "
+    "friend's computer, and anyone's anything as a result of using, downloading or doing "
+    "anything with this program!",
+    "Written by the Dovra developers; you are welcome to use it freely and to pass it on.",
+    "If you need help, please consult the Pilot-Xfer documentation",
+};
+
+}  // namespace text

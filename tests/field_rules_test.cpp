@@ -1,0 +1,181 @@
+// Field rules: normalisation, keys, the exclude rules, the port and speed choices and Clear Fields.
+#include <gtest/gtest.h>
+
+#include "field_rules.h"
+#include "memory_form.h"
+#include "messages.h"
+
+namespace {
+
+struct Normalisation {
+    std::string typed;
+    bool passes;
+    std::string after;
+};
+
+class CheckvarsNormalises : public testing::TestWithParam<Normalisation> {};
+
+TEST_P(CheckvarsNormalises, TrimsBlanksAndOneFinalBackslash)
+{
+    const auto& c = GetParam();
+    MemoryForm form;
+    form.setText(TextField::BDIR, c.typed);
+    std::string key = "BDIR";
+    EXPECT_EQ(checkvars(form, key), c.passes) << "typed [" << c.typed << "]";
+    EXPECT_EQ(form.text(TextField::BDIR), c.after) << "typed [" << c.typed << "]";
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, CheckvarsNormalises, testing::Values(
+    Normalisation{"", false, ""},
+    Normalisation{"   ", true, ""},
+    Normalisation{"\\", true, ""},
+    Normalisation{"  \\  ", true, ""},
+    Normalisation{"C:\\", true, "C:"},
+    Normalisation{"C:\\backup\\\\", true, "C:\\backup\\"},
+    Normalisation{"  C:\\my backup\\ ", true, "C:\\my backup"},
+    Normalisation{"\tdir\t", true, "\tdir\t"},
+    Normalisation{" \tdir \t ", true, "\tdir \t"}));
+
+struct Key {
+    std::string given;
+    std::string comesBack;
+    bool selects;
+    TextField field;
+};
+
+class CheckvarsKey : public testing::TestWithParam<Key> {};
+
+TEST_P(CheckvarsKey, ComesBackUpperCasedAndTrimmedAndSelectsItsFieldOnly)
+{
+    const auto& c = GetParam();
+    MemoryForm form;
+    for (auto f : {TextField::BDIR, TextField::FNAME, TextField::DBNAME}) form.setText(f, " x\\ ");
+    std::string key = c.given;
+    EXPECT_EQ(checkvars(form, key), c.selects);
+    EXPECT_EQ(key, c.comesBack);
+    for (auto f : {TextField::BDIR, TextField::FNAME, TextField::DBNAME}) {
+        const bool normalised = c.selects && f == c.field;
+        EXPECT_EQ(form.text(f), normalised ? "x" : " x\\ ") << "key [" << c.given << "]";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, CheckvarsKey, testing::Values(
+    Key{"BDIR", "BDIR", true, TextField::BDIR},
+    Key{"  fname ", "FNAME", true, TextField::FNAME},
+    Key{"DbName", "DBNAME", true, TextField::DBNAME},
+    Key{"\tBDIR", "\tBDIR", false, TextField::BDIR},
+    Key{" bdirx", "BDIRX", false, TextField::BDIR},
+    Key{"", "", false, TextField::BDIR}));
+
+struct Exclude {
+    int16_t excludeState;
+    std::string fname;
+    std::string check;        // getexclude(0)
+    bool message;
+    std::string fnameAfter;
+    std::string argument;     // getexclude(1) afterwards
+};
+
+class GetexcludeRules : public testing::TestWithParam<Exclude> {};
+
+TEST_P(GetexcludeRules, CheckThenArgument)
+{
+    const auto& c = GetParam();
+    MemoryForm form;
+    RecordingMsgBox box;
+    form.setState(CheckBox::EXCLUDE, c.excludeState);
+    form.setText(TextField::FNAME, c.fname);
+
+    EXPECT_EQ(getexclude(form, box, 0), c.check);
+    EXPECT_EQ(box.shown, c.message ? std::vector<std::string>{text::excludeFileMissing}
+                                   : std::vector<std::string>{});
+    EXPECT_EQ(form.text(TextField::FNAME), c.fnameAfter);
+    EXPECT_EQ(getexclude(form, box, 1), c.argument);
+    EXPECT_EQ(form.text(TextField::FNAME), c.fnameAfter) << "the argument changes no field";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GetexcludeRules, testing::Values(
+    Exclude{1, "", "0", true, "", " -e "},
+    Exclude{1, "   ", "-1", false, "", " -e "},
+    Exclude{1, " C:\\ex.txt ", "-1", false, "C:\\ex.txt", " -e C:\\ex.txt"},
+    Exclude{0, "", "-1", false, "", ""},
+    Exclude{0, "  C:\\list\\ ", "-1", false, "C:\\list", ""},
+    Exclude{2, "", "-1", false, "", ""},
+    Exclude{-1, "x", "-1", false, "x", ""}));
+
+TEST(Getexclude, ArgumentTrimsButKeepsTheBackslashAndLeavesTheField)
+{
+    MemoryForm form;
+    RecordingMsgBox box;
+    form.setState(CheckBox::EXCLUDE, 1);
+    form.setText(TextField::FNAME, " list\\ ");
+    EXPECT_EQ(getexclude(form, box, 1), " -e list\\");
+    EXPECT_EQ(form.text(TextField::FNAME), " list\\ ");
+}
+
+TEST(Getexclude, OtherCheckvalReadsNothing)
+{
+    MemoryForm form;
+    RecordingMsgBox box;
+    form.setState(CheckBox::EXCLUDE, 1);
+    form.setText(TextField::FNAME, " x\\ ");
+    EXPECT_EQ(getexclude(form, box, 2), "");
+    EXPECT_EQ(form.text(TextField::FNAME), " x\\ ");
+    EXPECT_TRUE(box.shown.empty());
+}
+
+TEST(Choices, EachButtonGivesItsPortAndSpeed)
+{
+    MemoryForm form;
+    for (int i = 0; i < 4; ++i) {
+        form.setSelected(OptionGroup::COMR, i, true);
+        EXPECT_EQ(getcom(form), i + 1);
+    }
+    const int32_t speeds[] = {2400, 4800, 9600, 19200, 38400, 57600};
+    for (int i = 0; i < 6; ++i) {
+        form.setSelected(OptionGroup::SPEED, i, true);
+        EXPECT_EQ(getspeed(form), speeds[i]);
+    }
+}
+
+TEST(Choices, NoneSelectedGivesCom1And9600)
+{
+    MemoryForm form;
+    form.selectNone(OptionGroup::COMR);
+    form.selectNone(OptionGroup::SPEED);
+    EXPECT_EQ(getcom(form), 1);
+    EXPECT_EQ(getspeed(form), 9600);
+}
+
+TEST(Choices, EachGroupIsItsOwn)
+{
+    MemoryForm form;
+    form.setSelected(OptionGroup::SPEED, 4, true);
+    form.setSelected(OptionGroup::COMR, 2, true);
+    EXPECT_FALSE(form.selected(OptionGroup::COMR, 0));
+    EXPECT_EQ(getcom(form), 3);
+    EXPECT_EQ(getspeed(form), 38400);
+    form.setSelected(OptionGroup::COMR, 2, false);
+    EXPECT_EQ(getcom(form), 1) << "deselecting leaves the group with none";
+    EXPECT_EQ(getspeed(form), 38400);
+}
+
+TEST(ClearFields, RestoresTheStartingValues)
+{
+    MemoryForm form;
+    for (auto f : {TextField::BDIR, TextField::FNAME, TextField::DBNAME}) form.setText(f, "text");
+    form.setSelected(OptionGroup::COMR, 3, true);
+    form.setSelected(OptionGroup::SPEED, 5, true);
+    form.setState(CheckBox::ROM, 1);
+    form.setState(CheckBox::EXCLUDE, 2);
+
+    clearem_Click(form);
+
+    for (auto f : {TextField::BDIR, TextField::FNAME, TextField::DBNAME}) EXPECT_EQ(form.text(f), "");
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(form.selected(OptionGroup::COMR, i), i == 0);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(form.selected(OptionGroup::SPEED, i), i == 2);
+    EXPECT_EQ(form.state(CheckBox::ROM), 0);
+    EXPECT_EQ(form.state(CheckBox::EXCLUDE), 0);
+}
+
+}  // namespace
