@@ -35,6 +35,37 @@ constexpr const char* profileFilter = "All Files (*.*)|*.*|Dovra Files (*.pxf)|*
 constexpr const char* needProfileName = "You must enter a valid filename";
 constexpr const char* profileSaved = "The file has been saved!";
 
+// Main window: the captions of its controls and menus
+namespace caption {
+constexpr const char* Backup = "Backup";
+constexpr const char* Restore = "Restore";
+constexpr const char* Update = "Update";
+constexpr const char* Sync = "Sync";
+constexpr const char* Install = "Install";
+constexpr const char* Merge = "Merge";
+constexpr const char* Fetch = "Fetch";
+constexpr const char* Delete = "Delete";
+constexpr const char* Purge = "Purge";
+constexpr const char* List = "List";
+constexpr const char* Label1 = "Backup/Restore/Update/Sync Directory";
+constexpr const char* Label2 = "File Name(s)";
+constexpr const char* Label3 = "DB Name(s)";
+constexpr const char* ROM = "List RAM and ROM?";
+constexpr const char* EXCLUDE = "Exclude files?";
+constexpr const char* Frame1 = "Communication Port";
+constexpr const char* Frame2 = "Communication Speed";
+constexpr const char* COMR[] = {"COM1", "COM2", "COM3", "COM4"};
+constexpr const char* SPEED[] = {"2400", "4800", "9600", "19200", "38400", "57600"};
+constexpr const char* File = "File";
+constexpr const char* Open = "Open Profile";
+constexpr const char* Save = "Save Profile";
+constexpr const char* Saveas = "Save Profile As...";
+constexpr const char* clearem = "Clear Fields";
+constexpr const char* Exit = "Exit";
+constexpr const char* Help = "Help";
+constexpr const char* About = "About";
+}  // namespace caption
+
 // About box: five paragraphs, joined by a lone carriage return each
 constexpr const char* aboutParagraphs[] = {
     "Dovra vs 1.1 - A GUI interface for the Pilot-Xfer program Win32 version (Pilot-Xfer is "

@@ -1,0 +1,45 @@
+// The fixed ids of the main window's controls and menu commands, shared with the tests that drive it.
+#pragma once
+
+namespace ids {
+
+// No id may be 1 or 2: Enter in a text box and Escape arrive as WM_COMMAND IDOK and IDCANCEL,
+// and neither must reach a handler.
+enum Control : int {
+    Backup = 101,
+    Restore,
+    Update,
+    Sync,
+    Fetch,
+    Merge,
+    Install,
+    Delete,
+    List,
+    Purge,
+
+    Label1 = 121,
+    BDIR,
+    Label2,
+    FNAME,
+    Label3,
+    DBNAME,
+    ROM,
+    EXCLUDE,
+    Frame1,
+    Frame2,
+
+    // COMR element i has the id COMR + i, SPEED element i the id SPEED + i.
+    COMR = 141,
+    SPEED = 151,
+};
+
+enum Menu : int {
+    Open = 201,
+    Save,
+    Saveas,
+    clearem,
+    Exit,
+    About,
+};
+
+}  // namespace ids
