@@ -1,0 +1,176 @@
+// Profile files: the window's seven values saved to and loaded from seven lines of text.
+#include "profiles.h"
+
+#include <charconv>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "failure.h"
+#include "field_rules.h"
+#include "messages.h"
+
+namespace {
+
+constexpr std::size_t profileLineCount = 7;
+constexpr int profileFilterIndex = 2;
+
+// The load's own failures; the commands end on them silently, like on any platform failure.
+constexpr long inputPastEndOfFile = 62;
+constexpr long invalidPropertyValue = 380;
+
+// Lines end at LF, with or without a CR before it; a last line without an ending still counts.
+// Reading lines rather than comma-separated items brings every text back exactly as written.
+std::vector<std::string> firstLines(const std::string& content, std::size_t wanted)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (lines.size() < wanted && start < content.size()) {
+        std::size_t end = content.find('\n', start);
+        if (end == std::string::npos) end = content.size();
+        std::size_t stop = end;
+        if (stop > start && content[stop - 1] == '\r') --stop;
+        lines.push_back(content.substr(start, stop - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::optional<long> number(std::string_view item)
+{
+    const auto first = item.find_first_not_of(' ');
+    if (first == std::string_view::npos) return std::nullopt;
+    item = item.substr(first, item.find_last_not_of(' ') - first + 1);
+
+    long value = 0;
+    const auto [end, error] = std::from_chars(item.data(), item.data() + item.size(), value);
+    if (error != std::errc() || end != item.data() + item.size()) return std::nullopt;
+    return value;
+}
+
+// 0 clear, 1 ticked, 2 greyed: anything else is no state a check box takes.
+int16_t checkBoxState(const std::string& item)
+{
+    const auto value = number(item);
+    if (!value || *value < 0 || *value > 2)
+        throw Failure(invalidPropertyValue, "Invalid property value");
+    return static_cast<int16_t>(*value);
+}
+
+std::optional<int> portIndex(const std::string& item)
+{
+    const auto value = number(item);
+    if (!value || *value < 1 || *value > optionCount(OptionGroup::COMR)) return std::nullopt;
+    return static_cast<int>(*value - 1);
+}
+
+std::optional<int> speedIndex(const std::string& item)
+{
+    const auto value = number(item);
+    if (!value) return std::nullopt;
+    for (int index = 0; index < optionCount(OptionGroup::SPEED); ++index)
+        if (speedTable[index] == *value) return index;
+    return std::nullopt;
+}
+
+// A value that names no button leaves the group's selection as it was.
+void selectIfNamed(FormFields& fields, OptionGroup group, std::optional<int> index)
+{
+    if (index) fields.setSelected(group, *index, true);
+}
+
+std::string profileText(const FormFields& fields)
+{
+    const std::string lines[profileLineCount] = {
+        fields.text(TextField::BDIR),
+        fields.text(TextField::FNAME),
+        fields.text(TextField::DBNAME),
+        std::to_string(getcom(fields)),
+        std::to_string(getspeed(fields)),
+        std::to_string(fields.state(CheckBox::ROM)),
+        std::to_string(fields.state(CheckBox::EXCLUDE)),
+    };
+    std::string content;
+    for (const auto& line : lines) content += line + "\r\n";
+    return content;
+}
+
+void prepareDialog(FileDialogControl& dialog)
+{
+    dialog.CancelError(true);
+    dialog.Filter(text::profileFilter);
+    dialog.FilterIndex(profileFilterIndex);
+}
+
+// A profile command that fails, cancelled dialogs included, ends without a word to the user.
+template <typename Command>
+void endingSilentlyOnFailure(Command command)
+{
+    try {
+        command();
+    } catch (const Failure&) {
+    }
+}
+
+}  // namespace
+
+void openit(Form& form)
+{
+    const auto lines = firstLines(form.profileStore.read(form.CommonDialog1.FileName()), profileLineCount);
+    if (lines.size() < profileLineCount) throw Failure(inputPastEndOfFile, "Input past end of file");
+
+    FormFields& fields = form.fields;
+    fields.setText(TextField::BDIR, lines[0]);
+    fields.setText(TextField::FNAME, lines[1]);
+    fields.setText(TextField::DBNAME, lines[2]);
+    fields.setState(CheckBox::ROM, checkBoxState(lines[5]));
+    fields.setState(CheckBox::EXCLUDE, checkBoxState(lines[6]));
+    selectIfNamed(fields, OptionGroup::COMR, portIndex(lines[3]));
+    selectIfNamed(fields, OptionGroup::SPEED, speedIndex(lines[4]));
+}
+
+void saveit(Form& form, bool& whichcall)
+{
+    FileDialogControl& dialog = form.CommonDialog1;
+    if (dialog.FileName().empty() && whichcall) {
+        form.msgBox.show(text::needProfileName);
+        try {
+            prepareDialog(dialog);
+            dialog.ShowSave();
+        } catch (const Failure&) {
+            // Cancelled or failed: nothing is written, and the one message has been shown.
+            return;
+        }
+    }
+    form.profileStore.write(dialog.FileName(), profileText(form.fields));
+    form.msgBox.show(text::profileSaved);
+}
+
+void Open_Click(Form& form)
+{
+    endingSilentlyOnFailure([&form] {
+        prepareDialog(form.CommonDialog1);
+        form.CommonDialog1.ShowOpen();
+        openit(form);
+    });
+}
+
+void Save_Click(Form& form)
+{
+    endingSilentlyOnFailure([&form] {
+        bool whichcall = true;
+        saveit(form, whichcall);
+    });
+}
+
+void Saveas_Click(Form& form)
+{
+    endingSilentlyOnFailure([&form] {
+        prepareDialog(form.CommonDialog1);
+        form.CommonDialog1.ShowSave();
+        bool whichcall = false;
+        saveit(form, whichcall);
+    });
+}

@@ -1,0 +1,54 @@
+// A file dialog for tests: confirms a given path or cancels, and records how it was set up each time.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "failure.h"
+#include "file_dialog.h"
+
+class FakeFileDialog : public FileDialogControl {
+public:
+    enum class Kind { Open, Save };
+
+    // The settings a dialog was shown with.
+    struct Shown {
+        Kind kind;
+        bool cancelError;
+        std::string filter;
+        int filterIndex;
+    };
+
+    // What every later dialog does until told otherwise.
+    void confirms(const std::string& path) { answer_ = path; }
+    void cancels() { answer_.reset(); }
+
+    void CancelError(bool raise) override { cancelError_ = raise; }
+    void Filter(const std::string& filter) override { filter_ = filter; }
+    void FilterIndex(int index) override { filterIndex_ = index; }
+
+    void ShowOpen() override { show(Kind::Open); }
+    void ShowSave() override { show(Kind::Save); }
+
+    std::string FileName() const override { return fileName_; }
+
+    std::vector<Shown> shown;
+
+private:
+    void show(Kind kind)
+    {
+        shown.push_back({kind, cancelError_, filter_, filterIndex_});
+        if (answer_) {
+            fileName_ = *answer_;
+            return;
+        }
+        if (cancelError_) throw Failure(dialogCancelled, "Cancel was selected.");
+    }
+
+    std::optional<std::string> answer_;
+    bool cancelError_ = false;
+    std::string filter_;
+    int filterIndex_ = 0;
+    std::string fileName_;
+};
