@@ -7,40 +7,15 @@
 #include <filesystem>
 #include <string>
 
-#include "fake_file_dialog.h"
 #include "field_rules.h"
 #include "file_profile_store.h"
-#include "memory_form.h"
 #include "messages.h"
+#include "profile_form.h"
 #include "profiles.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// The profile commands never reach the port or the shell: these only complete the Form.
-class UnusedSerialPort : public SerialPortControl {
-public:
-    int16_t CommPort() const override { return 1; }
-    void CommPort(int16_t) override { ADD_FAILURE() << "the serial port was used"; }
-    bool PortOpen() const override { return false; }
-    void PortOpen(bool) override { ADD_FAILURE() << "the serial port was used"; }
-};
-
-class UnusedShell : public Shell {
-public:
-    std::string writeCommandFile(const std::string&) override { return unused(); }
-    TaskId start(const std::string&) override { return unused(), 0; }
-    void activate(TaskId) override { unused(); }
-    void release(const std::string&, TaskId) override { unused(); }
-
-private:
-    static std::string unused()
-    {
-        ADD_FAILURE() << "the shell was used";
-        return {};
-    }
-};
 
 // A store that cannot write, as on a full disk.
 class UnwritableStore : public FileProfileStore {
@@ -123,13 +98,12 @@ protected:
         return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
     }
 
-    MemoryForm fields;
-    RecordingMsgBox msgBox;
-    UnusedSerialPort port;
-    FakeFileDialog dialog;
-    UnusedShell shell;
     FileProfileStore store;
-    Form form{fields, msgBox, port, dialog, shell, store};
+    ProfileForm rig{store};
+    MemoryForm& fields = rig.fields;
+    RecordingMsgBox& msgBox = rig.msgBox;
+    FakeFileDialog& dialog = rig.dialog;
+    Form& form = rig.form;
     fs::path folder;
 };
 
@@ -304,11 +278,12 @@ TEST_F(ProfilesTest, SaveAsCancelledWritesNothingAndSaysNothing)
 TEST_F(ProfilesTest, FailedWriteSaysNothing)
 {
     UnwritableStore unwritable;
-    Form failing{fields, msgBox, port, dialog, shell, unwritable};
-    dialog.confirms((folder / "p.pxf").string());
-    Saveas_Click(failing);
-    Save_Click(failing);
-    EXPECT_TRUE(msgBox.shown.empty());
+    ProfileForm failing{unwritable};
+    failing.dialog.confirms((folder / "p.pxf").string());
+    Saveas_Click(failing.form);
+    Save_Click(failing.form);
+    EXPECT_TRUE(failing.msgBox.shown.empty());
+    EXPECT_EQ(filesInFolder(), 0u);
 }
 
 TEST_F(ProfilesTest, OpenitRaisesOnAProfileItCannotApply)

@@ -1,0 +1,257 @@
+// The real Open and Save As dialogs, driven from a second thread as a user would answer them.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "failure.h"
+#include "file_dialog_win32.h"
+#include "messages.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int fileNameEdit = 0x47C;
+constexpr int fileTypeCombo = 0x470;
+constexpr int dialogFoundWithin = 10000;  // milliseconds
+
+struct Search {
+    const char* title;  // any title when null
+    HWND except;
+    HWND found;
+};
+
+BOOL CALLBACK matchDialog(HWND window, LPARAM param)
+{
+    auto& search = *reinterpret_cast<Search*>(param);
+    char className[16] = {};
+    char title[64] = {};
+    GetClassNameA(window, className, sizeof className);
+    GetWindowTextA(window, title, sizeof title);
+    if (window == search.except || !IsWindowVisible(window) || std::string(className) != "#32770") return TRUE;
+    if (search.title && std::string(title) != search.title) return TRUE;
+    search.found = window;
+    return FALSE;
+}
+
+// A visible dialog of the given thread, waited for.
+HWND findDialog(DWORD thread, const char* title, HWND except = nullptr)
+{
+    for (int waited = 0; waited < dialogFoundWithin; waited += 20) {
+        Search search{title, except, nullptr};
+        EnumThreadWindows(thread, matchDialog, reinterpret_cast<LPARAM>(&search));
+        if (search.found) return search.found;
+        Sleep(20);
+    }
+    return nullptr;
+}
+
+void click(HWND dialog, int button) { PostMessageA(GetDlgItem(dialog, button), BM_CLICK, 0, 0); }
+
+std::string currentDirectory()
+{
+    char directory[MAX_PATH] = {};
+    GetCurrentDirectoryA(MAX_PATH, directory);
+    return directory;
+}
+
+// What the user did in a dialog, and what was seen of it on the way.
+struct Answer {
+    bool dialogFound = false;
+    bool promptFound = false;
+    HWND owner = nullptr;
+    bool ownerEnabled = true;
+    int filterCount = -1;
+    int filterSelected = -1;
+    std::string selectedFilterName;
+};
+
+class FileDialogWin32Test : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        static std::atomic<int> serial{0};
+        folder = fs::temp_directory_path() /
+                 ("dovra-dialog-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(serial++));
+        fs::create_directories(folder);
+        owner = CreateWindowExA(0, "STATIC", "Dovra", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                                nullptr, GetModuleHandleA(nullptr), nullptr);
+        ASSERT_NE(owner, nullptr);
+        dialog.owner(owner);
+        dialog.CancelError(true);
+        dialog.Filter(text::profileFilter);
+        dialog.FilterIndex(2);
+        directoryBefore = currentDirectory();
+    }
+
+    void TearDown() override
+    {
+        DestroyWindow(owner);
+        fs::remove_all(folder);
+    }
+
+    std::string path(const char* name) const { return (folder / name).string(); }
+
+    static void createFile(const std::string& file)
+    {
+        const HANDLE handle = CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+        CloseHandle(handle);
+    }
+
+    // Shows a dialog on this thread while another answers it; the failure it raised, or 0.
+    long answered(const char* title, void (FileDialogWin32::*show)(),
+                  const std::function<void(HWND, Answer&)>& user)
+    {
+        const DWORD thread = GetCurrentThreadId();
+        std::thread driver([&] {
+            const HWND shown = findDialog(thread, title);
+            answer.dialogFound = shown != nullptr;
+            if (shown) user(shown, answer);
+        });
+        long raised = 0;
+        try {
+            (dialog.*show)();
+        } catch (const Failure& failure) {
+            raised = failure.number();
+        }
+        driver.join();
+        EXPECT_TRUE(answer.dialogFound) << "no \"" << title << "\" dialog appeared";
+        EXPECT_EQ(currentDirectory(), directoryBefore) << "the dialog moved the current directory";
+        return raised;
+    }
+
+    long openAnswered(const std::function<void(HWND, Answer&)>& user)
+    {
+        return answered("Open", &FileDialogWin32::ShowOpen, user);
+    }
+
+    long saveAnswered(const std::function<void(HWND, Answer&)>& user)
+    {
+        return answered("Save As", &FileDialogWin32::ShowSave, user);
+    }
+
+    static std::function<void(HWND, Answer&)> confirms(const std::string& file)
+    {
+        return [file](HWND shown, Answer&) {
+            SetDlgItemTextA(shown, fileNameEdit, file.c_str());
+            click(shown, IDOK);
+        };
+    }
+
+    static void cancels(HWND shown, Answer&) { click(shown, IDCANCEL); }
+
+    FileDialogWin32 dialog;
+    HWND owner = nullptr;
+    fs::path folder;
+    std::string directoryBefore;
+    Answer answer;
+};
+
+TEST_F(FileDialogWin32Test, OpenIsModalToItsOwnerAndPreselectsProfiles)
+{
+    const auto file = path("a.pxf");
+    createFile(file);
+    const long raised = openAnswered([&file](HWND shown, Answer& seen) {
+        seen.owner = GetWindow(shown, GW_OWNER);
+        seen.ownerEnabled = IsWindowEnabled(seen.owner) != FALSE;
+        const HWND types = GetDlgItem(shown, fileTypeCombo);
+        seen.filterCount = static_cast<int>(SendMessageA(types, CB_GETCOUNT, 0, 0));
+        seen.filterSelected = static_cast<int>(SendMessageA(types, CB_GETCURSEL, 0, 0));
+        char name[64] = {};
+        if (seen.filterSelected >= 0) SendMessageA(types, CB_GETLBTEXT, seen.filterSelected, reinterpret_cast<LPARAM>(name));
+        seen.selectedFilterName = name;
+        confirms(file)(shown, seen);
+    });
+    EXPECT_EQ(raised, 0);
+    EXPECT_EQ(dialog.FileName(), file);
+    EXPECT_EQ(answer.owner, owner);
+    EXPECT_FALSE(answer.ownerEnabled) << "the owner stayed usable under the dialog";
+    EXPECT_EQ(answer.filterCount, 2);
+    EXPECT_EQ(answer.filterSelected, 1);
+    EXPECT_EQ(answer.selectedFilterName, "Dovra Files (*.pxf)");
+}
+
+TEST_F(FileDialogWin32Test, CancelRaisesOnlyWhenAskedAndKeepsTheLastConfirmedName)
+{
+    const auto file = path("kept.pxf");
+    createFile(file);
+    ASSERT_EQ(openAnswered(confirms(file)), 0);
+
+    EXPECT_EQ(openAnswered(cancels), dialogCancelled);
+    EXPECT_EQ(saveAnswered(cancels), dialogCancelled);
+    dialog.CancelError(false);
+    EXPECT_EQ(openAnswered(cancels), 0);
+
+    EXPECT_EQ(dialog.FileName(), file);
+}
+
+TEST_F(FileDialogWin32Test, SaveToANewNameSetsItWithoutCreatingTheFile)
+{
+    const auto file = path("new.pxf");
+    EXPECT_EQ(saveAnswered(confirms(file)), 0);
+    EXPECT_EQ(dialog.FileName(), file);
+    EXPECT_FALSE(fs::exists(file));
+}
+
+TEST_F(FileDialogWin32Test, SaveOverAnExistingFileAsksFirst)
+{
+    const auto file = path("existing.pxf");
+    createFile(file);
+    const DWORD thread = GetCurrentThreadId();
+    const long raised = saveAnswered([&](HWND shown, Answer& seen) {
+        confirms(file)(shown, seen);
+        const HWND prompt = findDialog(thread, nullptr, shown);
+        seen.promptFound = prompt != nullptr;
+        if (prompt) click(prompt, IDYES);
+    });
+    EXPECT_EQ(raised, 0);
+    EXPECT_TRUE(answer.promptFound) << "no question before replacing";
+    EXPECT_EQ(dialog.FileName(), file);
+}
+
+TEST_F(FileDialogWin32Test, OpenRefusesAFileThatDoesNotExist)
+{
+    const auto file = path("missing.pxf");
+    const DWORD thread = GetCurrentThreadId();
+    const long raised = openAnswered([&](HWND shown, Answer& seen) {
+        confirms(file)(shown, seen);
+        const HWND refusal = findDialog(thread, nullptr, shown);
+        seen.promptFound = refusal != nullptr;
+        // Cancelling under the refusal crashes comdlg32: close the refusal first.
+        if (refusal) {
+            click(refusal, IDOK);
+            for (int waited = 0; IsWindow(refusal) && waited < dialogFoundWithin; waited += 20) Sleep(20);
+        }
+        click(shown, IDCANCEL);
+    });
+    EXPECT_TRUE(answer.promptFound) << "a missing file was accepted without a word";
+    EXPECT_EQ(raised, dialogCancelled);
+    EXPECT_EQ(dialog.FileName(), "");
+}
+
+struct FilterCase {
+    std::string barSeparated;
+    std::string api;
+};
+
+class DialogFilter : public testing::TestWithParam<FilterCase> {};
+
+TEST_P(DialogFilter, BarsBecomeNulsAndTheListEndsWithTwo)
+{
+    EXPECT_EQ(dialogFilter(GetParam().barSeparated), GetParam().api);
+}
+
+using namespace std::string_literals;
+
+INSTANTIATE_TEST_SUITE_P(Filters, DialogFilter, testing::Values(
+    FilterCase{text::profileFilter, "All Files (*.*)\0*.*\0Dovra Files (*.pxf)\0*.pxf\0\0"s},
+    FilterCase{"Text|*.txt;*.log", "Text\0*.txt;*.log\0\0"s}));
+
+}  // namespace
