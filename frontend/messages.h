@@ -30,6 +30,9 @@ constexpr const char* portInUse =
     ": is currently in use.  Please check for apps. (Hotsync?) that are using that port and try again.";
 constexpr const char* unhandledError = "Unhandled error #";
 
+// A platform failure that no procedure caught: "Error ", its number, ": " and its description
+constexpr const char* uncaughtFailure = "Error ";
+
 // Profiles
 constexpr const char* profileFilter = "All Files (*.*)|*.*|Dovra Files (*.pxf)|*.pxf";
 constexpr const char* needProfileName = "You must enter a valid filename";

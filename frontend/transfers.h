@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "form.h"
 
@@ -16,3 +17,11 @@ void Install_Click(Form& form, int16_t Index);
 void Delete_Click(Form& form, int16_t Index);
 void List_Click(Form& form, int16_t Index);
 void Purge_Click(Form& form, int16_t Index);
+
+// Line 2 of the command file as cmd must read it: what pilot-xfer receives as its arguments is the
+// text as typed, and nothing in it can end the command or start another. Outside double quotes
+// & | < > ^ are escaped with a caret; inside they are left alone. %NAME% stays a variable reference;
+// any other percent sign is doubled, so that no substring, replacement or batch-argument expansion
+// can rewrite the line before cmd splits it. CR, LF, NUL and Ctrl-Z, which would end or cut the
+// line, become blanks.
+std::string escapeForCmd(const std::string& line);
