@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "host_path.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,15 +17,6 @@ constexpr char decoy_class[] = "DovraTestDecoy";
 // Long enough that a program which did not wait for the window procedure has ended meanwhile.
 constexpr DWORD handling_time_ms = 300;
 constexpr DWORD run_timeout_ms = 20000;
-
-// The build hands over a host path; under Wine the host's / is drive Z:.
-std::string windows_path(std::string path)
-{
-    for (char& c : path) {
-        if (c == '/') c = '\\';
-    }
-    return path.rfind('\\', 0) == 0 ? "Z:" + path : path;
-}
 
 struct Received {
     WPARAM wparam;

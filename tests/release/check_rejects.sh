@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Runs the executable check on a program made to break its rules and makes sure it fails and
+# names every broken rule, so that a check which passes everything cannot go unnoticed.
+#   usage: check_rejects.sh OBJDUMP DIR KIND:NAME.exe EXPECTED-TEXT...
+set -uo pipefail
+objdump=$1 dir=$2 spec=$3; shift 3
+
+out=$(bash "$(dirname "$0")/check_executables.sh" "$objdump" "$dir" "$spec")
+status=$?
+echo "$out"
+if [ "$status" -eq 0 ]; then
+  echo "the check passed a program that breaks its rules"
+  exit 1
+fi
+missing=0
+for text in "$@"; do
+  grep -qF -- "$text" <<<"$out" || { echo "not reported: $text"; missing=1; }
+done
+exit $missing
