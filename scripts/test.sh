@@ -20,4 +20,6 @@ ctest --test-dir "$build/native" --output-on-failure -j "$jobs" || status=1
 echo "== Windows tests under Wine"
 "$root/scripts/with-wine.sh" "$build/win32" \
   ctest --test-dir "$build/win32" --output-on-failure -j "$jobs" --timeout 300 || status=1
+echo "== fuzzing, a few seconds a target"
+DOVRA_BUILD_DIR="$build" "$root/scripts/fuzz.sh" 5 || status=1
 exit $status

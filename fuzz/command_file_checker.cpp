@@ -1,0 +1,68 @@
+// An independent reading of a command file by cmd's rules.
+#include "command_file_checker.h"
+
+#include <array>
+
+namespace {
+
+constexpr std::string_view lineEnd = "\r\n";
+
+bool isSpeedLine(std::string_view line)
+{
+    constexpr std::string_view prefix = "set PILOTRATE=";
+    constexpr std::array<std::string_view, 6> speeds = {"2400", "4800", "9600", "19200", "38400", "57600"};
+    if (!line.starts_with(prefix)) return false;
+    line.remove_prefix(prefix.size());
+    for (auto speed : speeds)
+        if (line == speed) return true;
+    return false;
+}
+
+bool startsWithPilotXfer(std::string_view line)
+{
+    constexpr std::string_view prefix = "pilot-xfer -p COM";
+    return line.starts_with(prefix) && line.size() > prefix.size() + 1 && line[prefix.size()] >= '1' &&
+           line[prefix.size()] <= '4' && line[prefix.size() + 1] == ' ';
+}
+
+bool endsCommand(char c)
+{
+    return c == '&' || c == '|' || c == '<' || c == '>';
+}
+
+std::string commandLineFault(std::string_view line)
+{
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        char c = line[i];
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (quoted) {
+            continue;
+        } else if (c == '^') {
+            if (i + 1 == line.size()) return "a caret escapes the line break";
+            ++i;
+        } else if (endsCommand(c)) {
+            return std::string("an unescaped ") + c + " at offset " + std::to_string(i) + " ends the command";
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string commandFileFault(std::string_view content)
+{
+    std::array<std::string_view, 2> lines;
+    for (auto& line : lines) {
+        std::size_t end = content.find(lineEnd);
+        if (end == std::string_view::npos) return "fewer than two lines ended by CR LF";
+        line = content.substr(0, end);
+        content.remove_prefix(end + lineEnd.size());
+        if (line.find_first_of("\r\n") != std::string_view::npos) return "a lone CR or LF inside a line";
+    }
+    if (!content.empty()) return "text after the second line";
+    if (!isSpeedLine(lines[0])) return "line 1 is not the speed line";
+    if (!startsWithPilotXfer(lines[1])) return "line 2 does not start with the pilot-xfer command";
+    return commandLineFault(lines[1]);
+}

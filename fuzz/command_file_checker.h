@@ -1,0 +1,16 @@
+// An independent reading of a command file by cmd's rules: does it hold the speed line and exactly
+// one pilot-xfer command, whatever the fields held?
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Empty when the file is sound, otherwise what is wrong with it.
+//
+// Sound means: exactly two lines, each ended by CR LF, with no other CR or LF; line 1 is
+// "set PILOTRATE=" and one of the six speeds; line 2 starts "pilot-xfer -p COM", a port 1 to 4 and
+// a blank, and nothing in it ends the command. Outside double quotes an unescaped & | < or > ends
+// it, ^ escapes the next character (a quote so escaped opens nothing), and a ^ before the line end
+// escapes the line break, which joins the next line on; inside double quotes all of them are
+// literal.
+std::string commandFileFault(std::string_view content);

@@ -1,0 +1,71 @@
+// The command-file checker itself must be right before the fuzzer's silence means anything.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "command_file_checker.h"
+
+namespace {
+
+struct Case {
+    const char* line2;
+    bool sound;
+};
+
+std::string file(const std::string& line2)
+{
+    return "set PILOTRATE=9600\r\n" + line2 + "\r\n";
+}
+
+TEST(CommandFileChecker, ReadsLineTwoByCmdsRules)
+{
+    const Case cases[] = {
+        {"pilot-xfer -p COM1 -b C:\\backup", true},
+        {"pilot-xfer -p COM4 -P ", true},
+        {"pilot-xfer -p COM1 -b a&b", false},
+        {"pilot-xfer -p COM1 -b a|b", false},
+        {"pilot-xfer -p COM1 -b a<b", false},
+        {"pilot-xfer -p COM1 -b a>b", false},
+        {"pilot-xfer -p COM1 -b \"a&b|c<d>e\"", true},
+        {"pilot-xfer -p COM1 -b a^&b^|c^<d^>e", true},
+        {"pilot-xfer -p COM1 -b \"a\"&b", false},
+        // An escaped quote opens nothing, so what follows it is still outside quotes.
+        {"pilot-xfer -p COM1 -b ^\"a&b", false},
+        {"pilot-xfer -p COM1 -b a^^&b", false},
+        {"pilot-xfer -p COM1 -b a^^^&b", true},
+        {"pilot-xfer -p COM1 -b a^", false},
+        {"pilot-xfer -p COM1 -b \"a^\"", true},
+        {"pilot-xfer -p COM1 -b \"a&", true},
+        {"pilot-xfer -p COM1 -b a\"&\"b&", false},
+        {"pilot-xfer -p COM5 -b a", false},
+        {"pilot-xfer -p COM1-b a", false},
+        {"calc -p COM1 -b a", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(commandFileFault(file(c.line2)).empty(), c.sound)
+            << c.line2 << " -> " << commandFileFault(file(c.line2));
+}
+
+TEST(CommandFileChecker, WantsExactlyTwoCrLfLines)
+{
+    const std::string line2 = "pilot-xfer -p COM1 -b a";
+    const struct {
+        std::string content;
+        bool sound;
+    } cases[] = {
+        {"set PILOTRATE=57600\r\n" + line2 + "\r\n", true},
+        {"set PILOTRATE=9600\r\n" + line2, false},
+        {"set PILOTRATE=9600\r\n" + line2 + "\r\n\r\n", false},
+        {"set PILOTRATE=9600\r\n" + line2 + "\r\ncalc\r\n", false},
+        {"set PILOTRATE=9600\n" + line2 + "\r\n", false},
+        {"set PILOTRATE=9600\r\npilot-xfer -p COM1 -b a\nb\r\n", false},
+        {"set PILOTRATE=9600\r\npilot-xfer -p COM1 -b a\rb\r\n", false},
+        {"set PILOTRATE=9601\r\n" + line2 + "\r\n", false},
+        {"set PILOTRATE= 9600\r\n" + line2 + "\r\n", false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(commandFileFault(c.content).empty(), c.sound) << testing::PrintToString(c.content);
+}
+
+}  // namespace

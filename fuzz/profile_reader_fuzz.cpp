@@ -1,0 +1,105 @@
+// Fuzzes the profile reader: any bytes as the profile Open Profile loads, then a save and a reload
+// of what was loaded.
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "fake_file_dialog.h"
+#include "form.h"
+#include "fuzz_support.h"
+#include "memory_form.h"
+#include "messages.h"
+#include "profiles.h"
+
+namespace {
+
+constexpr const char* profilePath = "fuzz.pxf";
+
+class MemoryProfileStore : public ProfileStore {
+public:
+    std::string read(const std::string& path) override
+    {
+        auto file = files.find(path);
+        if (file == files.end()) throw Failure(53, "File not found");
+        return file->second;
+    }
+    void write(const std::string& path, const std::string& content) override { files[path] = content; }
+
+    std::map<std::string, std::string> files;
+};
+
+struct ProfileRig {
+    explicit ProfileRig(MemoryProfileStore& store) : form{fields, msgBox, port, dialog, shell, store}
+    {
+        dialog.confirms(profilePath);
+    }
+
+    MemoryForm fields;
+    RecordingMsgBox msgBox;
+    UntouchedSerialPort port;
+    FakeFileDialog dialog;
+    UntouchedShell shell;
+    Form form;
+};
+
+int selectedCount(const FormFields& fields, OptionGroup group)
+{
+    int count = 0;
+    for (int i = 0; i < optionCount(group); ++i) count += fields.selected(group, i) ? 1 : 0;
+    return count;
+}
+
+// Whatever a profile held, the window is left in a state it can show.
+void checkShowable(const FormFields& fields, const char* when)
+{
+    for (auto group : {OptionGroup::COMR, OptionGroup::SPEED})
+        if (selectedCount(fields, group) != 1) fuzzFault(std::string(when) + ": an option group lost its selection");
+    for (auto box : {CheckBox::ROM, CheckBox::EXCLUDE}) {
+        int16_t state = fields.state(box);
+        if (state < 0 || state > 2) fuzzFault(std::string(when) + ": a check box holds " + std::to_string(state));
+    }
+}
+
+// The texts a profile must carry back unchanged: no line break, no comma, no leading quote and no
+// blanks at either end.
+bool carriedBack(const std::string& text)
+{
+    return text.find_first_of("\r\n,") == std::string::npos && (text.empty() || (text.front() != '"' &&
+           text.front() != ' ' && text.back() != ' '));
+}
+
+void checkSameValues(const FormFields& saved, const FormFields& loaded)
+{
+    for (auto field : {TextField::BDIR, TextField::FNAME, TextField::DBNAME})
+        if (carriedBack(saved.text(field)) && saved.text(field) != loaded.text(field))
+            fuzzFault("a text did not come back: \"" + saved.text(field) + "\" became \"" + loaded.text(field) + "\"");
+    for (auto group : {OptionGroup::COMR, OptionGroup::SPEED})
+        for (int i = 0; i < optionCount(group); ++i)
+            if (saved.selected(group, i) != loaded.selected(group, i)) fuzzFault("a selection did not come back");
+    for (auto box : {CheckBox::ROM, CheckBox::EXCLUDE})
+        if (saved.state(box) != loaded.state(box)) fuzzFault("a check box state did not come back");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    MemoryProfileStore store;
+    store.files[profilePath] = std::string(reinterpret_cast<const char*>(data), size);
+
+    ProfileRig first(store);
+    Open_Click(first.form);
+    if (!first.msgBox.shown.empty()) fuzzFault("loading showed a message");
+    checkShowable(first.fields, "after loading");
+
+    Save_Click(first.form);
+    if (first.msgBox.shown.size() != 1 || first.msgBox.shown[0] != text::profileSaved)
+        fuzzFault("saving did not end with its one message");
+
+    ProfileRig second(store);
+    Open_Click(second.form);
+    checkShowable(second.fields, "after reloading");
+    checkSameValues(first.fields, second.fields);
+    return 0;
+}
