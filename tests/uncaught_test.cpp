@@ -4,7 +4,8 @@
 #include <new>
 
 #include "failure.h"
-#include "memory_form.h"
+#include "form_rig.h"
+#include "transfers.h"
 #include "uncaught.h"
 
 namespace {
@@ -28,6 +29,19 @@ TEST(RunHandler, ANegativeNumberKeepsItsSign)
     RecordingMsgBox msgBox;
     runHandler(msgBox, [] { throw Failure(-2147024891L, "Access is denied."); });
     EXPECT_EQ(msgBox.shown, Messages{"Error -2147024891: Access is denied."});
+}
+
+// The command file cannot be created, say in a read-only current directory: the transfer ends there
+// and the window goes on.
+TEST(RunHandler, ATransferWhoseCommandFileCannotBeWrittenIsReportedOnce)
+{
+    FormRig rig;
+    rig.fields.setText(TextField::BDIR, "C:\\backup");
+    rig.shell.fails(ShellEvent::Kind::Write, Failure(5, "Access is denied."));
+    runHandler(rig.msgBox, [&] { Backup_Click(rig.form, 0); });
+    EXPECT_EQ(rig.msgBox.shown, Messages{"Error 5: Access is denied."});
+    ASSERT_EQ(rig.shell.events.size(), 1u);
+    EXPECT_EQ(rig.shell.events.front().kind, ShellEvent::Kind::Write);
 }
 
 TEST(RunHandler, AHandlerThatSucceedsShowsNothing)
