@@ -3,6 +3,9 @@
 
 namespace ids {
 
+// The window class of the main window, whose caption is the application title.
+constexpr const char* mainWindowClass = "DovraMainWindow";
+
 // No id may be 1 or 2: Enter in a text box and Escape arrive as WM_COMMAND IDOK and IDCANCEL,
 // and neither must reach a handler.
 enum Control : int {

@@ -1,0 +1,32 @@
+# The Dovra program: the main window, its message loop and its resources.
+math(EXPR dovra_version_major "${PROJECT_VERSION_MAJOR}")
+math(EXPR dovra_version_minor "${PROJECT_VERSION_MINOR}")
+configure_file(dovra_version.h.in ${CMAKE_CURRENT_BINARY_DIR}/dovra_version.h @ONLY)
+
+# The icon is drawn as text; a CMake script turns it into resource data, so a cross build needs no
+# program of its own for the build machine.
+set(dovra_icon_data ${CMAKE_CURRENT_BINARY_DIR}/dovra_icon.rc2)
+add_custom_command(OUTPUT ${dovra_icon_data}
+  COMMAND ${CMAKE_COMMAND} -DART=${CMAKE_CURRENT_SOURCE_DIR}/dovra_icon.txt -DOUT=${dovra_icon_data}
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/icon_to_rc.cmake
+  DEPENDS dovra_icon.txt icon_to_rc.cmake
+  COMMENT "Drawing the icon")
+set_source_files_properties(dovra.rc PROPERTIES
+  OBJECT_DEPENDS "${dovra_icon_data};${CMAKE_CURRENT_SOURCE_DIR}/dovra.manifest")
+
+add_executable(Dovra WIN32
+  main.cpp
+  main_window_win32.cpp
+  form_fields_win32.cpp
+  msg_box_win32.cpp
+  dpi.cpp
+  dovra.rc
+  ${dovra_icon_data}
+)
+target_include_directories(Dovra PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR})
+target_link_libraries(Dovra PRIVATE dovra_win32 user32 gdi32)
+set_target_properties(Dovra PROPERTIES OUTPUT_NAME Dovra RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+if(MSVC)
+  # The manifest comes from the resource script; the linker's own would be a second one.
+  target_link_options(Dovra PRIVATE /MANIFEST:NO)
+endif()

@@ -1,0 +1,29 @@
+// The DPI functions newer than Windows 7, looked up at run time, with the Windows 7 way as fallback.
+#pragma once
+
+#include <windows.h>
+
+namespace dpi {
+
+// Twips (1440 to the inch) to pixels at the given DPI.
+int fromTwips(int twips, UINT dpi);
+
+// Per-monitor aware where the system knows how; the manifest already asks for it, so a refusal is harmless.
+void becomeAware();
+
+// Lets a per-monitor (version 1) window scale its title bar and menu; version 2 does it by itself.
+void enableNonClientScaling(HWND window);
+
+// The DPI the window is shown at.
+UINT forWindow(HWND window);
+
+// The window rectangle whose client area is the given one, at the given DPI.
+RECT windowRectForClient(RECT client, DWORD style, DWORD exStyle, bool hasMenu, UINT dpi);
+
+// The platform's message-box font, sized for the given DPI. The caller owns it.
+HFONT createMessageFont(UINT dpi);
+
+// A system metric such as SM_CXSMICON at the given DPI.
+int systemMetric(int index, UINT dpi);
+
+}  // namespace dpi

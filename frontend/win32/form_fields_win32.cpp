@@ -1,0 +1,78 @@
+// FormFields bound to the main window's controls: a write shows at once, a read sees the latest edit.
+#include "form_fields_win32.h"
+
+#include "main_window_ids.h"
+#include "win32_failure.h"
+
+namespace {
+
+int textId(TextField field)
+{
+    switch (field) {
+    case TextField::BDIR: return ids::BDIR;
+    case TextField::FNAME: return ids::FNAME;
+    case TextField::DBNAME: return ids::DBNAME;
+    }
+    return 0;
+}
+
+int optionId(OptionGroup group, int index)
+{
+    return (group == OptionGroup::COMR ? ids::COMR : ids::SPEED) + index;
+}
+
+int checkBoxId(CheckBox box)
+{
+    return box == CheckBox::ROM ? ids::ROM : ids::EXCLUDE;
+}
+
+}  // namespace
+
+HWND FormFieldsWin32::control(int id) const
+{
+    const HWND found = GetDlgItem(window_, id);
+    if (!found) throw win32Failure(GetLastError());
+    return found;
+}
+
+std::string FormFieldsWin32::text(TextField field) const
+{
+    const HWND box = control(textId(field));
+    std::string value(static_cast<std::size_t>(GetWindowTextLengthA(box)) + 1, '\0');
+    value.resize(static_cast<std::size_t>(GetWindowTextA(box, value.data(), static_cast<int>(value.size()))));
+    return value;
+}
+
+void FormFieldsWin32::setText(TextField field, const std::string& value)
+{
+    if (!SetWindowTextA(control(textId(field)), value.c_str())) throw win32Failure(GetLastError());
+}
+
+bool FormFieldsWin32::selected(OptionGroup group, int index) const
+{
+    return SendMessageA(control(optionId(group, index)), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void FormFieldsWin32::setSelected(OptionGroup group, int index, bool on)
+{
+    const HWND chosen = control(optionId(group, index));
+    // BM_SETCHECK clears the rest of the group with some common-controls versions and not with
+    // others, so every member is set here.
+    if (on) {
+        for (int other = 0; other < optionCount(group); ++other)
+            if (other != index) SendMessageA(control(optionId(group, other)), BM_SETCHECK, BST_UNCHECKED, 0);
+    }
+    SendMessageA(chosen, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+int16_t FormFieldsWin32::state(CheckBox box) const
+{
+    return static_cast<int16_t>(SendMessageA(control(checkBoxId(box)), BM_GETCHECK, 0, 0));
+}
+
+void FormFieldsWin32::setState(CheckBox box, int16_t value)
+{
+    if (value < BST_UNCHECKED || value > BST_INDETERMINATE)
+        throw Failure(invalidPropertyValue, "Invalid property value");
+    SendMessageA(control(checkBoxId(box)), BM_SETCHECK, static_cast<WPARAM>(value), 0);
+}

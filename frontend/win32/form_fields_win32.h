@@ -1,0 +1,30 @@
+// FormFields bound to the main window's controls: a write shows at once, a read sees the latest edit.
+#pragma once
+
+#include <windows.h>
+
+#include "form_fields.h"
+
+class FormFieldsWin32 : public FormFields {
+public:
+    // The window whose controls hold the values.
+    void window(HWND window) { window_ = window; }
+
+    std::string text(TextField field) const override;
+    void setText(TextField field, const std::string& value) override;
+
+    bool selected(OptionGroup group, int index) const override;
+    void setSelected(OptionGroup group, int index, bool on) override;
+
+    int16_t state(CheckBox box) const override;
+    // Takes 0 (clear), 1 (ticked) and 2 (greyed); any other value raises Failure 380.
+    void setState(CheckBox box, int16_t value) override;
+
+private:
+    HWND control(int id) const;
+
+    HWND window_ = nullptr;
+};
+
+// The number of the failure raised for a state a check box does not take.
+constexpr long invalidPropertyValue = 380;
