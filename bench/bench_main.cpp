@@ -1,0 +1,136 @@
+// dovra-bench: measures Dovra against the floor a bare Win32 program sets and prints the figures,
+// each with its target, as a Markdown table.
+//   usage: dovra-bench [--pairs N] [--soak N]     (defaults: 20 pairs, 1000 transfers)
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench_paths.h"
+#include "failure.h"
+#include "latency.h"
+#include "resource_counts.h"
+#include "sizes.h"
+#include "soak.h"
+#include "startup.h"
+
+namespace {
+
+struct Options {
+    int pairs = 20;
+    int soakTransfers = 1000;
+};
+
+struct Row {
+    std::string figure;
+    std::string value;
+    std::string target;
+    bool holds;
+};
+
+std::string format(const char* pattern, double a, double b = 0, double c = 0)
+{
+    char text[160];
+    std::snprintf(text, sizeof text, pattern, a, b, c);
+    return text;
+}
+
+Options parse(int argc, char** argv)
+{
+    Options options;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        int value = std::atoi(argv[i + 1]);
+        if (std::strcmp(argv[i], "--pairs") == 0 && value > 0)
+            options.pairs = value;
+        else if (std::strcmp(argv[i], "--soak") == 0 && value >= 2)
+            options.soakTransfers = value;
+        else
+            throw Failure(ERROR_INVALID_PARAMETER, std::string("unknown option or bad value: ") + argv[i]);
+    }
+    return options;
+}
+
+std::string joined(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (const auto& name : names) text += (text.empty() ? "" : ", ") + name;
+    return text;
+}
+
+Row sizeRow(const char* program, const ProgramSize& size, double limitKb)
+{
+    double kb = static_cast<double>(size.bytes) / 1024.0;
+    std::string value = format("%.0f KB", kb);
+    if (!size.foreignDlls.empty()) value += ", needs " + joined(size.foreignDlls);
+    return {std::string(program) + " size", value, format("<= %.0f KB, only system DLLs", limitKb),
+            kb <= limitKb && size.foreignDlls.empty()};
+}
+
+Row countRow(const char* what, DWORD first, DWORD last, int stretch)
+{
+    return {std::string("Soak: ") + what + format(", least of first / last %.0f", stretch),
+            format("%.0f / %.0f", first, last), "no growth", last <= first};
+}
+
+void addStartupRows(std::vector<Row>& rows, const StartupFigures& s)
+{
+    rows.push_back({format("Start-up, Dovra / bare window (median of %.0f pairs)", s.pairs),
+                    format("%.2f (%.0f ms / %.0f ms)", s.timeRatio, s.dovraMs, s.bareMs), "<= 1.10",
+                    s.timeRatio <= 1.10});
+    rows.push_back({"Peak working set, Dovra / bare window",
+                    format("%.2f (%.1f MB / %.1f MB)", s.memoryRatio, s.dovraPeakBytes / 1048576.0,
+                           s.barePeakBytes / 1048576.0),
+                    "<= 1.20", s.memoryRatio <= 1.20});
+}
+
+void addLatencyRow(std::vector<Row>& rows, const LatencyFigures& l)
+{
+    rows.push_back({format("Transfer latency, Backup click / direct start (median of %.0f pairs)", l.pairs),
+                    format("%.2f (%.0f ms / %.0f ms)", l.ratio, l.clickMs, l.directMs), "<= 1.20",
+                    l.ratio <= 1.20});
+}
+
+void addSoakRows(std::vector<Row>& rows, const SoakFigures& s)
+{
+    rows.push_back({"Soak: transfers / stand-in records",
+                    format("%.0f / %.0f", s.transfers, static_cast<double>(s.records)), "equal",
+                    s.records == static_cast<std::size_t>(s.transfers)});
+    rows.push_back({"Soak: command file left behind", s.commandFileLeft ? "yes" : "no", "no", !s.commandFileLeft});
+    rows.push_back(countRow("handles", s.first.handles, s.last.handles, s.stretch));
+    rows.push_back(countRow("GDI objects", s.first.gdiObjects, s.last.gdiObjects, s.stretch));
+    rows.push_back(countRow("USER objects", s.first.userObjects, s.last.userObjects, s.stretch));
+}
+
+void print(const std::vector<Row>& rows)
+{
+    std::printf("| Figure | Value | Target | Holds |\n| --- | --- | --- | --- |\n");
+    for (const auto& row : rows)
+        std::printf("| %s | %s | %s | %s |\n", row.figure.c_str(), row.value.c_str(), row.target.c_str(),
+                    row.holds ? "yes" : "**no**");
+    std::printf("\nResource counts: %s.\n", resourceCountsSource().c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    try {
+        Options options = parse(argc, argv);
+        BenchPaths paths = locateBenchPaths();
+        std::vector<Row> rows;
+        addStartupRows(rows, measureStartup(paths, options.pairs));
+        addLatencyRow(rows, measureLatency(paths, options.pairs));
+        SizeFigures sizes = measureSizes(paths);
+        rows.push_back(sizeRow("Dovra.exe", sizes.dovra, 400));
+        rows.push_back(sizeRow("hotsync-signal.exe", sizes.hotsyncSignal, 100));
+        addSoakRows(rows, measureSoak(paths, options.soakTransfers));
+        print(rows);
+        return 0;
+    } catch (const Failure& failure) {
+        std::fprintf(stderr, "dovra-bench: error %ld: %s\n", failure.number(), failure.what());
+        return 2;
+    }
+}

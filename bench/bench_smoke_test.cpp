@@ -1,0 +1,114 @@
+// The measurements in their short form: each must run and measure what it claims. Speed targets
+// are the benchmark's business, not the test's.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "bench_paths.h"
+#include "latency.h"
+#include "pe_imports.h"
+#include "resource_counts.h"
+#include "sizes.h"
+#include "soak.h"
+#include "startup.h"
+
+namespace {
+
+class BenchSmoke : public testing::Test {
+protected:
+    BenchPaths paths = locateBenchPaths();
+};
+
+TEST_F(BenchSmoke, StartupTimesAndMeasuresBothPrograms)
+{
+    StartupFigures figures = measureStartup(paths, 2);
+    EXPECT_EQ(figures.pairs, 2);
+    EXPECT_GT(figures.dovraMs, 0);
+    EXPECT_GT(figures.bareMs, 0);
+    EXPECT_GT(figures.dovraPeakBytes, 1u << 20);
+    EXPECT_GT(figures.barePeakBytes, 1u << 20);
+    EXPECT_GT(figures.timeRatio, 0);
+    EXPECT_GT(figures.memoryRatio, 0);
+}
+
+TEST_F(BenchSmoke, LatencyRunsTheSameCommandBothWays)
+{
+    LatencyFigures figures = measureLatency(paths, 2);
+    EXPECT_GT(figures.clickMs, 0);
+    EXPECT_GT(figures.directMs, 0);
+    EXPECT_EQ(figures.clickCommand, figures.directCommand);
+    // The stand-in writes a backslash as two.
+    EXPECT_NE(figures.clickCommand.find("-b C:\\\\dovra-bench"), std::string::npos) << figures.clickCommand;
+    EXPECT_EQ(figures.clickCommand.rfind("9600\t", 0), 0u) << figures.clickCommand;
+}
+
+TEST_F(BenchSmoke, SoakAccountsForEveryTransferAndLeavesNoCommandFile)
+{
+    SoakFigures figures = measureSoak(paths, 20);
+    EXPECT_EQ(figures.records, 20u);
+    EXPECT_FALSE(figures.commandFileLeft);
+    EXPECT_EQ(figures.stretch, 10);
+    EXPECT_GT(figures.first.handles, 0u);
+    EXPECT_GT(figures.first.gdiObjects, 0u);
+    EXPECT_GT(figures.first.userObjects, 0u);
+}
+
+TEST_F(BenchSmoke, SizesReadTheProgramsAndTheirImports)
+{
+    SizeFigures figures = measureSizes(paths);
+    EXPECT_GT(figures.dovra.bytes, 16u * 1024);
+    EXPECT_GT(figures.hotsyncSignal.bytes, 4u * 1024);
+    auto imports = importedDlls(paths.dovra);
+    EXPECT_TRUE(std::any_of(imports.begin(), imports.end(), [](std::string name) {
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+        return name == "user32.dll";
+    }));
+}
+
+TEST(ImportedDlls, TellsSystemDllsFromOnesToInstall)
+{
+    EXPECT_TRUE(isSystemDll("KERNEL32.dll"));
+    EXPECT_TRUE(isSystemDll("msvcrt.dll"));
+    EXPECT_FALSE(isSystemDll("libstdc++-6.dll"));
+    EXPECT_FALSE(isSystemDll("libwinpthread-1.dll"));
+}
+
+HWND makeWindow()
+{
+    return CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+}
+
+// The counts the soak compares must see what a process opens: checked here on this process.
+TEST(ResourceCounts, SeeHandlesGdiObjectsAndWindowsComeAndGo)
+{
+    // The first window of a process sets up the window system's own objects for good.
+    DestroyWindow(makeWindow());
+    constexpr int added = 10;
+    const ResourceCounts before = countResources(GetCurrentProcess(), GetCurrentProcessId());
+    HANDLE events[added];
+    HBRUSH brushes[added];
+    for (int i = 0; i < added; ++i) {
+        events[i] = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+        brushes[i] = CreateSolidBrush(RGB(i, 0, 0));
+    }
+    HWND window = makeWindow();
+    const ResourceCounts during = countResources(GetCurrentProcess(), GetCurrentProcessId());
+    for (int i = 0; i < added; ++i) {
+        CloseHandle(events[i]);
+        DeleteObject(brushes[i]);
+    }
+    DestroyWindow(window);
+    const ResourceCounts after = countResources(GetCurrentProcess(), GetCurrentProcessId());
+
+    EXPECT_GE(during.handles, before.handles + added);
+    EXPECT_GE(during.gdiObjects, before.gdiObjects + added);
+    EXPECT_GE(during.userObjects, before.userObjects + 1);
+    EXPECT_LE(after.handles, before.handles);
+    EXPECT_LE(after.gdiObjects, before.gdiObjects);
+    EXPECT_LE(after.userObjects, before.userObjects);
+}
+
+}  // namespace

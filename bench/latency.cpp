@@ -1,0 +1,80 @@
+// Transfer latency: from the click on Backup to the started command file running its pilot-xfer,
+// against starting the same command file directly with CreateProcess.
+#include "latency.h"
+
+#include <windows.h>
+
+#include <vector>
+
+#include "child_process.h"
+#include "main_window_ids.h"
+#include "stats.h"
+#include "stopwatch.h"
+#include "transfer_rig.h"
+#include "win32_failure.h"
+
+namespace {
+
+constexpr unsigned runTimeoutMs = 20000;
+
+void writeFile(const std::string& path, const std::string& content)
+{
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) throw win32Failure(GetLastError());
+    DWORD written = 0;
+    BOOL ok = WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
+    DWORD error = GetLastError();
+    CloseHandle(file);
+    if (!ok || written != content.size()) throw win32Failure(ok ? ERROR_WRITE_FAULT : error);
+}
+
+// Started as Dovra's shell starts it: through cmd, in a new maximized console, from its folder.
+double startDirectly(const BenchPaths& paths, const StandInWorld& standIn)
+{
+    const std::string commandFile = paths.directFolder + "\\p$xfer~.bat";
+    writeFile(commandFile, rigBackupCommandFile);
+    std::size_t before = standIn.records();
+    Stopwatch clock;
+    ChildProcess interpreter('"' + commandFile + '"', paths.directFolder, CREATE_NEW_CONSOLE, SW_SHOWMAXIMIZED);
+    if (!standIn.waitForRecords(before + 1, runTimeoutMs))
+        throw Failure(WAIT_TIMEOUT, "no stand-in record from the command file started directly");
+    double milliseconds = clock.milliseconds();
+    if (!interpreter.waitForExit(runTimeoutMs)) throw win32Failure(WAIT_TIMEOUT);
+    DeleteFileA(commandFile.c_str());
+    return milliseconds;
+}
+
+// PILOTRATE and the arguments, without the working directory that follows the second tab.
+std::string commandOf(const std::string& record)
+{
+    return record.substr(0, record.find('\t', record.find('\t') + 1));
+}
+
+}  // namespace
+
+LatencyFigures measureLatency(const BenchPaths& paths, int pairs)
+{
+    TransferRig rig(paths);
+    LatencyFigures figures;
+    std::vector<double> ratios, clicks, directs;
+    for (int pair = 0; pair < pairs; ++pair) {
+        double click, direct;
+        if (pair % 2 == 0) {
+            click = rig.transfer(ids::Backup);
+            figures.clickCommand = commandOf(rig.standIn().lastRecord());
+            direct = startDirectly(paths, rig.standIn());
+            figures.directCommand = commandOf(rig.standIn().lastRecord());
+        } else {
+            direct = startDirectly(paths, rig.standIn());
+            click = rig.transfer(ids::Backup);
+        }
+        ratios.push_back(click / direct);
+        clicks.push_back(click);
+        directs.push_back(direct);
+    }
+    figures.pairs = pairs;
+    figures.ratio = median(ratios);
+    figures.clickMs = median(clicks);
+    figures.directMs = median(directs);
+    return figures;
+}

@@ -1,0 +1,27 @@
+// The size of each shipped program and whether it needs anything beside itself.
+#include "sizes.h"
+
+#include <windows.h>
+
+#include "pe_imports.h"
+#include "win32_failure.h"
+
+namespace {
+
+ProgramSize measureProgram(const std::string& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) throw win32Failure(GetLastError());
+    ProgramSize size;
+    size.bytes = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    for (const auto& dll : importedDlls(path))
+        if (!isSystemDll(dll)) size.foreignDlls.push_back(dll);
+    return size;
+}
+
+}  // namespace
+
+SizeFigures measureSizes(const BenchPaths& paths)
+{
+    return SizeFigures{measureProgram(paths.dovra), measureProgram(paths.hotsyncSignal)};
+}

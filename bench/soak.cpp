@@ -1,0 +1,71 @@
+// The soak: many transfers in a row through the real window, and what they leave behind.
+#include "soak.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "main_window_ids.h"
+#include "stopwatch.h"
+#include "transfer_rig.h"
+#include "win32_failure.h"
+
+namespace {
+
+constexpr int transferButtons = 10;
+constexpr int fullStretch = 100;
+// Dovra deletes the command file once the last interpreter has ended; give it that long.
+constexpr double releaseTimeoutMs = 10000;
+
+ResourceCounts leastOf(std::vector<ResourceCounts>::const_iterator begin, std::vector<ResourceCounts>::const_iterator end)
+{
+    ResourceCounts least = *begin;
+    for (auto it = begin; it != end; ++it) {
+        least.handles = std::min(least.handles, it->handles);
+        least.gdiObjects = std::min(least.gdiObjects, it->gdiObjects);
+        least.userObjects = std::min(least.userObjects, it->userObjects);
+    }
+    return least;
+}
+
+bool commandFileStays(const std::string& path)
+{
+    Stopwatch waited;
+    while (fileExists(path)) {
+        if (waited.milliseconds() > releaseTimeoutMs) return true;
+        Sleep(10);
+    }
+    return false;
+}
+
+HANDLE openForCounting(DWORD processId)
+{
+    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId);
+    if (!process) throw win32Failure(GetLastError());
+    return process;
+}
+
+}  // namespace
+
+SoakFigures measureSoak(const BenchPaths& paths, int transfers)
+{
+    if (transfers < 2) throw Failure(ERROR_INVALID_PARAMETER, "a soak needs at least two transfers");
+    TransferRig rig(paths);
+    std::unique_ptr<void, decltype(&CloseHandle)> process(openForCounting(rig.dovra().id()), &CloseHandle);
+    std::vector<ResourceCounts> counts;
+    for (int i = 0; i < transfers; ++i) {
+        rig.transfer(ids::Backup + i % transferButtons);
+        counts.push_back(countResources(process.get(), rig.dovra().id()));
+    }
+
+    SoakFigures figures;
+    figures.transfers = transfers;
+    figures.records = rig.standIn().records();
+    figures.commandFileLeft = commandFileStays(paths.windowFolder + "\\p$xfer~.bat");
+    figures.stretch = std::min(fullStretch, transfers / 2);
+    figures.first = leastOf(counts.begin(), counts.begin() + figures.stretch);
+    figures.last = leastOf(counts.end() - figures.stretch, counts.end());
+    return figures;
+}

@@ -1,0 +1,92 @@
+// The stand-in pilot-xfer first on the search path, and the log it leaves one record per start in.
+#include "stand_in_world.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "stopwatch.h"
+#include "win32_failure.h"
+
+namespace {
+
+std::string variable(const char* name)
+{
+    DWORD length = GetEnvironmentVariableA(name, nullptr, 0);
+    if (length == 0) return {};
+    std::vector<char> value(length);
+    length = GetEnvironmentVariableA(name, value.data(), static_cast<DWORD>(value.size()));
+    return std::string(value.data(), length);
+}
+
+void setVariable(const char* name, const std::string& value)
+{
+    if (!SetEnvironmentVariableA(name, value.c_str())) throw win32Failure(GetLastError());
+}
+
+// The log is appended to by whole records, each ended by a line feed, so a size that did not
+// change means no record came.
+std::uint64_t sizeOf(const std::string& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+    return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+}  // namespace
+
+StandInWorld::StandInWorld(const BenchPaths& paths) : log_(paths.standInLog)
+{
+    if (!DeleteFileA(log_.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND) throw win32Failure(GetLastError());
+    std::string path = variable("PATH");
+    if (path.rfind(paths.standInFolder + ";", 0) != 0) setVariable("PATH", paths.standInFolder + ";" + path);
+    setVariable("DOVRA_STAND_IN_LOG", log_);
+}
+
+std::string StandInWorld::content() const
+{
+    HANDLE file = CreateFileA(log_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        if (GetLastError() == ERROR_FILE_NOT_FOUND) return {};
+        throw win32Failure(GetLastError());
+    }
+    std::string text;
+    char buffer[4096];
+    DWORD read = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) text.append(buffer, read);
+    CloseHandle(file);
+    return text;
+}
+
+std::size_t StandInWorld::records() const
+{
+    std::string text = content();
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+std::string StandInWorld::lastRecord() const
+{
+    std::string text = content();
+    std::size_t end = text.rfind('\n');
+    if (end == std::string::npos) return {};
+    std::size_t start = end == 0 ? std::string::npos : text.rfind('\n', end - 1);
+    start = start == std::string::npos ? 0 : start + 1;
+    return text.substr(start, end - start);
+}
+
+bool StandInWorld::waitForRecords(std::size_t wanted, unsigned timeoutMs) const
+{
+    Stopwatch waited;
+    std::uint64_t seen = sizeOf(log_);
+    if (records() >= wanted) return true;
+    while (waited.milliseconds() < timeoutMs) {
+        Sleep(1);
+        std::uint64_t size = sizeOf(log_);
+        if (size != seen && records() >= wanted) return true;
+        seen = size;
+    }
+    return records() >= wanted;
+}

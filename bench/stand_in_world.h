@@ -1,0 +1,26 @@
+// The stand-in pilot-xfer first on the search path for every program the driver starts, and the
+// log in which it leaves one record per start.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "bench_paths.h"
+
+class StandInWorld {
+public:
+    // Puts the stand-in's folder first on PATH and names a fresh, empty log; raises Failure.
+    explicit StandInWorld(const BenchPaths& paths);
+
+    std::size_t records() const;
+    // The last whole record, without its line feed; empty when there is none.
+    std::string lastRecord() const;
+
+    // Waits until the log holds at least this many records; false on timeout.
+    bool waitForRecords(std::size_t wanted, unsigned timeoutMs) const;
+
+private:
+    std::string content() const;
+
+    std::string log_;
+};

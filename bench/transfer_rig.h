@@ -1,0 +1,34 @@
+// Dovra started with the stand-in pilot-xfer on its path, its fields filled so that every one of
+// the ten transfers goes through, on the test serial port COM3.
+#pragma once
+
+#include <memory>
+
+#include "bench_paths.h"
+#include "child_process.h"
+#include "dovra_window.h"
+#include "stand_in_world.h"
+
+class TransferRig {
+public:
+    // Raises Failure when Dovra does not come up.
+    explicit TransferRig(const BenchPaths& paths);
+    ~TransferRig();
+
+    // Clicks a transfer button and waits until that transfer is accounted for: the stand-in has
+    // logged it and the interpreter has ended. Returns the milliseconds from the click to the
+    // record. Raises Failure when no record comes.
+    double transfer(int buttonId) const;
+
+    const StandInWorld& standIn() const { return standIn_; }
+    const ChildProcess& dovra() const { return *dovra_; }
+
+private:
+    StandInWorld standIn_;
+    std::unique_ptr<ChildProcess> dovra_;
+    std::unique_ptr<DovraWindow> window_;
+};
+
+// The directory the rig types into BDIR; the command file Backup writes from the rig's fields.
+extern const char* const rigDirectory;
+extern const char* const rigBackupCommandFile;
