@@ -76,6 +76,8 @@ struct Pipe {
         CreatePipe(&read, &write, &inheritable, 0);
         SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);
     }
+    Pipe(const Pipe&) = delete;
+    Pipe& operator=(const Pipe&) = delete;
     ~Pipe()
     {
         CloseHandle(read);
