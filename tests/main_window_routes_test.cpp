@@ -1,0 +1,203 @@
+// The main window's tables without a window: which handler each click reaches, the About text,
+// and the layout rules the Win32 window relies on.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "fake_file_dialog.h"
+#include "fake_serial.h"
+#include "fake_shell.h"
+#include "form_rig.h"
+#include "main_window.h"
+#include "memory_form.h"
+#include "messages.h"
+
+namespace {
+
+class CountingWindow : public WindowLifetime {
+public:
+    void close() override { ++closed; }
+    int closed = 0;
+};
+
+// A whole Form whose file dialog cancels every time; nothing is ever read or written.
+struct Rig {
+    MemoryForm fields;
+    RecordingMsgBox msgBox;
+    FakeSerialPort port;
+    FakeFileDialog dialog;
+    FakeShell shell;
+    UntouchedProfileStore store;
+    Form form{fields, msgBox, port, dialog, shell, store};
+    CountingWindow window;
+    CommandTarget target{form, window};
+};
+
+struct TransferCase {
+    int id;
+    const char* flag;  // what the operation's command line carries
+};
+
+class TransferRouting : public testing::TestWithParam<TransferCase> {};
+
+TEST_P(TransferRouting, ReachesItsOwnOperation)
+{
+    Rig rig;
+    for (TextField field : {TextField::BDIR, TextField::FNAME, TextField::DBNAME}) rig.fields.setText(field, "X");
+    ASSERT_TRUE(runCommand(rig.target, GetParam().id));
+    ASSERT_FALSE(rig.shell.events.empty());
+    ASSERT_EQ(rig.shell.events[0].kind, ShellEvent::Kind::Write);
+    EXPECT_NE(rig.shell.events[0].text.find(GetParam().flag), std::string::npos) << rig.shell.events[0].text;
+    EXPECT_TRUE(rig.msgBox.shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, TransferRouting,
+                         testing::Values(TransferCase{ids::Backup, " -b "}, TransferCase{ids::Restore, " -r "},
+                                         TransferCase{ids::Update, " -u "}, TransferCase{ids::Sync, " -s "},
+                                         TransferCase{ids::Fetch, " -f "}, TransferCase{ids::Merge, " -m "},
+                                         TransferCase{ids::Install, " -i "}, TransferCase{ids::Delete, " -d "},
+                                         TransferCase{ids::List, " -l "}, TransferCase{ids::Purge, " -P "}));
+
+TEST(MainWindowRouting, AboutShowsTheAboutText)
+{
+    Rig rig;
+    ASSERT_TRUE(runCommand(rig.target, ids::About));
+    EXPECT_EQ(rig.msgBox.shown, std::vector<std::string>{aboutText()});
+    EXPECT_EQ(rig.window.closed, 0);
+}
+
+TEST(MainWindowRouting, ExitClosesTheWindowWithoutAWord)
+{
+    Rig rig;
+    rig.fields.setText(TextField::BDIR, "unsaved");
+    ASSERT_TRUE(runCommand(rig.target, ids::Exit));
+    EXPECT_EQ(rig.window.closed, 1);
+    EXPECT_TRUE(rig.msgBox.shown.empty());
+    EXPECT_TRUE(rig.dialog.shown.empty());
+}
+
+TEST(MainWindowRouting, ClearFieldsResetsTheFields)
+{
+    Rig rig;
+    rig.fields.setText(TextField::DBNAME, "MemoDB");
+    rig.fields.setSelected(OptionGroup::SPEED, 5, true);
+    rig.fields.setState(CheckBox::ROM, 1);
+    ASSERT_TRUE(runCommand(rig.target, ids::clearem));
+    EXPECT_EQ(rig.fields.text(TextField::DBNAME), "");
+    EXPECT_TRUE(rig.fields.selected(OptionGroup::SPEED, 2));
+    EXPECT_FALSE(rig.fields.selected(OptionGroup::SPEED, 5));
+    EXPECT_EQ(rig.fields.state(CheckBox::ROM), 0);
+}
+
+struct ProfileCase {
+    int id;
+    std::vector<std::string> messages;
+    FakeFileDialog::Kind dialog;
+};
+
+class ProfileRouting : public testing::TestWithParam<ProfileCase> {};
+
+TEST_P(ProfileRouting, ShowsItsDialog)
+{
+    Rig rig;
+    rig.dialog.cancels();
+    ASSERT_TRUE(runCommand(rig.target, GetParam().id));
+    EXPECT_EQ(rig.msgBox.shown, GetParam().messages);
+    ASSERT_EQ(rig.dialog.shown.size(), 1u);
+    EXPECT_EQ(rig.dialog.shown[0].kind, GetParam().dialog);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MainWindow, ProfileRouting,
+    testing::Values(ProfileCase{ids::Open, {}, FakeFileDialog::Kind::Open},
+                    ProfileCase{ids::Save, {text::needProfileName}, FakeFileDialog::Kind::Save},
+                    ProfileCase{ids::Saveas, {}, FakeFileDialog::Kind::Save}));
+
+TEST(MainWindowRouting, FieldsEnterEscapeAndMenuHeadsRunNothing)
+{
+    Rig rig;
+    for (int id : {1, 2, 0, int{ids::BDIR}, int{ids::COMR}, int{ids::SPEED} + 2, int{ids::ROM}, int{ids::EXCLUDE},
+                   int{ids::Frame1}, int{ids::Label1}}) {
+        EXPECT_FALSE(runCommand(rig.target, id)) << "id " << id;
+    }
+    EXPECT_TRUE(rig.msgBox.shown.empty());
+    EXPECT_TRUE(rig.shell.events.empty());
+    EXPECT_TRUE(rig.port.calls.empty());
+    EXPECT_EQ(rig.window.closed, 0);
+}
+
+TEST(MainWindowRouting, AFailureEscapingAHandlerIsReportedAndTheWindowStays)
+{
+    Rig rig;
+    rig.fields.setText(TextField::BDIR, "X");
+    rig.shell.fails(ShellEvent::Kind::Activate, Failure(5, "Access denied"));
+    ASSERT_TRUE(runCommand(rig.target, ids::Backup));
+    EXPECT_EQ(rig.msgBox.shown, std::vector<std::string>{"Error 5: Access denied"});
+    EXPECT_EQ(rig.window.closed, 0);
+}
+
+TEST(AboutText, IsFiveParagraphsJoinedByALoneCarriageReturn)
+{
+    const std::string about = aboutText();
+    EXPECT_EQ(std::count(about.begin(), about.end(), '\r'), 4);
+    EXPECT_EQ(about.find('\n'), std::string::npos);
+    EXPECT_EQ(about.rfind("Dovra vs 1.1 - A GUI interface", 0), 0u);
+    EXPECT_TRUE(about.ends_with("consult the Pilot-Xfer documentation")) << about;
+    std::string joined;
+    for (const char* paragraph : text::aboutParagraphs) joined += std::string(joined.empty() ? "" : "\r") + paragraph;
+    EXPECT_EQ(about, joined);
+}
+
+TEST(Layout, IdsAreUniqueAndNeverThoseOfEnterOrEscape)
+{
+    std::set<int> seen;
+    for (const ControlSpec& control : controlLayout()) {
+        EXPECT_TRUE(seen.insert(control.id).second) << "id " << control.id << " twice";
+        EXPECT_GT(control.id, 2) << control.caption;
+    }
+    for (const MenuSpec& menu : menuBar())
+        for (const MenuItemSpec& item : menu.items) EXPECT_TRUE(seen.insert(item.id).second) << item.caption;
+}
+
+// Option buttons form a keyboard group only when they stand together, the first one opens it and
+// the next control after the group opens another.
+TEST(Layout, EachOptionGroupStandsTogetherBetweenGroupMarks)
+{
+    const auto controls = controlLayout();
+    for (int first : {int{ids::COMR}, int{ids::SPEED}}) {
+        const int count = first == ids::COMR ? 4 : 6;
+        const auto at = std::find_if(controls.begin(), controls.end(), [&](const ControlSpec& c) { return c.id == first; });
+        ASSERT_NE(at, controls.end());
+        ASSERT_LE(at + count, controls.end());
+        for (int i = 0; i < count; ++i) {
+            EXPECT_EQ(at[i].id, first + i);
+            EXPECT_EQ(at[i].kind, ControlKind::OptionButton);
+            EXPECT_EQ(at[i].startsGroup, i == 0) << at[i].caption;
+        }
+        ASSERT_NE(at + count, controls.end()) << "nothing closes the group";
+        EXPECT_TRUE(at[count].startsGroup) << at[count].caption;
+    }
+}
+
+TEST(Layout, OptionButtonsSitAtTheirFramesOffset)
+{
+    const auto controls = controlLayout();
+    const auto find = [&](int id) { return *std::find_if(controls.begin(), controls.end(), [&](const ControlSpec& c) { return c.id == id; }); };
+    EXPECT_EQ(windowRect(find(ids::COMR + 2)), (TwipsRect{3240, 4320, 855, 255}));
+    EXPECT_EQ(windowRect(find(ids::SPEED + 1)), (TwipsRect{5280, 3840, 975, 255}));
+    EXPECT_EQ(windowRect(find(ids::Backup)), (TwipsRect{120, 120, 1695, 375}));
+}
+
+TEST(Layout, MenusInTheirOrder)
+{
+    std::vector<std::string> seen;
+    for (const MenuSpec& menu : menuBar()) {
+        seen.push_back(menu.caption);
+        for (const MenuItemSpec& item : menu.items) seen.push_back(std::string("  ") + item.caption);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"File", "  Open Profile", "  Save Profile", "  Save Profile As...",
+                                              "  Clear Fields", "  Exit", "Help", "  About"}));
+}
+
+}  // namespace
