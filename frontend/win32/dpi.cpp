@@ -144,12 +144,4 @@ HFONT createMessageFont(UINT dpi)
     return font;
 }
 
-int systemMetric(int index, UINT dpi)
-{
-    using GetSystemMetricsForDpi = int(WINAPI*)(int, UINT);
-    if (const auto forDpi = lookup<GetSystemMetricsForDpi>(user32(), "GetSystemMetricsForDpi"))
-        return forDpi(index, dpi);
-    return MulDiv(GetSystemMetrics(index), static_cast<int>(dpi), static_cast<int>(systemDpi()));
-}
-
 }  // namespace dpi

@@ -23,7 +23,4 @@ RECT windowRectForClient(RECT client, DWORD style, DWORD exStyle, bool hasMenu, 
 // The platform's message-box font, sized for the given DPI. The caller owns it.
 HFONT createMessageFont(UINT dpi);
 
-// A system metric such as SM_CXSMICON at the given DPI.
-int systemMetric(int index, UINT dpi);
-
 }  // namespace dpi
