@@ -1,0 +1,307 @@
+// Starts the real Dovra.exe in a fresh folder and drives it from outside, as a person would.
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host_path.h"
+#include "main_window_ids.h"
+#include "messages.h"
+
+namespace driver {
+
+constexpr DWORD patience = 10000;  // milliseconds for anything to appear, change or end
+
+// Polls until the condition holds or the time is up; true when it held.
+inline bool waitFor(const std::function<bool()>& condition, DWORD timeout = patience)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout);
+    for (;;) {
+        if (condition()) return true;
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+inline std::string className(HWND window)
+{
+    char name[64] = {};
+    GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
+inline std::string windowText(HWND window)
+{
+    std::string text(static_cast<std::size_t>(GetWindowTextLengthA(window)) + 1, '\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextA(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+inline std::string controlText(HWND dialog, int id)
+{
+    char text[4096] = {};
+    GetDlgItemTextA(dialog, id, text, sizeof text);
+    return text;
+}
+
+struct DialogSearch {
+    const std::string& title;
+    HWND found;
+};
+
+inline BOOL CALLBACK matchDialog(HWND window, LPARAM param)
+{
+    auto& search = *reinterpret_cast<DialogSearch*>(param);
+    if (!IsWindowVisible(window) || className(window) != "#32770" || windowText(window) != search.title) return TRUE;
+    search.found = window;
+    return FALSE;
+}
+
+// A top-level dialog of the thread with the given title, visible, or null.
+inline HWND findDialog(DWORD thread, const std::string& title)
+{
+    DialogSearch search{title, nullptr};
+    EnumThreadWindows(thread, matchDialog, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+struct MainWindowSearch {
+    DWORD process;
+    HWND found;
+};
+
+inline BOOL CALLBACK matchMainWindow(HWND window, LPARAM param)
+{
+    auto& search = *reinterpret_cast<MainWindowSearch*>(param);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner != search.process || className(window) != ids::mainWindowClass || !IsWindowVisible(window)) return TRUE;
+    search.found = window;
+    return FALSE;
+}
+
+// A rectangle in the main window's client coordinates.
+struct Rect {
+    int left;
+    int top;
+    int width;
+    int height;
+    bool operator==(const Rect&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const Rect& r)
+{
+    return out << "(" << r.left << ", " << r.top << ", " << r.width << " x " << r.height << ")";
+}
+
+struct Options {
+    std::map<std::string, std::string> environment;  // added to or replacing the test's own
+    std::string pathFirst;                            // a folder put first on PATH
+};
+
+class Dovra {
+public:
+    explicit Dovra(const Options& options = {})
+    {
+        static int serial = 0;
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("dovra-window-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++serial));
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        try {
+            start(options);
+        } catch (...) {
+            stop();
+            throw;
+        }
+    }
+
+    ~Dovra() { stop(); }
+
+    Dovra(const Dovra&) = delete;
+    Dovra& operator=(const Dovra&) = delete;
+
+    HWND window() const { return window_; }
+    DWORD thread() const { return process_.dwThreadId; }
+    const std::filesystem::path& folder() const { return folder_; }
+
+    HWND control(int id) const { return GetDlgItem(window_, id); }
+    std::string text(int id) const { return controlText(window_, id); }
+    void type(int id, const std::string& text) const
+    {
+        SendMessageA(control(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    }
+    LRESULT check(int id) const { return SendMessageA(control(id), BM_GETCHECK, 0, 0); }
+    void click(int id) const { PostMessageA(control(id), BM_CLICK, 0, 0); }
+    void choose(int menuId) const { PostMessageA(window_, WM_COMMAND, MAKEWPARAM(menuId, 0), 0); }
+
+    // Presses a key on the control that has the focus, through the program's own message loop.
+    void press(WPARAM key) const
+    {
+        const HWND target = focus();
+        PostMessageA(target ? target : window_, WM_KEYDOWN, key, 1);
+        PostMessageA(target ? target : window_, WM_KEYUP, key, 0xC0000001);
+    }
+
+    HWND focus() const
+    {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        return GetGUIThreadInfo(thread(), &info) ? info.hwndFocus : nullptr;
+    }
+    int focusId() const { return GetDlgCtrlID(focus()); }
+
+    // Presses Tab and waits until the focus has moved; the id of the control it moved to.
+    int tab() const
+    {
+        const HWND before = focus();
+        press(VK_TAB);
+        waitFor([&] { return focus() != before; }, 2000);
+        return focusId();
+    }
+
+    // Presses Tab until the control has the focus, at most once round the window.
+    bool tabTo(int id) const
+    {
+        for (int presses = 0; presses < 40 && focusId() != id; ++presses) tab();
+        return focusId() == id;
+    }
+
+    Rect clientRect() const
+    {
+        RECT r{};
+        GetClientRect(window_, &r);
+        return {0, 0, r.right, r.bottom};
+    }
+
+    Rect rect(int id) const
+    {
+        RECT r{};
+        GetWindowRect(control(id), &r);
+        MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&r), 2);
+        return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+    }
+
+    // The message box titled "Dovra" once it shows, or null after the wait.
+    HWND messageBox(DWORD timeout = patience) const
+    {
+        HWND box = nullptr;
+        waitFor([&] { return (box = findDialog(thread(), text::applicationTitle)) != nullptr; }, timeout);
+        return box;
+    }
+
+    // Waits for the message box, reads its text, presses OK and waits until it has gone.
+    std::string closeMessageBox() const
+    {
+        const HWND box = messageBox();
+        if (!box) return "(no message box)";
+        const std::string shown = controlText(box, 0xFFFF);
+        PostMessageA(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+        waitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); });
+        return shown;
+    }
+
+    // A file dialog: the path typed into its name box and confirmed.
+    bool answerFileDialog(const std::string& title, const std::string& path) const
+    {
+        HWND dialog = nullptr;
+        if (!waitFor([&] { return (dialog = findDialog(thread(), title)) != nullptr; })) return false;
+        SetDlgItemTextA(dialog, 0x47C, path.c_str());
+        PostMessageA(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+        return waitFor([&] { return !IsWindow(dialog); });
+    }
+
+    bool exited(DWORD timeout = patience) const
+    {
+        return WaitForSingleObject(process_.hProcess, timeout) == WAIT_OBJECT_0;
+    }
+
+private:
+    void stop()
+    {
+        if (process_.hProcess) {
+            TerminateProcess(process_.hProcess, 0);
+            WaitForSingleObject(process_.hProcess, patience);
+            CloseHandle(process_.hThread);
+            CloseHandle(process_.hProcess);
+            process_ = {};
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+
+    void start(const Options& options)
+    {
+        const std::string exe = windows_path(DOVRA_EXE);
+        std::vector<char> environment = environmentBlock(options);
+        const std::string directory = folder_.string();
+        std::string commandLine = "\"" + exe + "\"";
+        STARTUPINFOA startup{};
+        startup.cb = sizeof startup;
+        if (!CreateProcessA(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, environment.data(),
+                            directory.c_str(), &startup, &process_))
+            throw std::runtime_error("Dovra.exe does not start: error " + std::to_string(GetLastError()));
+        WaitForInputIdle(process_.hProcess, patience);
+        if (!waitFor([&] { return (window_ = findMainWindow()) != nullptr; }))
+            throw std::runtime_error("Dovra's window does not appear");
+    }
+
+    HWND findMainWindow() const
+    {
+        MainWindowSearch search{process_.dwProcessId, nullptr};
+        EnumWindows(matchMainWindow, reinterpret_cast<LPARAM>(&search));
+        return search.found;
+    }
+
+    // The test's own environment with the options' variables put over it.
+    static std::vector<char> environmentBlock(const Options& options)
+    {
+        std::map<std::string, std::string> variables;
+        char* strings = GetEnvironmentStringsA();
+        for (const char* entry = strings; *entry; entry += std::strlen(entry) + 1) {
+            const std::string line = entry;
+            const auto equals = line.find('=', 1);
+            if (equals == std::string::npos) continue;
+            variables[line.substr(0, equals)] = line.substr(equals + 1);
+        }
+        FreeEnvironmentStringsA(strings);
+        const auto set = [&](const std::string& name, const std::string& value) {
+            for (auto it = variables.begin(); it != variables.end(); ++it)
+                if (_stricmp(it->first.c_str(), name.c_str()) == 0) {
+                    variables.erase(it);
+                    break;
+                }
+            variables[name] = value;
+        };
+        if (!options.pathFirst.empty()) {
+            std::string path;
+            for (const auto& [name, value] : variables)
+                if (_stricmp(name.c_str(), "PATH") == 0) path = value;
+            set("PATH", options.pathFirst + ";" + path);
+        }
+        for (const auto& [name, value] : options.environment) set(name, value);
+        std::vector<char> block;
+        for (const auto& [name, value] : variables) {
+            const std::string entry = name + "=" + value;
+            block.insert(block.end(), entry.begin(), entry.end());
+            block.push_back('\0');
+        }
+        block.push_back('\0');
+        return block;
+    }
+
+    std::filesystem::path folder_;
+    PROCESS_INFORMATION process_{};
+    HWND window_ = nullptr;
+};
+
+}  // namespace driver
