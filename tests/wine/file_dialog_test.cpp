@@ -31,10 +31,12 @@ BOOL CALLBACK matchDialog(HWND window, LPARAM param)
 {
     auto& search = *reinterpret_cast<Search*>(param);
     char className[16] = {};
-    char title[64] = {};
     GetClassNameA(window, className, sizeof className);
-    GetWindowTextA(window, title, sizeof title);
     if (window == search.except || !IsWindowVisible(window) || std::string(className) != "#32770") return TRUE;
+    // Reading a title sends the window a message: only dialogs are asked, since the test's own
+    // window cannot answer while the test waits for this thread.
+    char title[64] = {};
+    GetWindowTextA(window, title, sizeof title);
     if (search.title && std::string(title) != search.title) return TRUE;
     search.found = window;
     return FALSE;
