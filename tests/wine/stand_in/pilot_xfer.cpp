@@ -1,0 +1,83 @@
+// A stand-in pilot-xfer for the tests: appends what it was started with to a log, one record a line.
+//
+// Record: PILOTRATE's value, TAB, the command line after the program name exactly as received
+// (separating blanks included), TAB, the current directory, LF. A backslash, TAB, CR or LF inside a
+// field is written as \\, \t, \r or \n, so a record always stays on one line. A variable that is not
+// set is written as an empty field. The log is named by DOVRA_STAND_IN_LOG; with
+// DOVRA_STAND_IN_SLEEP_MS set, the stand-in first sleeps that many milliseconds.
+#include <windows.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+std::string variable(const char* name)
+{
+    char buffer[32768];
+    DWORD length = GetEnvironmentVariableA(name, buffer, sizeof buffer);
+    return length > 0 && length < sizeof buffer ? std::string(buffer, length) : std::string();
+}
+
+// The program name ends where the C runtime ends argv[0]: at the closing quote when it starts
+// quoted, else at the first blank or tab.
+std::string argumentsAfterProgramName()
+{
+    const char* line = GetCommandLineA();
+    if (*line == '"') {
+        ++line;
+        while (*line && *line != '"') ++line;
+        if (*line) ++line;
+    } else {
+        while (*line && *line != ' ' && *line != '\t') ++line;
+    }
+    return line;
+}
+
+std::string currentDirectory()
+{
+    char buffer[MAX_PATH * 4];
+    DWORD length = GetCurrentDirectoryA(sizeof buffer, buffer);
+    return length > 0 && length < sizeof buffer ? std::string(buffer, length) : std::string();
+}
+
+std::string escaped(const std::string& field)
+{
+    std::string out;
+    for (char c : field) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '\t': out += "\\t"; break;
+        case '\r': out += "\\r"; break;
+        case '\n': out += "\\n"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+// One write in append mode, so that stand-ins running at the same time never mix their records.
+bool append(const std::string& path, const std::string& record)
+{
+    HANDLE log = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (log == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    BOOL ok = WriteFile(log, record.data(), static_cast<DWORD>(record.size()), &written, nullptr);
+    CloseHandle(log);
+    return ok && written == record.size();
+}
+
+}  // namespace
+
+int main()
+{
+    std::string sleepMs = variable("DOVRA_STAND_IN_SLEEP_MS");
+    if (!sleepMs.empty()) Sleep(static_cast<DWORD>(std::strtoul(sleepMs.c_str(), nullptr, 10)));
+
+    std::string log = variable("DOVRA_STAND_IN_LOG");
+    if (log.empty()) return 2;
+    std::string record = escaped(variable("PILOTRATE")) + '\t' + escaped(argumentsAfterProgramName()) + '\t' +
+                         escaped(currentDirectory()) + '\n';
+    return append(log, record) ? 0 : 1;
+}
