@@ -54,7 +54,7 @@ void registerWindowClass(HINSTANCE instance, WNDPROC windowProc)
     windowClass.hInstance = instance;
     windowClass.hIcon = loadIcon(instance, SM_CXICON);
     windowClass.hIconSm = loadIcon(instance, SM_CXSMICON);
-    windowClass.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
+    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
     windowClass.lpszClassName = ids::mainWindowClass;
     if (!RegisterClassExA(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)

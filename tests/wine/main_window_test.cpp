@@ -351,6 +351,66 @@ TEST(MainWindow, AGreyedBoxFromAProfileIsTickedByAClick)
     EXPECT_TRUE(driver::waitFor([&] { return dovra.check(ids::ROM) == BST_CHECKED; }));
 }
 
+// The icon as the program file carries it, drawn at one of its sizes on a black ground.
+std::vector<COLORREF> drawnIcon(HMODULE program, int size)
+{
+    const auto icon = static_cast<HICON>(LoadImageA(program, MAKEINTRESOURCEA(1), IMAGE_ICON, size, size, 0));
+    if (!icon) return {};
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), size, -size, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    DrawIconEx(dc, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
+    GdiFlush();
+    std::vector<COLORREF> pixels(static_cast<const DWORD*>(bits), static_cast<const DWORD*>(bits) + size * size);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    DestroyIcon(icon);
+    return pixels;
+}
+
+TEST(MainWindow, CarriesItsIconAtThreeSizes)
+{
+    const std::string exe = windows_path(DOVRA_EXE);
+    const HMODULE program = LoadLibraryExA(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(program, nullptr);
+    constexpr COLORREF white = 0xFFFFFF;
+    constexpr COLORREF grey = 0x808080;
+    for (int size : {16, 32, 48}) {
+        const std::vector<COLORREF> pixels = drawnIcon(program, size);
+        ASSERT_EQ(pixels.size(), static_cast<std::size_t>(size * size)) << size;
+        const int scale = size / 16;
+        // The picture's corner is ground; the top-left of the D's upright is letter.
+        EXPECT_EQ(pixels[0] & 0xFFFFFF, white) << size;
+        EXPECT_EQ(pixels[(2 * scale) * size + scale] & 0xFFFFFF, grey) << size;
+        EXPECT_EQ(pixels[(2 * scale) * size + 2 * scale] & 0xFFFFFF, white) << size;
+    }
+    FreeLibrary(program);
+}
+
+TEST(MainWindow, CarriesVersion101)
+{
+    const std::string exe = windows_path(DOVRA_EXE);
+    DWORD ignored = 0;
+    std::vector<char> data(GetFileVersionInfoSizeA(exe.c_str(), &ignored));
+    ASSERT_FALSE(data.empty());
+    ASSERT_TRUE(GetFileVersionInfoA(exe.c_str(), 0, static_cast<DWORD>(data.size()), data.data()));
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueA(data.data(), "\\", reinterpret_cast<void**>(&fixed), &length));
+    EXPECT_EQ(fixed->dwFileVersionMS, MAKELONG(1, 1));
+    EXPECT_EQ(fixed->dwFileVersionLS, 0u);
+    for (const char* name : {"FileVersion", "ProductVersion", "ProductName"}) {
+        char* value = nullptr;
+        const std::string key = std::string("\\StringFileInfo\\040904b0\\") + name;
+        ASSERT_TRUE(VerQueryValueA(data.data(), key.c_str(), reinterpret_cast<void**>(&value), &length)) << name;
+        EXPECT_STREQ(value, std::string(name) == "ProductName" ? "Dovra" : "1.01") << name;
+    }
+}
+
 struct Ending {
     const char* name;
     void (*end)(const Dovra&);
