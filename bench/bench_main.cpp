@@ -95,9 +95,10 @@ void addLatencyRow(std::vector<Row>& rows, const LatencyFigures& l)
 
 void addSoakRows(std::vector<Row>& rows, const SoakFigures& s)
 {
-    rows.push_back({"Soak: transfers / stand-in records",
-                    format("%.0f / %.0f", s.transfers, static_cast<double>(s.records)), "equal",
-                    s.records == static_cast<std::size_t>(s.transfers)});
+    rows.push_back({"Soak: transfers / stand-in records (with the wrong flag)",
+                    format("%.0f / %.0f (%.0f)", s.transfers, static_cast<double>(s.records),
+                           static_cast<double>(s.misrouted)),
+                    "equal (0)", s.records == static_cast<std::size_t>(s.transfers) && s.misrouted == 0});
     rows.push_back({"Soak: command file left behind", s.commandFileLeft ? "yes" : "no", "no", !s.commandFileLeft});
     rows.push_back(countRow("handles", s.first.handles, s.last.handles, s.stretch));
     rows.push_back(countRow("GDI objects", s.first.gdiObjects, s.last.gdiObjects, s.stretch));

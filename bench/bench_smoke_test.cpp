@@ -49,6 +49,7 @@ TEST_F(BenchSmoke, SoakAccountsForEveryTransferAndLeavesNoCommandFile)
 {
     SoakFigures figures = measureSoak(paths, 20);
     EXPECT_EQ(figures.records, 20u);
+    EXPECT_EQ(figures.misrouted, 0u);
     EXPECT_FALSE(figures.commandFileLeft);
     EXPECT_EQ(figures.stretch, 10);
     EXPECT_GT(figures.first.handles, 0u);

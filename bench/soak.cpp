@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -14,7 +15,9 @@
 
 namespace {
 
-constexpr int transferButtons = 10;
+// The flags of the buttons Backup to Purge, in the order of their ids.
+constexpr const char* transferFlags[] = {" -b", " -r", " -u", " -s", " -f", " -m", " -i", " -d", " -l", " -P"};
+constexpr int transferButtons = static_cast<int>(std::size(transferFlags));
 constexpr int fullStretch = 100;
 // Dovra deletes the command file once the last interpreter has ended; give it that long.
 constexpr double releaseTimeoutMs = 10000;
@@ -28,6 +31,14 @@ ResourceCounts leastOf(std::vector<ResourceCounts>::const_iterator begin, std::v
         least.userObjects = std::min(least.userObjects, it->userObjects);
     }
     return least;
+}
+
+std::size_t misrouted(const std::vector<std::string>& records)
+{
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < records.size(); ++i)
+        if (records[i].find(transferFlags[i % transferButtons]) == std::string::npos) ++wrong;
+    return wrong;
 }
 
 bool commandFileStays(const std::string& path)
@@ -62,7 +73,9 @@ SoakFigures measureSoak(const BenchPaths& paths, int transfers)
 
     SoakFigures figures;
     figures.transfers = transfers;
-    figures.records = rig.standIn().records();
+    const std::vector<std::string> records = rig.standIn().allRecords();
+    figures.records = records.size();
+    figures.misrouted = misrouted(records);
     figures.commandFileLeft = commandFileStays(paths.windowFolder + "\\p$xfer~.bat");
     figures.stretch = std::min(fullStretch, transfers / 2);
     figures.first = leastOf(counts.begin(), counts.begin() + figures.stretch);

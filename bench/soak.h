@@ -9,6 +9,8 @@
 struct SoakFigures {
     int transfers = 0;
     std::size_t records = 0;
+    // Records that do not carry the flag of the button clicked for them.
+    std::size_t misrouted = 0;
     bool commandFileLeft = false;
     // How many transfers make the first and the last stretch compared (100 in the full soak).
     int stretch = 0;

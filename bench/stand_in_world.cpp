@@ -77,6 +77,15 @@ std::string StandInWorld::lastRecord() const
     return text.substr(start, end - start);
 }
 
+std::vector<std::string> StandInWorld::allRecords() const
+{
+    std::string text = content();
+    std::vector<std::string> records;
+    for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        records.push_back(text.substr(start, end - start));
+    return records;
+}
+
 bool StandInWorld::waitForRecords(std::size_t wanted, unsigned timeoutMs) const
 {
     Stopwatch waited;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "bench_paths.h"
 
@@ -15,6 +16,8 @@ public:
     std::size_t records() const;
     // The last whole record, without its line feed; empty when there is none.
     std::string lastRecord() const;
+    // Every whole record in the order they came, without their line feeds.
+    std::vector<std::string> allRecords() const;
 
     // Waits until the log holds at least this many records; false on timeout.
     bool waitForRecords(std::size_t wanted, unsigned timeoutMs) const;
