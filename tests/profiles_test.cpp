@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
+#include <ostream>
 #include <string>
 
 #include "field_rules.h"
