@@ -5,6 +5,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,6 +51,42 @@ private:
     std::filesystem::path log_;
     Dovra dovra_;
 };
+
+// The prefix's DPI, which every program started while it is set sees.
+class PrefixDpi {
+public:
+    explicit PrefixDpi(DWORD dpi)
+    {
+        RegCreateKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr,
+                        &key_, nullptr);
+        DWORD size = sizeof old_;
+        had_ = RegQueryValueExA(key_, "LogPixels", nullptr, nullptr, reinterpret_cast<BYTE*>(&old_), &size) ==
+               ERROR_SUCCESS;
+        RegSetValueExA(key_, "LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof dpi);
+    }
+    ~PrefixDpi()
+    {
+        if (had_)
+            RegSetValueExA(key_, "LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&old_), sizeof old_);
+        else
+            RegDeleteValueA(key_, "LogPixels");
+        RegCloseKey(key_);
+    }
+    PrefixDpi(const PrefixDpi&) = delete;
+    PrefixDpi& operator=(const PrefixDpi&) = delete;
+
+private:
+    HKEY key_ = nullptr;
+    DWORD old_ = 0;
+    bool had_ = false;
+};
+
+// Dovra started while the prefix is at the given DPI; the prefix goes back once it runs.
+std::unique_ptr<Dovra> startAtDpi(DWORD dpi, const driver::Options& options = {})
+{
+    PrefixDpi setting(dpi);
+    return std::make_unique<Dovra>(options);
+}
 
 TEST(MainWindow, StartsWithCaptionClearedFieldsAndFocusOnBackup)
 {
@@ -93,15 +132,13 @@ void expectLayout(const Dovra& dovra, bool at144)
 
 TEST(MainWindow, LaysOutInTwipsAt96Dpi)
 {
-    Dovra dovra;
-    expectLayout(dovra, false);
+    expectLayout(*startAtDpi(96), false);
 }
 
 TEST(MainWindow, ResizingMovesAndResizesNothing)
 {
-    Dovra dovra;
-    RECT outer{};
-    GetWindowRect(dovra.window(), &outer);
+    const auto started = startAtDpi(96);
+    const Dovra& dovra = *started;
     SetWindowPos(dovra.window(), nullptr, 0, 0, 300, 200, SWP_NOMOVE | SWP_NOZORDER);
     ASSERT_TRUE(driver::waitFor([&] { return dovra.clientRect().width < 468; }));
     SetWindowPos(dovra.window(), nullptr, 0, 0, 900, 700, SWP_NOMOVE | SWP_NOZORDER);
@@ -110,47 +147,13 @@ TEST(MainWindow, ResizingMovesAndResizesNothing)
         EXPECT_EQ(dovra.rect(expected.id), expected.at96) << "control " << expected.id;
 }
 
-// The prefix's DPI, which every program started while it is set sees.
-class PrefixDpi {
-public:
-    explicit PrefixDpi(DWORD dpi)
-    {
-        RegCreateKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr,
-                        &key_, nullptr);
-        DWORD size = sizeof old_;
-        had_ = RegQueryValueExA(key_, "LogPixels", nullptr, nullptr, reinterpret_cast<BYTE*>(&old_), &size) ==
-               ERROR_SUCCESS;
-        RegSetValueExA(key_, "LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof dpi);
-    }
-    ~PrefixDpi()
-    {
-        if (had_)
-            RegSetValueExA(key_, "LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&old_), sizeof old_);
-        else
-            RegDeleteValueA(key_, "LogPixels");
-        RegCloseKey(key_);
-    }
-    PrefixDpi(const PrefixDpi&) = delete;
-    PrefixDpi& operator=(const PrefixDpi&) = delete;
-
-private:
-    HKEY key_ = nullptr;
-    DWORD old_ = 0;
-    bool had_ = false;
-};
-
 class At144Dpi : public testing::TestWithParam<bool> {};
 
 TEST_P(At144Dpi, LaysOutScaled)
 {
     driver::Options options;
     if (GetParam()) options.environment[noDpiApi] = "1";
-    std::unique_ptr<Dovra> dovra;
-    {
-        PrefixDpi dpi(144);
-        dovra = std::make_unique<Dovra>(options);
-    }
-    expectLayout(*dovra, true);
+    expectLayout(*startAtDpi(144, options), true);
 }
 
 INSTANTIATE_TEST_SUITE_P(DpiLookups, At144Dpi, testing::Values(false, true),
