@@ -58,7 +58,9 @@ void writeFile(const std::string& name, const std::string& content, DWORD dispos
 
 void deleteCommandFile(const std::string& fullPath)
 {
-    if (!DeleteFileA(fullPath.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND) throw win32Failure(GetLastError());
+    if (DeleteFileA(fullPath.c_str())) return;
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_NOT_FOUND) throw win32Failure(error);
 }
 
 std::string interpreterPath()

@@ -212,6 +212,14 @@ TEST(SerialPortWin32, RaisesInUseWhileAnotherProgramHoldsThePort)
     if (failure == 0) GTEST_SKIP() << "the wineserver ignores TIOCEXCL here (it runs with CAP_SYS_ADMIN)";
     EXPECT_EQ(failure, comPortInUse);
     EXPECT_TRUE(slots.allFree());
+
+    FormRig rig;
+    rig.fields.setSelected(OptionGroup::COMR, testPort - 1, true);
+    SerialPortWin32 serial;
+    Form form{rig.fields, rig.msgBox, serial, rig.dialog, rig.shell, rig.store};
+    EXPECT_FALSE(chkcom(form));
+    EXPECT_THAT(rig.msgBox.shown, testing::ElementsAre("COM3: is currently in use.  Please check for apps. (Hotsync?) "
+                                                       "that are using that port and try again."));
 }
 
 // The port check over the real control: the portable chkcom and this layer meet here.

@@ -207,6 +207,28 @@ INSTANTIATE_TEST_SUITE_P(
                  escapeForCmd("pilot-xfer -p COM1 -i a & echo INJECTED> x"), " -p COM1 -i a & echo INJECTED> x"}),
     [](const testing::TestParamInfo<LineCase>& info) { return "case" + std::to_string(info.index); });
 
+// The interpreter is given the file's plain name, so what the current directory's path holds
+// cannot change the command that starts it.
+TEST_F(ShellWin32Test, ACurrentDirectoryWithCmdsOperatorsInItsPathMakesNoDifference)
+{
+    const std::string odd = inFolder("a & b %OS% c ^ d !e!");
+    ASSERT_TRUE(CreateDirectoryA(odd.c_str(), nullptr));
+    ASSERT_TRUE(SetCurrentDirectoryA(odd.c_str()));
+    const std::string line = "pilot-xfer -p COM1 -r C:\\backup";
+    {
+        ShellWin32 shell;
+        const std::string path = shell.writeCommandFile(commandFile("4800", line));
+        const TaskId task = shell.start(path);
+        ASSERT_NE(task, 0u);
+        Interpreter interpreter(task);
+        shell.release(path, task);
+        EXPECT_TRUE(pumpUntil([&] { return interpreter.ended() && gone(odd + "\\" + path); }));
+    }
+    SetCurrentDirectoryA(folder_.c_str());
+    RemoveDirectoryA(odd.c_str());
+    EXPECT_THAT(records(), testing::ElementsAre(StandInRecord{"4800", " -p COM1 -r C:\\backup", odd}));
+}
+
 // The second file's text, read from where the first file ended, is a whole pilot-xfer command of
 // its own: an interpreter that read on into text written for another would run it, and log it.
 std::string withFragmentAt(std::size_t offset, const std::string& rate, std::string line2)
