@@ -1,6 +1,8 @@
 // Learns on the window thread that a started process has ended, without blocking that thread.
 #include "process_end_watch.h"
 
+#include <utility>
+
 #include "win32_failure.h"
 
 namespace {

@@ -38,8 +38,9 @@ long portFailureNumber(DWORD error)
     case ERROR_BUSY:
         return comPortInUse;
     default:
-        if (error == comPortDoesNotExist || error == comPortInUse) return HRESULT_FROM_WIN32(error);
-        return static_cast<long>(error);
+        const long number = static_cast<long>(error);
+        if (number == comPortDoesNotExist || number == comPortInUse) return HRESULT_FROM_WIN32(error);
+        return number;
     }
 }
 
