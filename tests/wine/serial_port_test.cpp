@@ -169,7 +169,8 @@ public:
         unixMarker_ = deviceFolder + "exclusive-hold.marker";
         marker_ = windowsPath(unixMarker_);
         DeleteFileA(marker_.c_str());
-        std::string commandLine = windowsPath(DOVRA_HOLD_TTY_EXCLUSIVE) + " " + device + " " + unixMarker_ + " 30";
+        std::string commandLine = quoted(windowsPath(DOVRA_HOLD_TTY_EXCLUSIVE)) + " " + quoted(device) + " " +
+                                  quoted(unixMarker_) + " 30";
         STARTUPINFOA startup{};
         startup.cb = sizeof startup;
         PROCESS_INFORMATION started{};
@@ -192,6 +193,8 @@ public:
     bool held() const { return !marker_.empty() && GetFileAttributesA(marker_.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 private:
+    static std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
     static std::string windowsPath(std::string unixPath)
     {
         for (char& c : unixPath)
