@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -213,11 +214,26 @@ public:
     // A file dialog: the path typed into its name box and confirmed.
     bool answerFileDialog(const std::string& title, const std::string& path) const
     {
-        HWND dialog = nullptr;
-        if (!waitFor([&] { return (dialog = findDialog(thread(), title)) != nullptr; })) return false;
+        const HWND dialog = fileDialog(title);
+        if (!dialog) return false;
         SetDlgItemTextA(dialog, 0x47C, path.c_str());
         PostMessageA(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
         return waitFor([&] { return !IsWindow(dialog); });
+    }
+
+    bool cancelFileDialog(const std::string& title) const
+    {
+        const HWND dialog = fileDialog(title);
+        if (!dialog) return false;
+        PostMessageA(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+        return waitFor([&] { return !IsWindow(dialog); });
+    }
+
+    HWND fileDialog(const std::string& title) const
+    {
+        HWND dialog = nullptr;
+        waitFor([&] { return (dialog = findDialog(thread(), title)) != nullptr; });
+        return dialog;
     }
 
     bool exited(DWORD timeout = patience) const

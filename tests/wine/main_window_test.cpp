@@ -337,6 +337,17 @@ TEST(MainWindow, ProfileSavedAndOpenedAgainThroughTheMenu)
     EXPECT_EQ(dovra.messageBox(500), nullptr);
 }
 
+TEST(MainWindow, CancelledOpenChangesNothingAndSaysNothing)
+{
+    Dovra dovra;
+    dovra.type(ids::FNAME, "kept.txt");
+    dovra.choose(ids::Open);
+    ASSERT_TRUE(dovra.cancelFileDialog("Open"));
+    EXPECT_EQ(dovra.messageBox(500), nullptr);
+    EXPECT_EQ(dovra.text(ids::FNAME), "kept.txt");
+    EXPECT_TRUE(IsWindowEnabled(dovra.window()));
+}
+
 TEST(MainWindow, AGreyedBoxFromAProfileIsTickedByAClick)
 {
     Dovra dovra;
