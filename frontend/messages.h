@@ -73,7 +73,7 @@ constexpr const char* About = "About";
 constexpr const char* aboutParagraphs[] = {
     "Dovra vs 1.1 - A GUI interface for the Pilot-Xfer program Win32 version (Pilot-Xfer is "
     "required in order to use this program and it must be in the path)",
-    "This program is free software, given out as is and without any warranty of any kind.",
+    "This program is given out free of charge under the MIT License, as is and without warranty of any kind.",
     "You are completely responsible for anything that happens to you, your computer, your "
     "friend's computer, and anyone's anything as a result of using, downloading or doing "
     "anything with this program!",
