@@ -40,9 +40,7 @@ TEST_F(BenchSmoke, LatencyRunsTheSameCommandBothWays)
     EXPECT_GT(figures.clickMs, 0);
     EXPECT_GT(figures.directMs, 0);
     EXPECT_EQ(figures.clickCommand, figures.directCommand);
-    // The stand-in writes a backslash as two.
-    EXPECT_NE(figures.clickCommand.find("-b C:\\\\dovra-bench"), std::string::npos) << figures.clickCommand;
-    EXPECT_EQ(figures.clickCommand.rfind("9600\t", 0), 0u) << figures.clickCommand;
+    EXPECT_EQ(figures.clickCommand.rfind("PILOTRATE=9600 -p COM3 -b C:\\dovra-bench", 0), 0u) << figures.clickCommand;
 }
 
 TEST_F(BenchSmoke, SoakAccountsForEveryTransferAndLeavesNoCommandFile)

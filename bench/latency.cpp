@@ -33,7 +33,7 @@ double startDirectly(const BenchPaths& paths, const StandInWorld& standIn)
 {
     const std::string commandFile = paths.directFolder + "\\p$xfer~.bat";
     writeFile(commandFile, rigBackupCommandFile);
-    std::size_t before = standIn.records();
+    std::size_t before = standIn.records().size();
     Stopwatch clock;
     ChildProcess interpreter('"' + commandFile + '"', paths.directFolder, CREATE_NEW_CONSOLE, SW_SHOWMAXIMIZED);
     if (!standIn.waitForRecords(before + 1, runTimeoutMs))
@@ -44,10 +44,10 @@ double startDirectly(const BenchPaths& paths, const StandInWorld& standIn)
     return milliseconds;
 }
 
-// PILOTRATE and the arguments, without the working directory that follows the second tab.
-std::string commandOf(const std::string& record)
+// What the stand-in was started with, apart from the working directory, which differs.
+std::string commandOf(const std::vector<StandInRecord>& records)
 {
-    return record.substr(0, record.find('\t', record.find('\t') + 1));
+    return records.empty() ? std::string() : "PILOTRATE=" + records.back().pilotRate + records.back().arguments;
 }
 
 }  // namespace
@@ -61,9 +61,9 @@ LatencyFigures measureLatency(const BenchPaths& paths, int pairs)
         double click, direct;
         if (pair % 2 == 0) {
             click = rig.transfer(ids::Backup);
-            figures.clickCommand = commandOf(rig.standIn().lastRecord());
+            figures.clickCommand = commandOf(rig.standIn().records());
             direct = startDirectly(paths, rig.standIn());
-            figures.directCommand = commandOf(rig.standIn().lastRecord());
+            figures.directCommand = commandOf(rig.standIn().records());
         } else {
             direct = startDirectly(paths, rig.standIn());
             click = rig.transfer(ids::Backup);

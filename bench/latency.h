@@ -12,8 +12,8 @@ struct LatencyFigures {
     double ratio = 0;
     double clickMs = 0;
     double directMs = 0;
-    // The stand-in's records of the last pair, without the working directory: both sides must have
-    // run the same command.
+    // PILOTRATE and the arguments the stand-in got from each side in the last pair that clicked first: both sides
+    // must have run the same command.
     std::string clickCommand;
     std::string directCommand;
 };

@@ -33,11 +33,11 @@ ResourceCounts leastOf(std::vector<ResourceCounts>::const_iterator begin, std::v
     return least;
 }
 
-std::size_t misrouted(const std::vector<std::string>& records)
+std::size_t misrouted(const std::vector<StandInRecord>& records)
 {
     std::size_t wrong = 0;
     for (std::size_t i = 0; i < records.size(); ++i)
-        if (records[i].find(transferFlags[i % transferButtons]) == std::string::npos) ++wrong;
+        if (records[i].arguments.find(transferFlags[i % transferButtons]) == std::string::npos) ++wrong;
     return wrong;
 }
 
@@ -73,7 +73,7 @@ SoakFigures measureSoak(const BenchPaths& paths, int transfers)
 
     SoakFigures figures;
     figures.transfers = transfers;
-    const std::vector<std::string> records = rig.standIn().allRecords();
+    const std::vector<StandInRecord> records = rig.standIn().records();
     figures.records = records.size();
     figures.misrouted = misrouted(records);
     figures.commandFileLeft = commandFileStays(paths.windowFolder + "\\p$xfer~.bat");

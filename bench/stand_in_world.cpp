@@ -3,7 +3,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -45,57 +44,21 @@ StandInWorld::StandInWorld(const BenchPaths& paths) : log_(paths.standInLog)
     setVariable("DOVRA_STAND_IN_LOG", log_);
 }
 
-std::string StandInWorld::content() const
+std::vector<StandInRecord> StandInWorld::records() const
 {
-    HANDLE file = CreateFileA(log_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        if (GetLastError() == ERROR_FILE_NOT_FOUND) return {};
-        throw win32Failure(GetLastError());
-    }
-    std::string text;
-    char buffer[4096];
-    DWORD read = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) text.append(buffer, read);
-    CloseHandle(file);
-    return text;
-}
-
-std::size_t StandInWorld::records() const
-{
-    std::string text = content();
-    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-}
-
-std::string StandInWorld::lastRecord() const
-{
-    std::string text = content();
-    std::size_t end = text.rfind('\n');
-    if (end == std::string::npos) return {};
-    std::size_t start = end == 0 ? std::string::npos : text.rfind('\n', end - 1);
-    start = start == std::string::npos ? 0 : start + 1;
-    return text.substr(start, end - start);
-}
-
-std::vector<std::string> StandInWorld::allRecords() const
-{
-    std::string text = content();
-    std::vector<std::string> records;
-    for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-        records.push_back(text.substr(start, end - start));
-    return records;
+    return readStandInLog(log_);
 }
 
 bool StandInWorld::waitForRecords(std::size_t wanted, unsigned timeoutMs) const
 {
     Stopwatch waited;
     std::uint64_t seen = sizeOf(log_);
-    if (records() >= wanted) return true;
+    if (records().size() >= wanted) return true;
     while (waited.milliseconds() < timeoutMs) {
         Sleep(1);
         std::uint64_t size = sizeOf(log_);
-        if (size != seen && records() >= wanted) return true;
+        if (size != seen && records().size() >= wanted) return true;
         seen = size;
     }
-    return records() >= wanted;
+    return records().size() >= wanted;
 }

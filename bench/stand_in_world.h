@@ -7,23 +7,19 @@
 #include <vector>
 
 #include "bench_paths.h"
+#include "stand_in_log.h"
 
 class StandInWorld {
 public:
     // Puts the stand-in's folder first on PATH and names a fresh, empty log; raises Failure.
     explicit StandInWorld(const BenchPaths& paths);
 
-    std::size_t records() const;
-    // The last whole record, without its line feed; empty when there is none.
-    std::string lastRecord() const;
-    // Every whole record in the order they came, without their line feeds.
-    std::vector<std::string> allRecords() const;
+    // In the order they came.
+    std::vector<StandInRecord> records() const;
 
     // Waits until the log holds at least this many records; false on timeout.
     bool waitForRecords(std::size_t wanted, unsigned timeoutMs) const;
 
 private:
-    std::string content() const;
-
     std::string log_;
 };

@@ -35,7 +35,7 @@ TransferRig::~TransferRig()
 
 double TransferRig::transfer(int buttonId) const
 {
-    std::size_t before = standIn_.records();
+    std::size_t before = standIn_.records().size();
     Stopwatch clock;
     window_->click(buttonId);
     if (!standIn_.waitForRecords(before + 1, transferTimeoutMs)) {
