@@ -14,12 +14,12 @@ namespace {
 
 using enum ControlKind;
 
-constexpr ControlSpec transferButton(int id, const char* caption, int top, bool startsGroup = false)
+constexpr ControlEntry transferButton(int id, const char* caption, int top, bool startsGroup = false)
 {
     return {id, CommandButton, caption, {120, top, 1695, 375}, 0, startsGroup};
 }
 
-constexpr ControlSpec option(int id, const char* caption, int frame, TwipsRect rect, bool startsGroup = false)
+constexpr ControlEntry option(int id, const char* caption, int frame, TwipsRect rect, bool startsGroup = false)
 {
     return {id, OptionButton, caption, rect, frame, startsGroup};
 }
@@ -28,7 +28,7 @@ constexpr ControlSpec option(int id, const char* caption, int frame, TwipsRect r
 // in creation order to form one arrow-key group whose click clears only its own members. So the
 // group takes the place of its first member, COM1: Tab reaches the port group (at its selected
 // button) after the frames and before the speeds, whichever port is selected.
-constexpr ControlSpec layout[] = {
+constexpr ControlEntry layout[] = {
     transferButton(ids::Backup, text::caption::Backup, 120, true),
     transferButton(ids::Restore, text::caption::Restore, 600),
     transferButton(ids::Update, text::caption::Update, 1080),
@@ -61,17 +61,17 @@ constexpr ControlSpec layout[] = {
     {ids::EXCLUDE, CheckBox, text::caption::EXCLUDE, {120, 5280, 1455, 255}, 0, true},
 };
 
-constexpr MenuItemSpec fileMenu[] = {
+constexpr MenuItemEntry fileMenu[] = {
     {ids::Open, text::caption::Open},       {ids::Save, text::caption::Save},
     {ids::Saveas, text::caption::Saveas},   {ids::clearem, text::caption::clearem},
     {ids::Exit, text::caption::Exit},
 };
 
-constexpr MenuItemSpec helpMenu[] = {
+constexpr MenuItemEntry helpMenu[] = {
     {ids::About, text::caption::About},
 };
 
-constexpr MenuSpec menus[] = {
+constexpr MenuEntry menus[] = {
     {text::caption::File, fileMenu},
     {text::caption::Help, helpMenu},
 };
@@ -111,29 +111,29 @@ const Route* findRoute(std::span<const Route> routes, int id)
     return found == routes.end() ? nullptr : &*found;
 }
 
-const ControlSpec* findControl(int id)
+const ControlEntry* findControl(int id)
 {
     return findRoute(controlLayout(), id);
 }
 
 }  // namespace
 
-std::span<const ControlSpec> controlLayout()
+std::span<const ControlEntry> controlLayout()
 {
     return layout;
 }
 
-TwipsRect windowRect(const ControlSpec& control)
+TwipsRect windowRect(const ControlEntry& control)
 {
     TwipsRect rect = control.rect;
-    if (const ControlSpec* frame = control.container ? findControl(control.container) : nullptr) {
+    if (const ControlEntry* frame = control.container ? findControl(control.container) : nullptr) {
         rect.left += frame->rect.left;
         rect.top += frame->rect.top;
     }
     return rect;
 }
 
-std::span<const MenuSpec> menuBar()
+std::span<const MenuEntry> menuBar()
 {
     return menus;
 }

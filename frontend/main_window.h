@@ -20,7 +20,7 @@ struct TwipsRect {
     friend bool operator==(const TwipsRect&, const TwipsRect&) = default;
 };
 
-struct ControlSpec {
+struct ControlEntry {
     int id;
     ControlKind kind;
     const char* caption;
@@ -38,23 +38,23 @@ constexpr int clientWidthTwips = 7020;
 constexpr int clientHeightTwips = 5700;
 
 // Every control, in the order the window creates them, which is the keyboard's Tab order.
-std::span<const ControlSpec> controlLayout();
+std::span<const ControlEntry> controlLayout();
 
 // The control's rectangle in the window's client area, its container's offset added.
-TwipsRect windowRect(const ControlSpec& control);
+TwipsRect windowRect(const ControlEntry& control);
 
-struct MenuItemSpec {
+struct MenuItemEntry {
     int id;
     const char* caption;
 };
 
-struct MenuSpec {
+struct MenuEntry {
     const char* caption;
-    std::span<const MenuItemSpec> items;
+    std::span<const MenuItemEntry> items;
 };
 
 // The menu bar, menus and items in their order.
-std::span<const MenuSpec> menuBar();
+std::span<const MenuEntry> menuBar();
 
 // How the window's own commands end the program.
 class WindowLifetime {

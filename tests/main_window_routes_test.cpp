@@ -152,12 +152,12 @@ TEST(AboutText, IsFiveParagraphsJoinedByALoneCarriageReturn)
 TEST(Layout, IdsAreUniqueAndNeverThoseOfEnterOrEscape)
 {
     std::set<int> seen;
-    for (const ControlSpec& control : controlLayout()) {
+    for (const ControlEntry& control : controlLayout()) {
         EXPECT_TRUE(seen.insert(control.id).second) << "id " << control.id << " twice";
         EXPECT_GT(control.id, 2) << control.caption;
     }
-    for (const MenuSpec& menu : menuBar())
-        for (const MenuItemSpec& item : menu.items) EXPECT_TRUE(seen.insert(item.id).second) << item.caption;
+    for (const MenuEntry& menu : menuBar())
+        for (const MenuItemEntry& item : menu.items) EXPECT_TRUE(seen.insert(item.id).second) << item.caption;
 }
 
 // Option buttons form a keyboard group only when they stand together, the first one opens it and
@@ -167,7 +167,7 @@ TEST(Layout, EachOptionGroupStandsTogetherBetweenGroupMarks)
     const auto controls = controlLayout();
     for (int first : {int{ids::COMR}, int{ids::SPEED}}) {
         const int count = first == ids::COMR ? 4 : 6;
-        const auto at = std::find_if(controls.begin(), controls.end(), [&](const ControlSpec& c) { return c.id == first; });
+        const auto at = std::find_if(controls.begin(), controls.end(), [&](const ControlEntry& c) { return c.id == first; });
         ASSERT_NE(at, controls.end());
         ASSERT_LE(at + count, controls.end());
         for (int i = 0; i < count; ++i) {
@@ -183,7 +183,7 @@ TEST(Layout, EachOptionGroupStandsTogetherBetweenGroupMarks)
 TEST(Layout, OptionButtonsSitAtTheirFramesOffset)
 {
     const auto controls = controlLayout();
-    const auto find = [&](int id) { return *std::find_if(controls.begin(), controls.end(), [&](const ControlSpec& c) { return c.id == id; }); };
+    const auto find = [&](int id) { return *std::find_if(controls.begin(), controls.end(), [&](const ControlEntry& c) { return c.id == id; }); };
     EXPECT_EQ(windowRect(find(ids::COMR + 2)), (TwipsRect{3240, 4320, 855, 255}));
     EXPECT_EQ(windowRect(find(ids::SPEED + 1)), (TwipsRect{5280, 3840, 975, 255}));
     EXPECT_EQ(windowRect(find(ids::Backup)), (TwipsRect{120, 120, 1695, 375}));
@@ -192,9 +192,9 @@ TEST(Layout, OptionButtonsSitAtTheirFramesOffset)
 TEST(Layout, MenusInTheirOrder)
 {
     std::vector<std::string> seen;
-    for (const MenuSpec& menu : menuBar()) {
+    for (const MenuEntry& menu : menuBar()) {
         seen.push_back(menu.caption);
-        for (const MenuItemSpec& item : menu.items) seen.push_back(std::string("  ") + item.caption);
+        for (const MenuItemEntry& item : menu.items) seen.push_back(std::string("  ") + item.caption);
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"File", "  Open Profile", "  Save Profile", "  Save Profile As...",
                                               "  Clear Fields", "  Exit", "Help", "  About"}));

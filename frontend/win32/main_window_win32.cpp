@@ -65,11 +65,11 @@ HMENU createMenuBar()
 {
     const HMENU bar = CreateMenu();
     if (!bar) throw win32Failure(GetLastError());
-    for (const MenuSpec& menu : menuBar()) {
+    for (const MenuEntry& menu : menuBar()) {
         const HMENU popup = CreatePopupMenu();
         if (!popup || !AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), menu.caption))
             throw win32Failure(GetLastError());
-        for (const MenuItemSpec& item : menu.items)
+        for (const MenuItemEntry& item : menu.items)
             if (!AppendMenuA(popup, MF_STRING, static_cast<UINT_PTR>(item.id), item.caption))
                 throw win32Failure(GetLastError());
     }
@@ -124,24 +124,24 @@ void MainWindowWin32::close()
 // Created in Tab order, so that the dialog manager's Tab follows it; the position comes with layOut.
 void MainWindowWin32::createControls(HINSTANCE instance)
 {
-    for (const ControlSpec& spec : controlLayout()) {
-        const ControlClass kind = controlClass(spec.kind);
-        const DWORD style = WS_CHILD | WS_VISIBLE | kind.style | (spec.startsGroup ? WS_GROUP : 0);
-        const HWND control = CreateWindowExA(kind.exStyle, kind.name, spec.caption, style, 0, 0, 0, 0, window_,
-                                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), instance,
+    for (const ControlEntry& item : controlLayout()) {
+        const ControlClass kind = controlClass(item.kind);
+        const DWORD style = WS_CHILD | WS_VISIBLE | kind.style | (item.startsGroup ? WS_GROUP : 0);
+        const HWND control = CreateWindowExA(kind.exStyle, kind.name, item.caption, style, 0, 0, 0, 0, window_,
+                                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)), instance,
                                              nullptr);
         if (!control) throw win32Failure(GetLastError());
         // Text boxes take text of any length.
-        if (spec.kind == ControlKind::TextBox) SendMessageA(control, EM_SETLIMITTEXT, 0, 0);
+        if (item.kind == ControlKind::TextBox) SendMessageA(control, EM_SETLIMITTEXT, 0, 0);
     }
 }
 
 // Every rectangle in twips, scaled to the window's DPI; containers' offsets are added in twips first.
 void MainWindowWin32::layOut()
 {
-    for (const ControlSpec& spec : controlLayout()) {
-        const TwipsRect rect = windowRect(spec);
-        const HWND control = GetDlgItem(window_, spec.id);
+    for (const ControlEntry& item : controlLayout()) {
+        const TwipsRect rect = windowRect(item);
+        const HWND control = GetDlgItem(window_, item.id);
         SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
         MoveWindow(control, dpi::fromTwips(rect.left, dpi_), dpi::fromTwips(rect.top, dpi_),
                    dpi::fromTwips(rect.width, dpi_), dpi::fromTwips(rect.height, dpi_), TRUE);

@@ -83,8 +83,8 @@ check() {
   done <<<"$list"
 }
 
-for spec in "$@"; do
-  kind=${spec%%:*} file="$dir/${spec#*:}"
+for entry in "$@"; do
+  kind=${entry%%:*} file="$dir/${entry#*:}"
   if [ -f "$file" ]; then check "$kind" "$file"; else fail "$file" "missing"; fi
 done
 [ "$failures" -eq 0 ] && echo "checked: $*"

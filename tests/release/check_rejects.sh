@@ -3,9 +3,9 @@
 # names every broken rule, so that a check which passes everything cannot go unnoticed.
 #   usage: check_rejects.sh OBJDUMP DIR KIND:NAME.exe EXPECTED-TEXT...
 set -uo pipefail
-objdump=$1 dir=$2 spec=$3; shift 3
+objdump=$1 dir=$2 entry=$3; shift 3
 
-out=$(bash "$(dirname "$0")/check_executables.sh" "$objdump" "$dir" "$spec")
+out=$(bash "$(dirname "$0")/check_executables.sh" "$objdump" "$dir" "$entry")
 status=$?
 echo "$out"
 if [ "$status" -eq 0 ]; then
