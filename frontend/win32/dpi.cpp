@@ -136,12 +136,9 @@ RECT windowRectForClient(RECT client, DWORD style, DWORD exStyle, bool hasMenu, 
     return client;
 }
 
-HFONT createMessageFont(UINT dpi)
+LOGFONTW messageFont(UINT dpi)
 {
-    const NONCLIENTMETRICSW metrics = nonClientMetrics(dpi);
-    const HFONT font = CreateFontIndirectW(&metrics.lfMessageFont);
-    if (!font) throw win32Failure(GetLastError());
-    return font;
+    return nonClientMetrics(dpi).lfMessageFont;
 }
 
 }  // namespace dpi

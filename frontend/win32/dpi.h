@@ -20,7 +20,7 @@ UINT forWindow(HWND window);
 // The window rectangle whose client area is the given one, at the given DPI.
 RECT windowRectForClient(RECT client, DWORD style, DWORD exStyle, bool hasMenu, UINT dpi);
 
-// The platform's message-box font, sized for the given DPI. The caller owns it.
-HFONT createMessageFont(UINT dpi);
+// The platform's message-box font, sized for the given DPI.
+LOGFONTW messageFont(UINT dpi);
 
 }  // namespace dpi

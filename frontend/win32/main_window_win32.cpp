@@ -2,6 +2,8 @@
 // invisible components, with every click handed to the routing table.
 #include "main_window_win32.h"
 
+#include <cstring>
+
 #include "dpi.h"
 #include "field_rules.h"
 #include "messages.h"
@@ -76,6 +78,57 @@ HMENU createMenuBar()
     return bar;
 }
 
+// Room a caption loses to what the control draws beside it, in pixels at 96 DPI.
+int captionMargin(ControlKind kind)
+{
+    switch (kind) {
+    case ControlKind::Label: return 0;
+    case ControlKind::CheckBox:
+    case ControlKind::OptionButton: return 18;
+    case ControlKind::Frame: return 16;
+    case ControlKind::CommandButton: return 8;
+    case ControlKind::TextBox: break;
+    }
+    return 0;
+}
+
+// A font that cannot be made cannot be measured either: the caller's size then stands.
+bool captionsFit(HDC dc, const LOGFONTW& description, UINT dpi)
+{
+    const HFONT font = CreateFontIndirectW(&description);
+    if (!font) return true;
+    const HGDIOBJ previous = SelectObject(dc, font);
+    bool fit = true;
+    for (const ControlEntry& item : controlLayout()) {
+        if (item.kind == ControlKind::TextBox) continue;
+        SIZE extent{};
+        const int length = static_cast<int>(std::strlen(item.caption));
+        const int room = dpi::fromTwips(item.rect.width, dpi) - MulDiv(captionMargin(item.kind), static_cast<int>(dpi), 96);
+        if (GetTextExtentPoint32A(dc, item.caption, length, &extent) && extent.cx > room) fit = false;
+    }
+    SelectObject(dc, previous);
+    DeleteObject(font);
+    return fit;
+}
+
+// The layout was drawn for a narrower font than today's message fonts. Rather than cut captions
+// off or move anything, the message font shrinks (never grows) until every caption fits, down to
+// a floor that stays readable.
+HFONT createCaptionFont(HWND window, UINT dpi)
+{
+    LOGFONTW description = dpi::messageFont(dpi);
+    if (const HDC dc = GetDC(window)) {
+        const LONG sign = description.lfHeight < 0 ? -1 : 1;
+        const LONG floor = MulDiv(10, static_cast<int>(dpi), 96);
+        while (description.lfHeight * sign > floor && !captionsFit(dc, description, dpi))
+            description.lfHeight -= sign;
+        ReleaseDC(window, dc);
+    }
+    const HFONT font = CreateFontIndirectW(&description);
+    if (!font) throw win32Failure(GetLastError());
+    return font;
+}
+
 }  // namespace
 
 MainWindowWin32::MainWindowWin32(HINSTANCE instance)
@@ -95,7 +148,7 @@ MainWindowWin32::MainWindowWin32(HINSTANCE instance)
     CommonDialog1.owner(window_);
 
     dpi_ = dpi::forWindow(window_);
-    font_.reset(dpi::createMessageFont(dpi_));
+    font_.reset(createCaptionFont(window_, dpi_));
     createControls(instance);
     layOut();
     fitClientArea();
@@ -193,7 +246,7 @@ void MainWindowWin32::onActivate(bool active)
 
 void MainWindowWin32::onDpiChanged(UINT dpi, const RECT& suggested)
 {
-    Font font(dpi::createMessageFont(dpi));
+    Font font(createCaptionFont(window_, dpi));
     dpi_ = dpi;
     font_.swap(font);
     layOut();
