@@ -14,17 +14,23 @@ add_custom_command(OUTPUT ${dovra_icon_data}
 set_source_files_properties(dovra.rc PROPERTIES
   OBJECT_DEPENDS "${dovra_icon_data};${CMAKE_CURRENT_SOURCE_DIR}/dovra.manifest")
 
-add_executable(Dovra WIN32
-  main.cpp
+# The window apart from the program, so that tests can make one in their own process.
+add_library(dovra_window STATIC
   main_window_win32.cpp
   form_fields_win32.cpp
   msg_box_win32.cpp
   dpi.cpp
+)
+target_include_directories(dovra_window PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(dovra_window PUBLIC dovra_win32 user32 gdi32)
+
+add_executable(Dovra WIN32
+  main.cpp
   dovra.rc
   ${dovra_icon_data}
 )
 target_include_directories(Dovra PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR})
-target_link_libraries(Dovra PRIVATE dovra_win32 user32 gdi32)
+target_link_libraries(Dovra PRIVATE dovra_window)
 set_target_properties(Dovra PROPERTIES OUTPUT_NAME Dovra RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 if(MSVC)
   # The manifest comes from the resource script; the linker's own would be a second one.

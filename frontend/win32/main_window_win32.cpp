@@ -78,14 +78,15 @@ HMENU createMenuBar()
     return bar;
 }
 
-// Room a caption loses to what the control draws beside it, in pixels at 96 DPI.
+// Room a caption loses to what the control draws beside it, in pixels at 96 DPI: the box or circle
+// and its gap, or a frame's indent before its caption.
 int captionMargin(ControlKind kind)
 {
     switch (kind) {
     case ControlKind::Label: return 0;
     case ControlKind::CheckBox:
     case ControlKind::OptionButton: return 18;
-    case ControlKind::Frame: return 16;
+    case ControlKind::Frame: return 8;
     case ControlKind::CommandButton: return 8;
     case ControlKind::TextBox: break;
     }
