@@ -11,8 +11,7 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$build" -j "$(nproc)" --target Dovra
 exe=$build/bin/Dovra.exe
 
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+. "$root/scripts/wine-common.sh"
 
 if [ -n "${DISPLAY:-}" ]; then
   # The user's own Wine prefix, where their COM ports are mapped; the command file is written to
@@ -24,31 +23,14 @@ fi
 export WINEPREFIX="$build/wineprefix-run"
 export WINEARCH=win32
 screenshot="$build/screenshot.png"
-pids=()
-stop_all() {
-  wineserver -k >/dev/null 2>&1 || true
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
-}
-trap stop_all EXIT
+trap stop_wine_world EXIT
 trap 'exit 130' INT TERM
 
-exec {display_fd}<> <(:)
-Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-read -r -t 30 display_number <&"$display_fd"
-exec {display_fd}>&-
-export DISPLAY=":$display_number"
-
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  wineboot -i >/dev/null 2>&1
-  # Without a window manager Wine then draws the window's frame and title bar itself.
-  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
-  wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
-fi
+start_virtual_display 1024x768x24 /dev/null
+make_prefix /dev/null
 
 wine "$exe" &
-pids+=($!)
+wine_pids+=($!)
 window=""
 for _ in $(seq 300); do
   window=$(xdotool search --name '^Dovra$' 2>/dev/null | head -n 1) && [ -n "$window" ] && break

@@ -9,45 +9,25 @@ build=$(cd "$1" && pwd); shift
 state="$build/wine-world"
 mkdir -p "$state"
 
+. "$(dirname "$0")/wine-common.sh"
 export WINEPREFIX="$build/wineprefix"
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export WINEARCH=win32
 # Where the tests find the test serial port's far end, and how to make it busy.
 export DOVRA_TEST_SERIAL_PEER="$state/com3-peer"
 export DOVRA_TEST_SERIAL_DEVICE="$state/com3"
 
-pids=()
-stop_all() {
-  wineserver -k >/dev/null 2>&1 || true
-  wineserver -w >/dev/null 2>&1 || true
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
-}
-trap stop_all EXIT
+trap stop_wine_world EXIT
 trap 'exit 130' INT TERM
 
-# A display of our own: Xvfb picks a free number and tells it on a pipe.
-exec {display_fd}<> <(:)
-Xvfb -displayfd "$display_fd" -screen 0 1280x1024x24 -nolisten tcp >"$state/xvfb.log" 2>&1 &
-pids+=($!)
-read -r -t 30 display_number <&"$display_fd"
-exec {display_fd}>&-
-export DISPLAY=":$display_number"
+start_virtual_display 1280x1024x24 "$state/xvfb.log"
 
 # The test serial port: a pty pair, one end for COM3, the other for the tests.
 rm -f "$state/com3" "$state/com3-peer"
 socat pty,raw,echo=0,link="$state/com3" pty,raw,echo=0,link="$state/com3-peer" >"$state/socat.log" 2>&1 &
-pids+=($!)
+wine_pids+=($!)
 for _ in $(seq 100); do [ -e "$state/com3" ] && [ -e "$state/com3-peer" ] && break; sleep 0.05; done
 
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  wineboot -i >"$state/wineboot.log" 2>&1
-  # No 2-second wait each time a window hides on a display without a window manager.
-  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
-  # A crash must not leave winedbg waiting for a person.
-  wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null
-fi
+make_prefix "$state/wineboot.log"
 wine reg add 'HKLM\Software\Wine\Ports' /v COM3 /d "$state/com3" /f >/dev/null
 wine reg add 'HKLM\Software\Wine\Ports' /v COM4 /d "$state/no-such-device" /f >/dev/null
 wineserver -k; wineserver -w

@@ -1,0 +1,37 @@
+# Shared by the scripts that run Wine on a display of their own: quiet Wine, a virtual display, a
+# prefix set up for automation, and stopping everything again. Sourced, not run.
+
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+
+wine_pids=()
+
+stop_wine_world() {
+  wineserver -k >/dev/null 2>&1 || true
+  wineserver -w >/dev/null 2>&1 || true
+  for p in "${wine_pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  for p in "${wine_pids[@]}"; do wait "$p" 2>/dev/null || true; done
+}
+
+# A display of our own: Xvfb picks a free number and tells it on a pipe.
+#   usage: start_virtual_display SCREEN LOG      e.g. start_virtual_display 1280x1024x24 xvfb.log
+start_virtual_display() {
+  local display_fd display_number
+  exec {display_fd}<> <(:)
+  Xvfb -displayfd "$display_fd" -screen 0 "$1" -nolisten tcp >"$2" 2>&1 &
+  wine_pids+=($!)
+  read -r -t 30 display_number <&"$display_fd"
+  exec {display_fd}>&-
+  export DISPLAY=":$display_number"
+}
+
+# Makes $WINEPREFIX once, for a display without a window manager.
+#   usage: make_prefix LOG
+make_prefix() {
+  [ -f "$WINEPREFIX/system.reg" ] && return 0
+  wineboot -i >"$1" 2>&1
+  # No 2-second wait each time a window hides; Wine then draws the frames itself.
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
+  # A crash must not leave winedbg waiting for a person.
+  wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null
+}
