@@ -2,8 +2,7 @@
 // A single one of them in the import table would stop the program from starting on Windows 7.
 #include "dpi.h"
 
-#include <string>
-
+#include "system_library.h"
 #include "win32_failure.h"
 
 namespace {
@@ -25,24 +24,16 @@ HMODULE user32()
     return GetModuleHandleA("user32.dll");
 }
 
-// From the system folder only, never from the current directory or the program's folder.
 HMODULE shcore()
 {
-    static const HMODULE module = [] {
-        char folder[MAX_PATH];
-        const UINT length = GetSystemDirectoryA(folder, MAX_PATH);
-        if (length == 0 || length >= MAX_PATH) return HMODULE{};
-        return LoadLibraryA((std::string(folder, length) + "\\shcore.dll").c_str());
-    }();
+    static const HMODULE module = loadSystemLibrary("shcore.dll");
     return module;
 }
 
 template <typename Function>
 Function lookup(HMODULE module, const char* name)
 {
-    if (lookupsDisabled() || !module) return nullptr;
-    // Through a plain function pointer type: FARPROC's own signature is never the real one.
-    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+    return lookupsDisabled() ? nullptr : systemFunction<Function>(module, name);
 }
 
 // DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2, which the Windows 7 headers do not know.
@@ -99,7 +90,10 @@ void becomeAware()
 {
     using SetContext = BOOL(WINAPI*)(HANDLE);
     if (const auto setContext = lookup<SetContext>(user32(), "SetProcessDpiAwarenessContext")) {
-        if (setContext(perMonitorAwareV2)) return;
+        // Where this exists the manifest has already made the process aware, and a refusal says
+        // just that: no need to load shcore for the older call.
+        setContext(perMonitorAwareV2);
+        return;
     }
     using SetAwareness = HRESULT(WINAPI*)(int);
     if (const auto setAwareness = lookup<SetAwareness>(shcore(), "SetProcessDpiAwareness")) {

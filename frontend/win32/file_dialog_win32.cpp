@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "system_library.h"
 #include "win32_failure.h"
 
 namespace {
@@ -33,6 +34,27 @@ public:
 private:
     std::string directory_;
 };
+
+// comdlg32 brings shell32 and much else with it: loaded when a dialog is first shown, so that
+// starting the program does not pay for it.
+struct CommonDialogs {
+    decltype(&GetOpenFileNameA) open;
+    decltype(&GetSaveFileNameA) save;
+    decltype(&CommDlgExtendedError) extendedError;
+};
+
+const CommonDialogs& commonDialogs()
+{
+    static const CommonDialogs functions = [] {
+        const HMODULE module = loadSystemLibrary("comdlg32.dll");
+        return CommonDialogs{systemFunction<decltype(&GetOpenFileNameA)>(module, "GetOpenFileNameA"),
+                             systemFunction<decltype(&GetSaveFileNameA)>(module, "GetSaveFileNameA"),
+                             systemFunction<decltype(&CommDlgExtendedError)>(module, "CommDlgExtendedError")};
+    }();
+    if (!functions.open || !functions.save || !functions.extendedError)
+        throw win32Failure(ERROR_PROC_NOT_FOUND);
+    return functions;
+}
 
 Failure dialogFailure(DWORD error)
 {
@@ -81,16 +103,17 @@ void FileDialogWin32::show(bool save)
     dialog.Flags = OFN_EXPLORER | OFN_NOCHANGEDIR | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST |
                    (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
 
+    const CommonDialogs& dialogs = commonDialogs();
     BOOL confirmed = FALSE;
     {
         CurrentDirectoryKept kept;
-        confirmed = save ? GetSaveFileNameA(&dialog) : GetOpenFileNameA(&dialog);
+        confirmed = save ? dialogs.save(&dialog) : dialogs.open(&dialog);
     }
     if (confirmed) {
         fileName_ = file.data();
         return;
     }
-    const DWORD error = CommDlgExtendedError();
+    const DWORD error = dialogs.extendedError();
     if (error != 0) throw dialogFailure(error);
     if (cancelError_) throw Failure(dialogCancelled, "Cancel was selected.");
 }
