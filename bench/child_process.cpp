@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "process_windows.h"
 #include "stopwatch.h"
 #include "win32_failure.h"
 
@@ -38,21 +39,6 @@ bool ChildProcess::waitForExit(DWORD timeoutMs) const
 
 namespace {
 
-struct WindowSearch {
-    DWORD processId;
-    HWND found;
-};
-
-BOOL CALLBACK findVisibleWindow(HWND window, LPARAM param)
-{
-    auto* search = reinterpret_cast<WindowSearch*>(param);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    if (owner != search->processId || !IsWindowVisible(window)) return TRUE;
-    search->found = window;
-    return FALSE;
-}
-
 std::vector<DWORD> childrenOf(DWORD parentId)
 {
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
@@ -72,10 +58,9 @@ HWND waitForVisibleWindow(const ChildProcess& process, DWORD timeoutMs)
 {
     Stopwatch waited;
     if (WaitForInputIdle(process.handle(), timeoutMs) != 0) throw win32Failure(WAIT_TIMEOUT);
-    WindowSearch search{process.id(), nullptr};
     for (;;) {
-        EnumWindows(findVisibleWindow, reinterpret_cast<LPARAM>(&search));
-        if (search.found) return search.found;
+        const HWND found = findProcessWindow(process.id(), [](HWND window) { return IsWindowVisible(window) != FALSE; });
+        if (found) return found;
         if (waited.milliseconds() > timeoutMs || process.waitForExit(0)) throw win32Failure(WAIT_TIMEOUT);
         Sleep(1);
     }

@@ -1,6 +1,7 @@
 // Dovra's main window driven from another process.
 #include "dovra_window.h"
 
+#include "process_windows.h"
 #include "stopwatch.h"
 #include "win32_failure.h"
 
@@ -18,24 +19,6 @@ BOOL CALLBACK findControl(HWND child, LPARAM param)
     auto* search = reinterpret_cast<ControlSearch*>(param);
     if (GetDlgCtrlID(child) != search->id) return TRUE;
     search->found = child;
-    return FALSE;
-}
-
-struct BoxSearch {
-    DWORD processId;
-    HWND found;
-};
-
-BOOL CALLBACK findMessageBox(HWND window, LPARAM param)
-{
-    auto* search = reinterpret_cast<BoxSearch*>(param);
-    char className[16] = {};
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    if (owner != search->processId || !GetClassNameA(window, className, sizeof className) ||
-        lstrcmpA(className, "#32770") != 0)
-        return TRUE;
-    search->found = window;
     return FALSE;
 }
 
@@ -72,11 +55,13 @@ void DovraWindow::select(int id) const
 
 std::string DovraWindow::openMessageBox() const
 {
-    BoxSearch search{processId_, nullptr};
-    EnumWindows(findMessageBox, reinterpret_cast<LPARAM>(&search));
-    if (!search.found) return {};
+    const HWND box = findProcessWindow(processId_, [](HWND window) {
+        char className[16] = {};
+        return GetClassNameA(window, className, sizeof className) && lstrcmpA(className, "#32770") == 0;
+    });
+    if (!box) return {};
     char text[1024] = {};
     // The box's text is the static control with id 0xFFFF.
-    GetDlgItemTextA(search.found, 0xFFFF, text, sizeof text);
+    GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
     return text[0] ? text : "(a dialog without text)";
 }

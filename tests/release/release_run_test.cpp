@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "host_path.h"
+#include "process_windows.h"
 #include "messages.h"
 
 #include <string>
@@ -51,27 +52,13 @@ struct Started {
 };
 
 #ifdef RELEASE_HAS_DOVRA
-struct WindowSearch {
-    DWORD process_id;
-    HWND found;
-};
-
-BOOL CALLBACK take_main_window(HWND window, LPARAM search_address)
-{
-    auto* search = reinterpret_cast<WindowSearch*>(search_address);
-    DWORD owner_process = 0;
-    GetWindowThreadProcessId(window, &owner_process);
-    if (owner_process != search->process_id || !IsWindowVisible(window) || GetWindow(window, GW_OWNER)) return TRUE;
-    search->found = window;
-    return FALSE;
-}
-
 HWND wait_for_main_window(DWORD process_id)
 {
     for (DWORD waited = 0; waited < timeout_ms; waited += 50) {
-        WindowSearch search{process_id, nullptr};
-        EnumWindows(take_main_window, reinterpret_cast<LPARAM>(&search));
-        if (search.found) return search.found;
+        const HWND found = findProcessWindow(process_id, [](HWND window) {
+            return IsWindowVisible(window) && !GetWindow(window, GW_OWNER);
+        });
+        if (found) return found;
         Sleep(50);
     }
     return nullptr;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "host_path.h"
+#include "process_windows.h"
 #include "main_window_ids.h"
 #include "messages.h"
 
@@ -73,21 +74,6 @@ inline HWND findDialog(DWORD thread, const std::string& title)
     DialogSearch search{title, nullptr};
     EnumThreadWindows(thread, matchDialog, reinterpret_cast<LPARAM>(&search));
     return search.found;
-}
-
-struct MainWindowSearch {
-    DWORD process;
-    HWND found;
-};
-
-inline BOOL CALLBACK matchMainWindow(HWND window, LPARAM param)
-{
-    auto& search = *reinterpret_cast<MainWindowSearch*>(param);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    if (owner != search.process || className(window) != ids::mainWindowClass || !IsWindowVisible(window)) return TRUE;
-    search.found = window;
-    return FALSE;
 }
 
 // A rectangle in the main window's client coordinates.
@@ -273,9 +259,9 @@ private:
 
     HWND findMainWindow() const
     {
-        MainWindowSearch search{process_.dwProcessId, nullptr};
-        EnumWindows(matchMainWindow, reinterpret_cast<LPARAM>(&search));
-        return search.found;
+        return findProcessWindow(process_.dwProcessId, [](HWND window) {
+            return className(window) == ids::mainWindowClass && IsWindowVisible(window);
+        });
     }
 
     // The test's own environment with the options' variables put over it.
