@@ -7,11 +7,8 @@
 #include <iterator>
 
 #include "command_file_checker.h"
-#include "fake_serial.h"
-#include "fake_shell.h"
-#include "form.h"
 #include "fuzz_support.h"
-#include "memory_form.h"
+#include "rigs.h"
 #include "transfers.h"
 
 namespace {
@@ -36,13 +33,8 @@ void choose(MemoryForm& fields, OptionGroup group, FuzzedDataProvider& input)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     FuzzedDataProvider input(data, size);
-    MemoryForm fields;
-    RecordingMsgBox msgBox;
-    FakeSerialPort port;
-    UntouchedFileDialog dialog;
-    FakeShell shell;
-    UntouchedProfileStore store;
-    Form form{fields, msgBox, port, dialog, shell, store};
+    TransferRigOf<AbortsTheRun> rig;
+    MemoryForm& fields = rig.fields;
 
     const Handler handler = handlers[input.ConsumeIntegralInRange<std::size_t>(0, std::size(handlers) - 1)];
     choose(fields, OptionGroup::COMR, input);
@@ -52,9 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (auto field : {TextField::BDIR, TextField::FNAME, TextField::DBNAME})
         fields.setText(field, input.ConsumeRandomLengthString());
 
-    handler(form, 0);
+    handler(rig.form, 0);
 
-    for (const auto& event : shell.events) {
+    for (const auto& event : rig.shell.events) {
         if (event.kind != ShellEvent::Kind::Write) continue;
         std::string fault = commandFileFault(event.text);
         if (!fault.empty()) fuzzFault(fault + " in: " + event.text);

@@ -5,10 +5,8 @@
 #include <map>
 #include <string>
 
-#include "fake_file_dialog.h"
-#include "form.h"
 #include "fuzz_support.h"
-#include "memory_form.h"
+#include "rigs.h"
 #include "messages.h"
 #include "profiles.h"
 
@@ -29,18 +27,9 @@ public:
     std::map<std::string, std::string> files;
 };
 
-struct ProfileRig {
-    explicit ProfileRig(MemoryProfileStore& store) : form{fields, msgBox, port, dialog, shell, store}
-    {
-        dialog.confirms(profilePath);
-    }
-
-    MemoryForm fields;
-    RecordingMsgBox msgBox;
-    UntouchedSerialPort port;
-    FakeFileDialog dialog;
-    UntouchedShell shell;
-    Form form;
+// Every load and save goes to the one profile the dialog confirms.
+struct ProfileRig : ProfileRigOf<AbortsTheRun> {
+    explicit ProfileRig(ProfileStore& store) : ProfileRigOf(store) { dialog.confirms(profilePath); }
 };
 
 int selectedCount(const FormFields& fields, OptionGroup group)

@@ -1,0 +1,75 @@
+// Whole Forms for tests and fuzz targets: in-memory fields, fakes, and the parts a case must not
+// reach. How a touched part is reported is the user's: a failed test, or a fuzz run's fault.
+#pragma once
+
+#include <string>
+
+#include "fake_file_dialog.h"
+#include "fake_serial.h"
+#include "fake_shell.h"
+#include "form.h"
+#include "memory_form.h"
+
+// Report is a type with `static void touched(const char* part)`.
+template <typename Report>
+class UntouchedFileDialogOf : public FileDialogControl {
+public:
+    void CancelError(bool) override { Report::touched("file dialog"); }
+    void Filter(const std::string&) override { Report::touched("file dialog"); }
+    void FilterIndex(int) override { Report::touched("file dialog"); }
+    void ShowOpen() override { Report::touched("file dialog"); }
+    void ShowSave() override { Report::touched("file dialog"); }
+    std::string FileName() const override { return Report::touched("file dialog"), std::string(); }
+};
+
+template <typename Report>
+class UntouchedProfileStoreOf : public ProfileStore {
+public:
+    std::string read(const std::string&) override { return Report::touched("profile store"), std::string(); }
+    void write(const std::string&, const std::string&) override { Report::touched("profile store"); }
+};
+
+template <typename Report>
+class UntouchedSerialPortOf : public SerialPortControl {
+public:
+    int16_t CommPort() const override { return Report::touched("serial port"), int16_t{1}; }
+    void CommPort(int16_t) override { Report::touched("serial port"); }
+    bool PortOpen() const override { return Report::touched("serial port"), false; }
+    void PortOpen(bool) override { Report::touched("serial port"); }
+};
+
+template <typename Report>
+class UntouchedShellOf : public Shell {
+public:
+    std::string writeCommandFile(const std::string&) override { return Report::touched("shell"), std::string(); }
+    TaskId start(const std::string&) override { return Report::touched("shell"), TaskId{0}; }
+    void activate(TaskId) override { Report::touched("shell"); }
+    void release(const std::string&, TaskId) override { Report::touched("shell"); }
+};
+
+// For the transfers and the port check: recording fakes; the file dialog and the profile store
+// must stay untouched.
+template <typename Report>
+struct TransferRigOf {
+    MemoryForm fields;
+    RecordingMsgBox msgBox;
+    FakeSerialPort port;
+    UntouchedFileDialogOf<Report> dialog;
+    FakeShell shell;
+    UntouchedProfileStoreOf<Report> store;
+    Form form{fields, msgBox, port, dialog, shell, store};
+};
+
+// For the profile commands: a fake dialog and a store of the case's choice; the serial port and
+// the shell must stay untouched.
+template <typename Report>
+struct ProfileRigOf {
+    explicit ProfileRigOf(ProfileStore& store) : form{fields, msgBox, port, dialog, shell, store} {}
+
+    MemoryForm fields;
+    RecordingMsgBox msgBox;
+    UntouchedSerialPortOf<Report> port;
+    FakeFileDialog dialog;
+    UntouchedShellOf<Report> shell;
+    Form form;
+};
