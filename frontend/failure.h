@@ -15,3 +15,12 @@ public:
 private:
     long number_;
 };
+
+// The front end's own failure numbers: the format's and the user's endings, not the system's.
+constexpr long inputPastEndOfFile = 62;
+constexpr long invalidPropertyValue = 380;
+// Raised by ShowOpen and ShowSave when the user cancels and CancelError is set.
+constexpr long dialogCancelled = 32755;
+
+// One of the numbers above with its description.
+Failure ownFailure(long number);

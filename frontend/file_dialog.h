@@ -3,8 +3,7 @@
 
 #include <string>
 
-// Raised by ShowOpen and ShowSave when the user cancels and CancelError is set.
-constexpr long dialogCancelled = 32755;
+#include "failure.h"
 
 class FileDialogControl {
 public:

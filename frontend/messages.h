@@ -33,6 +33,11 @@ constexpr const char* unhandledError = "Unhandled error #";
 // A platform failure that no procedure caught: "Error ", its number, ": " and its description
 constexpr const char* uncaughtFailure = "Error ";
 
+// The descriptions of the front end's own failure numbers
+constexpr const char* inputPastEndOfFile = "Input past end of file";
+constexpr const char* invalidPropertyValue = "Invalid property value";
+constexpr const char* dialogCancelled = "Cancel was selected.";
+
 // Profiles
 constexpr const char* profileFilter = "All Files (*.*)|*.*|Dovra Files (*.pxf)|*.pxf";
 constexpr const char* needProfileName = "You must enter a valid filename";

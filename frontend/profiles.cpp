@@ -17,10 +17,6 @@ namespace {
 constexpr std::size_t profileLineCount = 7;
 constexpr int profileFilterIndex = 2;
 
-// The load's own failures; the commands end on them silently, like on any platform failure.
-constexpr long inputPastEndOfFile = 62;
-constexpr long invalidPropertyValue = 380;
-
 // Lines end at LF, with or without a CR before it; a last line without an ending still counts.
 // Reading lines rather than comma-separated items brings every text back exactly as written.
 std::vector<std::string> firstLines(const std::string& content, std::size_t wanted)
@@ -55,7 +51,7 @@ int16_t checkBoxState(const std::string& item)
 {
     const auto value = number(item);
     if (!value || *value < 0 || *value > 2)
-        throw Failure(invalidPropertyValue, "Invalid property value");
+        throw ownFailure(invalidPropertyValue);
     return static_cast<int16_t>(*value);
 }
 
@@ -119,7 +115,7 @@ void endingSilentlyOnFailure(Command command)
 void openit(Form& form)
 {
     const auto lines = firstLines(form.profileStore.read(form.CommonDialog1.FileName()), profileLineCount);
-    if (lines.size() < profileLineCount) throw Failure(inputPastEndOfFile, "Input past end of file");
+    if (lines.size() < profileLineCount) throw ownFailure(inputPastEndOfFile);
 
     FormFields& fields = form.fields;
     fields.setText(TextField::BDIR, lines[0]);

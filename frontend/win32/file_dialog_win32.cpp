@@ -115,5 +115,5 @@ void FileDialogWin32::show(bool save)
     }
     const DWORD error = dialogs.extendedError();
     if (error != 0) throw dialogFailure(error);
-    if (cancelError_) throw Failure(dialogCancelled, "Cancel was selected.");
+    if (cancelError_) throw ownFailure(dialogCancelled);
 }

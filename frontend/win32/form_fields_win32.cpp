@@ -73,6 +73,6 @@ int16_t FormFieldsWin32::state(CheckBox box) const
 void FormFieldsWin32::setState(CheckBox box, int16_t value)
 {
     if (value < BST_UNCHECKED || value > BST_INDETERMINATE)
-        throw Failure(invalidPropertyValue, "Invalid property value");
+        throw ownFailure(invalidPropertyValue);
     SendMessageA(control(checkBoxId(box)), BM_SETCHECK, static_cast<WPARAM>(value), 0);
 }

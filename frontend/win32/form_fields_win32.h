@@ -25,6 +25,3 @@ private:
 
     HWND window_ = nullptr;
 };
-
-// The number of the failure raised for a state a check box does not take.
-constexpr long invalidPropertyValue = 380;

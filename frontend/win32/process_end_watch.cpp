@@ -1,4 +1,3 @@
-// Learns on the window thread that a started process has ended, without blocking that thread.
 #include "process_end_watch.h"
 
 #include <utility>
@@ -7,19 +6,19 @@
 
 namespace {
 
-constexpr const char* windowClass = "DovraProcessEndWatch";
+constexpr const wchar_t* windowClass = L"DovraProcessEndWatch";
 // WM_APP and up are the application's own; nothing else sends this one to a message-only window.
 constexpr UINT processEndedMessage = WM_APP + 0x50;
 
-void registerWindowClass(WNDPROC windowProc)
+void registerWindowClass()
 {
-    static const ATOM atom = [windowProc] {
-        WNDCLASSEXA windowClassInfo{};
+    static const ATOM atom = [] {
+        WNDCLASSEXW windowClassInfo{};
         windowClassInfo.cbSize = sizeof windowClassInfo;
-        windowClassInfo.lpfnWndProc = windowProc;
-        windowClassInfo.hInstance = GetModuleHandleA(nullptr);
+        windowClassInfo.lpfnWndProc = WindowBase::windowProc;
+        windowClassInfo.hInstance = GetModuleHandleW(nullptr);
         windowClassInfo.lpszClassName = windowClass;
-        return RegisterClassExA(&windowClassInfo);
+        return RegisterClassExW(&windowClassInfo);
     }();
     if (atom == 0) throw win32Failure(GetLastError());
 }
@@ -29,20 +28,14 @@ void registerWindowClass(WNDPROC windowProc)
 ProcessEndWatch::ProcessEndWatch(std::function<void()> onEnded)
     : onEnded_(std::move(onEnded))
 {
-    registerWindowClass(windowProc);
-    window_ = CreateWindowExA(0, windowClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleA(nullptr), this);
-    if (!window_) throw win32Failure(GetLastError());
-}
-
-ProcessEndWatch::~ProcessEndWatch()
-{
-    DestroyWindow(window_);
+    registerWindowClass();
+    create(0, windowClass, L"", 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr));
 }
 
 HANDLE ProcessEndWatch::watch(HANDLE process)
 {
     HANDLE wait = nullptr;
-    if (!RegisterWaitForSingleObject(&wait, process, processEnded, window_, INFINITE, WT_EXECUTEONLYONCE))
+    if (!RegisterWaitForSingleObject(&wait, process, processEnded, handle(), INFINITE, WT_EXECUTEONLYONCE))
         return nullptr;
     return wait;
 }
@@ -55,18 +48,12 @@ void ProcessEndWatch::unwatch(HANDLE wait)
 // Runs on a pool thread: it only posts, so that everything else happens on the window thread.
 void CALLBACK ProcessEndWatch::processEnded(PVOID window, BOOLEAN)
 {
-    PostMessageA(static_cast<HWND>(window), processEndedMessage, 0, 0);
+    PostMessageW(static_cast<HWND>(window), processEndedMessage, 0, 0);
 }
 
-LRESULT CALLBACK ProcessEndWatch::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT ProcessEndWatch::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
-        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    } else if (message == processEndedMessage) {
-        auto* self = reinterpret_cast<ProcessEndWatch*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-        if (self) self->onEnded_();
-        return 0;
-    }
-    return DefWindowProcA(window, message, wParam, lParam);
+    if (message != processEndedMessage) return WindowBase::handleMessage(message, wParam, lParam);
+    onEnded_();
+    return 0;
 }

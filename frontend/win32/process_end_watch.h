@@ -5,14 +5,13 @@
 
 #include <functional>
 
+#include "window_base.h"
+
 // Owns a message-only window of the thread that constructs it: a pool thread's wait posts to it, and
 // the thread's ordinary message loop runs the callback.
-class ProcessEndWatch {
+class ProcessEndWatch : private WindowBase {
 public:
     explicit ProcessEndWatch(std::function<void()> onEnded);
-    ~ProcessEndWatch();
-    ProcessEndWatch(const ProcessEndWatch&) = delete;
-    ProcessEndWatch& operator=(const ProcessEndWatch&) = delete;
 
     // Calls onEnded on the window thread once the process has ended. Returns the wait to pass to
     // unwatch, or nullptr when no wait could be registered.
@@ -22,9 +21,8 @@ public:
     static void unwatch(HANDLE wait);
 
 private:
-    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     static void CALLBACK processEnded(PVOID window, BOOLEAN timedOut);
 
     std::function<void()> onEnded_;
-    HWND window_ = nullptr;
 };

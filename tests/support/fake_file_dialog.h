@@ -43,7 +43,7 @@ private:
             fileName_ = *answer_;
             return;
         }
-        if (cancelError_) throw Failure(dialogCancelled, "Cancel was selected.");
+        if (cancelError_) throw ownFailure(dialogCancelled);
     }
 
     std::optional<std::string> answer_;

@@ -1,0 +1,26 @@
+// A file handle that is closed on every way out of the code that opened it.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+class FileHandle {
+public:
+    // Raises the last error when the handle is INVALID_HANDLE_VALUE, so an open reads as one line.
+    explicit FileHandle(HANDLE handle);
+    ~FileHandle();
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+
+    HANDLE get() const { return handle_; }
+
+    // Closing can report a write that the system held back, so its result counts here.
+    void close();
+
+private:
+    HANDLE handle_;
+};
+
+// Writes every byte, however many calls that takes, or raises.
+void writeAll(HANDLE file, const std::string& bytes);

@@ -1,0 +1,33 @@
+// What every window of the program shares: the window procedure finds its object, and the object
+// owns its window.
+#pragma once
+
+#include <windows.h>
+
+// `this` is stored at WM_NCCREATE and cleared at WM_NCDESTROY, and the destructor detaches the
+// window before destroying it, so that no message ever reaches an object that is gone: not one
+// whose constructor threw after the window existed, nor one being destroyed.
+class WindowBase {
+public:
+    WindowBase(const WindowBase&) = delete;
+    WindowBase& operator=(const WindowBase&) = delete;
+
+    HWND handle() const { return window_; }
+
+    // Every window class of the program is registered with this procedure.
+    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+protected:
+    WindowBase() = default;
+    virtual ~WindowBase();
+
+    // Raises when the window cannot be made; the menu, if any, then belongs to the caller still.
+    void create(DWORD exStyle, const wchar_t* className, const wchar_t* title, DWORD style, HWND parent,
+                HMENU menu, HINSTANCE instance);
+
+    // Runs for every message from WM_NCCREATE to WM_NCDESTROY; DefWindowProcW by default.
+    virtual LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+private:
+    HWND window_ = nullptr;
+};
