@@ -1,5 +1,3 @@
-// The main window as data: its controls and their layout in twips, its menus, the routing of every
-// click to its handler, and the window's own commands About and Exit.
 #include "main_window.h"
 
 #include <algorithm>
@@ -14,14 +12,21 @@ namespace {
 
 using enum ControlKind;
 
-constexpr ControlEntry transferButton(int id, const char* caption, int top, bool startsGroup = false)
+// Each transfer button is an indexed group of one element; its handler gets the element number.
+template <void (*transfer)(Form&, int16_t), int16_t element>
+void clickTransfer(CommandTarget& target)
 {
-    return {id, CommandButton, caption, {120, top, 1695, 375}, 0, startsGroup};
+    transfer(target.form, element);
+}
+
+constexpr ControlEntry transferButton(int id, const char* caption, int top, Click click, bool startsGroup = false)
+{
+    return {id, CommandButton, caption, {120, top, 1695, 375}, 0, startsGroup, click};
 }
 
 constexpr ControlEntry option(int id, const char* caption, int frame, TwipsRect rect, bool startsGroup = false)
 {
-    return {id, OptionButton, caption, rect, frame, startsGroup};
+    return {id, OptionButton, caption, rect, frame, startsGroup, nullptr};
 }
 
 // The Tab order puts COM3 and COM4 after EXCLUDE, but the four port buttons must stay together
@@ -29,25 +34,25 @@ constexpr ControlEntry option(int id, const char* caption, int frame, TwipsRect 
 // group takes the place of its first member, COM1: Tab reaches the port group (at its selected
 // button) after the frames and before the speeds, whichever port is selected.
 constexpr ControlEntry layout[] = {
-    transferButton(ids::Backup, text::caption::Backup, 120, true),
-    transferButton(ids::Restore, text::caption::Restore, 600),
-    transferButton(ids::Update, text::caption::Update, 1080),
-    transferButton(ids::Sync, text::caption::Sync, 1560),
-    transferButton(ids::Fetch, text::caption::Fetch, 3000),
-    transferButton(ids::Merge, text::caption::Merge, 2520),
-    transferButton(ids::Install, text::caption::Install, 2040),
-    transferButton(ids::Delete, text::caption::Delete, 3480),
-    transferButton(ids::List, text::caption::List, 4440),
-    transferButton(ids::Purge, text::caption::Purge, 3960),
-    {ids::Label1, Label, text::caption::Label1, {3360, 720, 2895, 255}, 0, false},
-    {ids::BDIR, TextBox, "", {3000, 960, 3615, 375}, 0, false},
-    {ids::Label2, Label, text::caption::Label2, {4320, 1560, 975, 255}, 0, false},
-    {ids::FNAME, TextBox, "", {3000, 1920, 3615, 375}, 0, false},
-    {ids::Label3, Label, text::caption::Label3, {4320, 2520, 975, 255}, 0, false},
-    {ids::DBNAME, TextBox, "", {3000, 2880, 3615, 375}, 0, false},
-    {ids::ROM, CheckBox, text::caption::ROM, {120, 4920, 1815, 255}, 0, false},
-    {ids::Frame1, Frame, text::caption::Frame1, {2880, 3360, 1695, 1815}, 0, false},
-    {ids::Frame2, Frame, text::caption::Frame2, {4920, 3360, 1815, 1815}, 0, false},
+    transferButton(ids::Backup, text::caption::Backup, 120, clickTransfer<Backup_Click, 0>, true),
+    transferButton(ids::Restore, text::caption::Restore, 600, clickTransfer<Restore_Click, 1>),
+    transferButton(ids::Update, text::caption::Update, 1080, clickTransfer<Update_Click, 1>),
+    transferButton(ids::Sync, text::caption::Sync, 1560, clickTransfer<Sync_Click, 2>),
+    transferButton(ids::Fetch, text::caption::Fetch, 3000, clickTransfer<Fetch_Click, 3>),
+    transferButton(ids::Merge, text::caption::Merge, 2520, clickTransfer<Merge_Click, 4>),
+    transferButton(ids::Install, text::caption::Install, 2040, clickTransfer<Install_Click, 5>),
+    transferButton(ids::Delete, text::caption::Delete, 3480, clickTransfer<Delete_Click, 6>),
+    transferButton(ids::List, text::caption::List, 4440, clickTransfer<List_Click, 9>),
+    transferButton(ids::Purge, text::caption::Purge, 3960, clickTransfer<Purge_Click, 10>),
+    {ids::Label1, Label, text::caption::Label1, {3360, 720, 2895, 255}, 0, false, nullptr},
+    {ids::BDIR, TextBox, "", {3000, 960, 3615, 375}, 0, false, nullptr},
+    {ids::Label2, Label, text::caption::Label2, {4320, 1560, 975, 255}, 0, false, nullptr},
+    {ids::FNAME, TextBox, "", {3000, 1920, 3615, 375}, 0, false, nullptr},
+    {ids::Label3, Label, text::caption::Label3, {4320, 2520, 975, 255}, 0, false, nullptr},
+    {ids::DBNAME, TextBox, "", {3000, 2880, 3615, 375}, 0, false, nullptr},
+    {ids::ROM, CheckBox, text::caption::ROM, {120, 4920, 1815, 255}, 0, false, nullptr},
+    {ids::Frame1, Frame, text::caption::Frame1, {2880, 3360, 1695, 1815}, 0, false, nullptr},
+    {ids::Frame2, Frame, text::caption::Frame2, {4920, 3360, 1815, 1815}, 0, false, nullptr},
     option(ids::COMR + 0, text::caption::COMR[0], ids::Frame1, {360, 240, 855, 255}, true),
     option(ids::COMR + 1, text::caption::COMR[1], ids::Frame1, {360, 600, 855, 255}),
     option(ids::COMR + 2, text::caption::COMR[2], ids::Frame1, {360, 960, 855, 255}),
@@ -58,17 +63,19 @@ constexpr ControlEntry layout[] = {
     option(ids::SPEED + 3, text::caption::SPEED[3], ids::Frame2, {360, 960, 975, 255}),
     option(ids::SPEED + 4, text::caption::SPEED[4], ids::Frame2, {360, 1200, 855, 255}),
     option(ids::SPEED + 5, text::caption::SPEED[5], ids::Frame2, {360, 1440, 855, 255}),
-    {ids::EXCLUDE, CheckBox, text::caption::EXCLUDE, {120, 5280, 1455, 255}, 0, true},
+    {ids::EXCLUDE, CheckBox, text::caption::EXCLUDE, {120, 5280, 1455, 255}, 0, true, nullptr},
 };
 
 constexpr MenuItemEntry fileMenu[] = {
-    {ids::Open, text::caption::Open},       {ids::Save, text::caption::Save},
-    {ids::Saveas, text::caption::Saveas},   {ids::clearem, text::caption::clearem},
-    {ids::Exit, text::caption::Exit},
+    {ids::Open, text::caption::Open, [](CommandTarget& t) { Open_Click(t.form); }},
+    {ids::Save, text::caption::Save, [](CommandTarget& t) { Save_Click(t.form); }},
+    {ids::Saveas, text::caption::Saveas, [](CommandTarget& t) { Saveas_Click(t.form); }},
+    {ids::clearem, text::caption::clearem, [](CommandTarget& t) { clearem_Click(t.form.fields); }},
+    {ids::Exit, text::caption::Exit, [](CommandTarget& t) { Exit_Click(t.commands); }},
 };
 
 constexpr MenuItemEntry helpMenu[] = {
-    {ids::About, text::caption::About},
+    {ids::About, text::caption::About, [](CommandTarget& t) { About_Click(t.form.msgBox); }},
 };
 
 constexpr MenuEntry menus[] = {
@@ -76,51 +83,63 @@ constexpr MenuEntry menus[] = {
     {text::caption::Help, helpMenu},
 };
 
-// Each transfer button is an indexed group of one element; its handler gets the element number.
-struct TransferRoute {
-    int id;
-    int16_t element;
-    void (*click)(Form&, int16_t);
-};
-
-constexpr TransferRoute transferRoutes[] = {
-    {ids::Backup, 0, Backup_Click},   {ids::Restore, 1, Restore_Click}, {ids::Update, 1, Update_Click},
-    {ids::Sync, 2, Sync_Click},       {ids::Install, 5, Install_Click}, {ids::Merge, 4, Merge_Click},
-    {ids::Fetch, 3, Fetch_Click},     {ids::Delete, 6, Delete_Click},   {ids::Purge, 10, Purge_Click},
-    {ids::List, 9, List_Click},
-};
-
-struct MenuRoute {
-    int id;
-    void (*click)(CommandTarget&);
-};
-
-constexpr MenuRoute menuRoutes[] = {
-    {ids::Open, [](CommandTarget& t) { Open_Click(t.form); }},
-    {ids::Save, [](CommandTarget& t) { Save_Click(t.form); }},
-    {ids::Saveas, [](CommandTarget& t) { Saveas_Click(t.form); }},
-    {ids::clearem, [](CommandTarget& t) { clearem_Click(t.form.fields); }},
-    {ids::Exit, [](CommandTarget& t) { Exit_Click(t.window); }},
-    {ids::About, [](CommandTarget& t) { About_Click(t.form.msgBox); }},
-};
-
-template <typename Route>
-const Route* findRoute(std::span<const Route> routes, int id)
+template <typename Row>
+const Row* findRow(std::span<const Row> rows, int id)
 {
-    const auto found = std::find_if(routes.begin(), routes.end(), [id](const Route& r) { return r.id == id; });
-    return found == routes.end() ? nullptr : &*found;
+    const auto found = std::find_if(rows.begin(), rows.end(), [id](const Row& row) { return row.id == id; });
+    return found == rows.end() ? nullptr : &*found;
 }
 
-const ControlEntry* findControl(int id)
+Click clickOf(int id)
 {
-    return findRoute(controlLayout(), id);
+    if (const ControlEntry* control = findControl(id)) return control->click;
+    for (const MenuEntry& menu : menus)
+        if (const MenuItemEntry* item = findRow(menu.items, id)) return item->click;
+    return nullptr;
 }
+
+// Counts a running command for as long as it runs, however it ends.
+class Running {
+public:
+    explicit Running(int& count) : count_(count) { ++count_; }
+    ~Running() { --count_; }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+
+private:
+    int& count_;
+};
 
 }  // namespace
+
+void CommandRunner::run(const std::function<void()>& work)
+{
+    {
+        const Running running(running_);
+        runHandler(msgBox_, work);
+    }
+    if (running_ == 0 && closeAsked_) {
+        closeAsked_ = false;
+        window_.close();
+    }
+}
+
+void CommandRunner::close()
+{
+    if (running_ > 0)
+        closeAsked_ = true;
+    else
+        window_.close();
+}
 
 std::span<const ControlEntry> controlLayout()
 {
     return layout;
+}
+
+const ControlEntry* findControl(int id)
+{
+    return findRow(controlLayout(), id);
 }
 
 TwipsRect windowRect(const ControlEntry& control)
@@ -140,15 +159,10 @@ std::span<const MenuEntry> menuBar()
 
 bool runCommand(CommandTarget& target, int id)
 {
-    if (const auto* route = findRoute<TransferRoute>(transferRoutes, id)) {
-        runHandler(target.form.msgBox, [&] { route->click(target.form, route->element); });
-        return true;
-    }
-    if (const auto* route = findRoute<MenuRoute>(menuRoutes, id)) {
-        runHandler(target.form.msgBox, [&] { route->click(target); });
-        return true;
-    }
-    return false;
+    const Click click = clickOf(id);
+    if (!click) return false;
+    target.commands.run([&] { click(target); });
+    return true;
 }
 
 std::string aboutText()

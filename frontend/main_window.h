@@ -1,13 +1,52 @@
-// The main window as data: its controls and their layout in twips, its menus, the routing of every
-// click to its handler, and the window's own commands About and Exit.
+// The main window as data: its controls and their layout in twips, its menus, each row with the
+// handler its click runs, and the window's own commands About and Exit.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
 #include "form.h"
 #include "main_window_ids.h"
+
+// How the program ends.
+class WindowLifetime {
+public:
+    virtual ~WindowLifetime() = default;
+    // Ends the program: no question, nothing saved.
+    virtual void close() = 0;
+};
+
+// Runs the window's commands, each with the failure report around it. A close asked for while one
+// runs arrives through the modal loop of its message box or file dialog; it waits until the
+// command has ended, since destroying the window would pull it from under its own dialog. When no
+// command runs, a close is at once.
+class CommandRunner : public WindowLifetime {
+public:
+    CommandRunner(MsgBox& msgBox, WindowLifetime& window) : msgBox_(msgBox), window_(window) {}
+
+    // Also for work that is no click, such as a message shown from the message loop: it counts as a
+    // running command too. Runs may nest; the close waits for the outermost.
+    void run(const std::function<void()>& work);
+
+    void close() override;
+
+private:
+    MsgBox& msgBox_;
+    WindowLifetime& window_;
+    int running_ = 0;
+    bool closeAsked_ = false;
+};
+
+// Everything a handler routed from the window may reach.
+struct CommandTarget {
+    Form& form;
+    CommandRunner& commands;
+};
+
+// What a click or a menu command runs.
+using Click = void (*)(CommandTarget&);
 
 enum class ControlKind { CommandButton, Label, TextBox, CheckBox, Frame, OptionButton };
 
@@ -31,6 +70,8 @@ struct ControlEntry {
     // The first control of a keyboard group: arrow keys move within a group, and an option
     // button clears the others of its group only.
     bool startsGroup;
+    // Null for a control whose click only changes its own value.
+    Click click;
 };
 
 // The window's client area below the menu bar.
@@ -40,12 +81,16 @@ constexpr int clientHeightTwips = 5700;
 // Every control, in the order the window creates them, which is the keyboard's Tab order.
 std::span<const ControlEntry> controlLayout();
 
+// The control with the id, or null.
+const ControlEntry* findControl(int id);
+
 // The control's rectangle in the window's client area, its container's offset added.
 TwipsRect windowRect(const ControlEntry& control);
 
 struct MenuItemEntry {
     int id;
     const char* caption;
+    Click click;
 };
 
 struct MenuEntry {
@@ -56,22 +101,8 @@ struct MenuEntry {
 // The menu bar, menus and items in their order.
 std::span<const MenuEntry> menuBar();
 
-// How the window's own commands end the program.
-class WindowLifetime {
-public:
-    virtual ~WindowLifetime() = default;
-    // Ends the program at once: no question, nothing saved.
-    virtual void close() = 0;
-};
-
-// Everything a handler routed from the window may reach.
-struct CommandTarget {
-    Form& form;
-    WindowLifetime& window;
-};
-
-// Runs the handler routed to the control or menu id, with the failure report of the window
-// around it. False when nothing is routed to the id: typing, options, check boxes, Enter, Escape.
+// Runs the click of the control or menu item with the id as a command of target.commands. False when
+// the id has none: typing, options, check boxes, Enter, Escape.
 bool runCommand(CommandTarget& target, int id);
 
 // The five paragraphs of the About box, joined by a lone carriage return each.

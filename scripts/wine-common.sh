@@ -25,13 +25,29 @@ start_virtual_display() {
   export DISPLAY=":$display_number"
 }
 
-# Makes $WINEPREFIX once, for a display without a window manager.
+# Makes $WINEPREFIX once, for a display without a window manager, and gives it Wine's own fonts.
 #   usage: make_prefix LOG
 make_prefix() {
-  [ -f "$WINEPREFIX/system.reg" ] && return 0
-  wineboot -i >"$1" 2>&1
-  # No 2-second wait each time a window hides; Wine then draws the frames itself.
-  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
-  # A crash must not leave winedbg waiting for a person.
-  wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    wineboot -i >"$1" 2>&1
+    # No 2-second wait each time a window hides; Wine then draws the frames itself.
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
+    # A crash must not leave winedbg waiting for a person.
+    wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null
+  fi
+  copy_wine_fonts
+}
+
+# Wine draws the caption buttons with Marlett (without it they show "0 1 r"), and without Tahoma
+# and MS Shell Dlg every dialog font falls back to a face no Windows user has. fonts-wine has them,
+# but Wine 8 does not look where that package puts them; in the prefix's own Fonts folder it does.
+# Also done for a prefix made before, so that an old build folder gets them too.
+copy_wine_fonts() {
+  local fonts=/usr/share/wine/fonts
+  if [ ! -f "$fonts/marlett.ttf" ]; then
+    echo "fonts-wine is not installed ($fonts); run scripts/install-deps.sh" >&2
+    return 1
+  fi
+  mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+  cp -u "$fonts"/* "$WINEPREFIX/drive_c/windows/Fonts/"
 }

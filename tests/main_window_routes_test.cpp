@@ -1,5 +1,5 @@
 // The main window's tables without a window: which handler each click reaches, the About text,
-// and the layout rules the Win32 window relies on.
+// how a close waits for a running command, and the layout rules the Win32 window relies on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +11,6 @@
 #include "form_rig.h"
 #include "main_window.h"
 #include "memory_form.h"
-#include "messages.h"
 
 namespace {
 
@@ -31,8 +30,18 @@ struct Rig {
     UntouchedProfileStore store;
     Form form{fields, msgBox, port, dialog, shell, store};
     CountingWindow window;
-    CommandTarget target{form, window};
+    CommandRunner commands{msgBox, window};
+    CommandTarget target{form, commands};
 };
+
+constexpr const char* aboutBox =
+    "Dovra vs 1.1 - A GUI interface for the Pilot-Xfer program Win32 version (Pilot-Xfer is required in order to "
+    "use this program and it must be in the path)\r"
+    "This program is given out free of charge under the MIT License, as is and without warranty of any kind.\r"
+    "You are completely responsible for anything that happens to you, your computer, your friend's computer, and "
+    "anyone's anything as a result of using, downloading or doing anything with this program!\r"
+    "Written by the Dovra developers; you are welcome to use it freely and to pass it on.\r"
+    "If you need help, please consult the Pilot-Xfer documentation";
 
 struct TransferCase {
     int id;
@@ -63,7 +72,7 @@ TEST(MainWindowRouting, AboutShowsTheAboutText)
 {
     Rig rig;
     ASSERT_TRUE(runCommand(rig.target, ids::About));
-    EXPECT_EQ(rig.msgBox.shown, std::vector<std::string>{aboutText()});
+    EXPECT_EQ(rig.msgBox.shown, std::vector<std::string>{aboutBox});
     EXPECT_EQ(rig.window.closed, 0);
 }
 
@@ -111,7 +120,7 @@ TEST_P(ProfileRouting, ShowsItsDialog)
 INSTANTIATE_TEST_SUITE_P(
     MainWindow, ProfileRouting,
     testing::Values(ProfileCase{ids::Open, {}, FakeFileDialog::Kind::Open},
-                    ProfileCase{ids::Save, {text::needProfileName}, FakeFileDialog::Kind::Save},
+                    ProfileCase{ids::Save, {"You must enter a valid filename"}, FakeFileDialog::Kind::Save},
                     ProfileCase{ids::Saveas, {}, FakeFileDialog::Kind::Save}));
 
 TEST(MainWindowRouting, FieldsEnterEscapeAndMenuHeadsRunNothing)
@@ -137,16 +146,89 @@ TEST(MainWindowRouting, AFailureEscapingAHandlerIsReportedAndTheWindowStays)
     EXPECT_EQ(rig.window.closed, 0);
 }
 
+// A message box whose modal loop receives a close, as when WM_CLOSE arrives while it is up.
+class ClosedUnderTheBox : public MsgBox {
+public:
+    void show(const std::string& text) override
+    {
+        shown.push_back(text);
+        commands->close();
+        closedWhileUp = window->closed;
+    }
+    CommandRunner* commands = nullptr;
+    const CountingWindow* window = nullptr;
+    std::vector<std::string> shown;
+    int closedWhileUp = -1;
+};
+
+TEST(MainWindowClose, AskedWhileACommandsBoxIsUpWaitsForTheCommandToEnd)
+{
+    Rig rig;
+    ClosedUnderTheBox box;
+    Form form{rig.fields, box, rig.port, rig.dialog, rig.shell, rig.store};
+    CommandRunner commands{box, rig.window};
+    box.commands = &commands;
+    box.window = &rig.window;
+    CommandTarget target{form, commands};
+    ASSERT_TRUE(runCommand(target, ids::About));
+    EXPECT_EQ(box.shown, std::vector<std::string>{aboutBox});
+    EXPECT_EQ(box.closedWhileUp, 0) << "the window went from under its box";
+    EXPECT_EQ(rig.window.closed, 1);
+}
+
+// What one piece of guarded work does, and the closes seen while it runs and once it has ended.
+struct CloseCase {
+    const char* name;
+    void (*work)(CommandRunner&);
+    int closedInside;
+    int closedAfter;
+    std::vector<std::string> messages;
+};
+
+class CloseWhileRunning : public testing::TestWithParam<CloseCase> {};
+
+TEST_P(CloseWhileRunning, HappensOnceTheOutermostCommandHasEnded)
+{
+    Rig rig;
+    int closedInside = -1;
+    rig.commands.run([&] {
+        GetParam().work(rig.commands);
+        closedInside = rig.window.closed;
+    });
+    EXPECT_EQ(closedInside, GetParam().closedInside);
+    EXPECT_EQ(rig.window.closed, GetParam().closedAfter);
+    EXPECT_EQ(rig.msgBox.shown, GetParam().messages);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MainWindow, CloseWhileRunning,
+    testing::Values(
+        CloseCase{"NoClose", [](CommandRunner&) {}, 0, 0, {}},
+        CloseCase{"OneClose", [](CommandRunner& c) { c.close(); }, 0, 1, {}},
+        CloseCase{"TwoCloses", [](CommandRunner& c) { c.close(); c.close(); }, 0, 1, {}},
+        CloseCase{"InANestedRun", [](CommandRunner& c) { c.run([&] { c.close(); }); }, 0, 1, {}},
+        CloseCase{"BeforeAFailure",
+                  [](CommandRunner& c) {
+                      c.run([&] {
+                          c.close();
+                          throw Failure(5, "Access denied");
+                      });
+                  },
+                  0, 1, {"Error 5: Access denied"}}),
+    [](const testing::TestParamInfo<CloseCase>& info) { return info.param.name; });
+
+TEST(MainWindowClose, IsAtOnceWhenNoCommandRuns)
+{
+    Rig rig;
+    rig.commands.close();
+    EXPECT_EQ(rig.window.closed, 1);
+    rig.commands.run([] {});
+    EXPECT_EQ(rig.window.closed, 1) << "a close done is not done again";
+}
+
 TEST(AboutText, IsFiveParagraphsJoinedByALoneCarriageReturn)
 {
-    const std::string about = aboutText();
-    EXPECT_EQ(std::count(about.begin(), about.end(), '\r'), 4);
-    EXPECT_EQ(about.find('\n'), std::string::npos);
-    EXPECT_EQ(about.rfind("Dovra vs 1.1 - A GUI interface", 0), 0u);
-    EXPECT_TRUE(about.ends_with("consult the Pilot-Xfer documentation")) << about;
-    std::string joined;
-    for (const char* paragraph : text::aboutParagraphs) joined += std::string(joined.empty() ? "" : "\r") + paragraph;
-    EXPECT_EQ(about, joined);
+    EXPECT_EQ(aboutText(), aboutBox);
 }
 
 TEST(Layout, IdsAreUniqueAndNeverThoseOfEnterOrEscape)
@@ -187,6 +269,24 @@ TEST(Layout, OptionButtonsSitAtTheirFramesOffset)
     EXPECT_EQ(windowRect(find(ids::COMR + 2)), (TwipsRect{3240, 4320, 855, 255}));
     EXPECT_EQ(windowRect(find(ids::SPEED + 1)), (TwipsRect{5280, 3840, 975, 255}));
     EXPECT_EQ(windowRect(find(ids::Backup)), (TwipsRect{120, 120, 1695, 375}));
+}
+
+// The Win32 window toggles what the kind column calls a check box, and runs the click of a row.
+TEST(Layout, OnlyTheTenButtonsAndTheSixMenuItemsRunAClickAndTwoBoxesAreCheckBoxes)
+{
+    std::set<int> clickable;
+    std::set<int> checkBoxes;
+    for (const ControlEntry& control : controlLayout()) {
+        if (control.click) clickable.insert(control.id);
+        if (control.kind == ControlKind::CheckBox) checkBoxes.insert(control.id);
+    }
+    for (const MenuEntry& menu : menuBar())
+        for (const MenuItemEntry& item : menu.items)
+            if (item.click) clickable.insert(item.id);
+    EXPECT_EQ(clickable, (std::set<int>{ids::Backup, ids::Restore, ids::Update, ids::Sync, ids::Fetch, ids::Merge,
+                                        ids::Install, ids::Delete, ids::List, ids::Purge, ids::Open, ids::Save,
+                                        ids::Saveas, ids::clearem, ids::Exit, ids::About}));
+    EXPECT_EQ(checkBoxes, (std::set<int>{ids::ROM, ids::EXCLUDE}));
 }
 
 TEST(Layout, MenusInTheirOrder)

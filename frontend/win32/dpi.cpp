@@ -3,6 +3,7 @@
 #include "dpi.h"
 
 #include "system_library.h"
+#include "test_switch.h"
 #include "win32_failure.h"
 
 namespace {
@@ -11,17 +12,13 @@ namespace {
 // fallbacks can be tried on any system.
 bool lookupsDisabled()
 {
-    static const bool disabled = [] {
-        char value[4] = {};
-        const DWORD length = GetEnvironmentVariableA("DOVRA_TEST_NO_DPI_API", value, sizeof value);
-        return length == 1 && value[0] == '1';
-    }();
+    static const bool disabled = testSwitchOn(L"DOVRA_TEST_NO_DPI_API");
     return disabled;
 }
 
 HMODULE user32()
 {
-    return GetModuleHandleA("user32.dll");
+    return GetModuleHandleW(L"user32.dll");
 }
 
 HMODULE shcore()

@@ -1,6 +1,8 @@
-// FormFields bound to the main window's controls: a write shows at once, a read sees the latest edit.
+// The controls hold UTF-16; the portable units get and give UTF-8, so every character typed or
+// pasted reaches them as itself.
 #include "form_fields_win32.h"
 
+#include "code_page.h"
 #include "main_window_ids.h"
 #include "win32_failure.h"
 
@@ -38,19 +40,19 @@ HWND FormFieldsWin32::control(int id) const
 std::string FormFieldsWin32::text(TextField field) const
 {
     const HWND box = control(textId(field));
-    std::string value(static_cast<std::size_t>(GetWindowTextLengthA(box)) + 1, '\0');
-    value.resize(static_cast<std::size_t>(GetWindowTextA(box, value.data(), static_cast<int>(value.size()))));
-    return value;
+    std::wstring value(static_cast<std::size_t>(GetWindowTextLengthW(box)) + 1, L'\0');
+    value.resize(static_cast<std::size_t>(GetWindowTextW(box, value.data(), static_cast<int>(value.size()))));
+    return narrow(value);
 }
 
 void FormFieldsWin32::setText(TextField field, const std::string& value)
 {
-    if (!SetWindowTextA(control(textId(field)), value.c_str())) throw win32Failure(GetLastError());
+    if (!SetWindowTextW(control(textId(field)), widen(value).c_str())) throw win32Failure(GetLastError());
 }
 
 bool FormFieldsWin32::selected(OptionGroup group, int index) const
 {
-    return SendMessageA(control(optionId(group, index)), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    return SendMessageW(control(optionId(group, index)), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
 void FormFieldsWin32::setSelected(OptionGroup group, int index, bool on)
@@ -60,19 +62,19 @@ void FormFieldsWin32::setSelected(OptionGroup group, int index, bool on)
     // others, so every member is set here.
     if (on) {
         for (int other = 0; other < optionCount(group); ++other)
-            if (other != index) SendMessageA(control(optionId(group, other)), BM_SETCHECK, BST_UNCHECKED, 0);
+            if (other != index) SendMessageW(control(optionId(group, other)), BM_SETCHECK, BST_UNCHECKED, 0);
     }
-    SendMessageA(chosen, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
+    SendMessageW(chosen, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
 int16_t FormFieldsWin32::state(CheckBox box) const
 {
-    return static_cast<int16_t>(SendMessageA(control(checkBoxId(box)), BM_GETCHECK, 0, 0));
+    return static_cast<int16_t>(SendMessageW(control(checkBoxId(box)), BM_GETCHECK, 0, 0));
 }
 
 void FormFieldsWin32::setState(CheckBox box, int16_t value)
 {
     if (value < BST_UNCHECKED || value > BST_INDETERMINATE)
         throw ownFailure(invalidPropertyValue);
-    SendMessageA(control(checkBoxId(box)), BM_SETCHECK, static_cast<WPARAM>(value), 0);
+    SendMessageW(control(checkBoxId(box)), BM_SETCHECK, static_cast<WPARAM>(value), 0);
 }

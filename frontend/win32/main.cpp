@@ -15,12 +15,12 @@ int runMessageLoop(HWND window)
 {
     MSG message{};
     for (;;) {
-        const BOOL got = GetMessageA(&message, nullptr, 0, 0);
+        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
         if (got == 0) return static_cast<int>(message.wParam);
         if (got == -1) throw win32Failure(GetLastError());
-        if (IsWindow(window) && IsDialogMessageA(window, &message)) continue;
+        if (IsWindow(window) && IsDialogMessageW(window, &message)) continue;
         TranslateMessage(&message);
-        DispatchMessageA(&message);
+        DispatchMessageW(&message);
     }
 }
 
@@ -30,7 +30,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand)
 {
     dpi::becomeAware();
     int status = 1;
-    // Only a failure in making the window gets here: there is no window yet to own the box.
+    // A failure in making the window, or of the message loop, is reported here, once the window
+    // has gone with the scope it lived in: the box has no window to be owned by, and none that
+    // could be closed or reached under it.
     MsgBoxWin32 startFailure;
     runHandler(startFailure, [&] {
         MainWindowWin32 window(instance);

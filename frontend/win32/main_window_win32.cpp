@@ -1,14 +1,11 @@
-// The Dovra window on Win32: its controls made from the layout tables, its menus, and its two
-// invisible components, with every click handed to the routing table.
 #include "main_window_win32.h"
 
-#include <cstring>
-
+#include "code_page.h"
 #include "dpi.h"
 #include "field_rules.h"
 #include "messages.h"
 #include "resources.h"
-#include "uncaught.h"
+#include "test_switch.h"
 #include "win32_failure.h"
 
 namespace {
@@ -17,7 +14,7 @@ constexpr DWORD windowStyle = WS_OVERLAPPEDWINDOW;
 constexpr DWORD windowExStyle = 0;
 
 struct ControlClass {
-    const char* name;
+    const wchar_t* name;
     DWORD style;
     DWORD exStyle;
 };
@@ -25,41 +22,36 @@ struct ControlClass {
 ControlClass controlClass(ControlKind kind)
 {
     switch (kind) {
-    case ControlKind::CommandButton: return {"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0};
-    case ControlKind::Label: return {"STATIC", SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0};
-    case ControlKind::TextBox: return {"EDIT", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE};
+    case ControlKind::CommandButton: return {L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0};
+    case ControlKind::Label: return {L"STATIC", SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0};
+    case ControlKind::TextBox: return {L"EDIT", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE};
     // Not the automatic kind: that one would cycle through the greyed state a profile may set.
-    case ControlKind::CheckBox: return {"BUTTON", BS_3STATE | WS_TABSTOP, 0};
-    case ControlKind::Frame: return {"BUTTON", BS_GROUPBOX, 0};
-    case ControlKind::OptionButton: return {"BUTTON", BS_AUTORADIOBUTTON | WS_TABSTOP, 0};
+    case ControlKind::CheckBox: return {L"BUTTON", BS_3STATE | WS_TABSTOP, 0};
+    case ControlKind::Frame: return {L"BUTTON", BS_GROUPBOX, 0};
+    case ControlKind::OptionButton: return {L"BUTTON", BS_AUTORADIOBUTTON | WS_TABSTOP, 0};
     }
     return {};
-}
-
-bool isCheckBox(int id)
-{
-    return id == ids::ROM || id == ids::EXCLUDE;
 }
 
 HICON loadIcon(HINSTANCE instance, int sizeMetric)
 {
     const int size = GetSystemMetrics(sizeMetric);
     return static_cast<HICON>(
-        LoadImageA(instance, MAKEINTRESOURCEA(DOVRA_ICON), IMAGE_ICON, size, size, LR_SHARED));
+        LoadImageW(instance, MAKEINTRESOURCEW(DOVRA_ICON), IMAGE_ICON, size, size, LR_SHARED));
 }
 
-void registerWindowClass(HINSTANCE instance, WNDPROC windowProc)
+void registerWindowClass(HINSTANCE instance, const std::wstring& name)
 {
-    WNDCLASSEXA windowClass{};
+    WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = windowProc;
+    windowClass.lpfnWndProc = WindowBase::windowProc;
     windowClass.hInstance = instance;
     windowClass.hIcon = loadIcon(instance, SM_CXICON);
     windowClass.hIconSm = loadIcon(instance, SM_CXSMICON);
-    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
-    windowClass.lpszClassName = ids::mainWindowClass;
-    if (!RegisterClassExA(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+    windowClass.lpszClassName = name.c_str();
+    if (!RegisterClassExW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
         throw win32Failure(GetLastError());
 }
 
@@ -69,10 +61,10 @@ HMENU createMenuBar()
     if (!bar) throw win32Failure(GetLastError());
     for (const MenuEntry& menu : menuBar()) {
         const HMENU popup = CreatePopupMenu();
-        if (!popup || !AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), menu.caption))
+        if (!popup || !AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), widen(menu.caption).c_str()))
             throw win32Failure(GetLastError());
         for (const MenuItemEntry& item : menu.items)
-            if (!AppendMenuA(popup, MF_STRING, static_cast<UINT_PTR>(item.id), item.caption))
+            if (!AppendMenuW(popup, MF_STRING, static_cast<UINT_PTR>(item.id), widen(item.caption).c_str()))
                 throw win32Failure(GetLastError());
     }
     return bar;
@@ -103,9 +95,10 @@ bool captionsFit(HDC dc, const LOGFONTW& description, UINT dpi)
     for (const ControlEntry& item : controlLayout()) {
         if (item.kind == ControlKind::TextBox) continue;
         SIZE extent{};
-        const int length = static_cast<int>(std::strlen(item.caption));
+        const std::wstring caption = widen(item.caption);
         const int room = dpi::fromTwips(item.rect.width, dpi) - MulDiv(captionMargin(item.kind), static_cast<int>(dpi), 96);
-        if (GetTextExtentPoint32A(dc, item.caption, length, &extent) && extent.cx > room) fit = false;
+        if (GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &extent) && extent.cx > room)
+            fit = false;
     }
     SelectObject(dc, previous);
     DeleteObject(font);
@@ -134,45 +127,48 @@ HFONT createCaptionFont(HWND window, UINT dpi)
 
 MainWindowWin32::MainWindowWin32(HINSTANCE instance)
 {
-    registerWindowClass(instance, windowProc);
+    const std::wstring className = widen(ids::mainWindowClass);
+    registerWindowClass(instance, className);
     const HMENU menu = createMenuBar();
-    // The menu belongs to the window from here on, and goes with it.
-    if (!CreateWindowExA(windowExStyle, ids::mainWindowClass, text::applicationTitle, windowStyle,
-                         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, menu,
-                         instance, this)) {
-        const DWORD error = GetLastError();
+    // The menu belongs to the window once it exists, and goes with it.
+    try {
+        create(windowExStyle, className.c_str(), widen(text::applicationTitle).c_str(), windowStyle, nullptr, menu,
+               instance);
+    } catch (...) {
         DestroyMenu(menu);
-        throw win32Failure(error);
+        throw;
     }
-    fields_.window(window_);
-    msgBox_.owner(window_);
-    CommonDialog1.owner(window_);
+    fields_.window(handle());
+    msgBox_.owner(handle());
+    CommonDialog1.owner(handle());
 
-    dpi_ = dpi::forWindow(window_);
-    font_.reset(createCaptionFont(window_, dpi_));
+    dpi_ = dpi::forWindow(handle());
+    font_.reset(createCaptionFont(handle(), dpi_));
     createControls(instance);
     layOut();
     fitClientArea();
+    // Test switch: the window is complete but its construction fails, as when its last step fails.
+    if (testSwitchOn(L"DOVRA_TEST_FAIL_AFTER_WINDOW")) throw win32Failure(ERROR_NOT_ENOUGH_MEMORY);
     // The start values are the cleared ones.
     clearem_Click(fields_);
-    lastFocus_ = GetDlgItem(window_, ids::Backup);
-}
-
-MainWindowWin32::~MainWindowWin32()
-{
-    if (window_) DestroyWindow(window_);
+    lastFocus_ = GetDlgItem(handle(), ids::Backup);
 }
 
 void MainWindowWin32::show(int showCommand)
 {
-    ShowWindow(window_, showCommand);
-    UpdateWindow(window_);
+    ShowWindow(handle(), showCommand);
+    UpdateWindow(handle());
     SetFocus(lastFocus_);
+}
+
+void MainWindowWin32::runGuarded(const std::function<void()>& work)
+{
+    commands_.run(work);
 }
 
 void MainWindowWin32::close()
 {
-    DestroyWindow(window_);
+    DestroyWindow(handle());
 }
 
 // Created in Tab order, so that the dialog manager's Tab follows it; the position comes with layOut.
@@ -181,12 +177,12 @@ void MainWindowWin32::createControls(HINSTANCE instance)
     for (const ControlEntry& item : controlLayout()) {
         const ControlClass kind = controlClass(item.kind);
         const DWORD style = WS_CHILD | WS_VISIBLE | kind.style | (item.startsGroup ? WS_GROUP : 0);
-        const HWND control = CreateWindowExA(kind.exStyle, kind.name, item.caption, style, 0, 0, 0, 0, window_,
-                                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)), instance,
-                                             nullptr);
+        const HWND control = CreateWindowExW(kind.exStyle, kind.name, widen(item.caption).c_str(), style, 0, 0, 0, 0,
+                                             handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)),
+                                             instance, nullptr);
         if (!control) throw win32Failure(GetLastError());
         // Text boxes take text of any length.
-        if (item.kind == ControlKind::TextBox) SendMessageA(control, EM_SETLIMITTEXT, 0, 0);
+        if (item.kind == ControlKind::TextBox) SendMessageW(control, EM_SETLIMITTEXT, 0, 0);
     }
 }
 
@@ -195,8 +191,8 @@ void MainWindowWin32::layOut()
 {
     for (const ControlEntry& item : controlLayout()) {
         const TwipsRect rect = windowRect(item);
-        const HWND control = GetDlgItem(window_, item.id);
-        SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+        const HWND control = GetDlgItem(handle(), item.id);
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
         MoveWindow(control, dpi::fromTwips(rect.left, dpi_), dpi::fromTwips(rect.top, dpi_),
                    dpi::fromTwips(rect.width, dpi_), dpi::fromTwips(rect.height, dpi_), TRUE);
     }
@@ -208,29 +204,34 @@ void MainWindowWin32::fitClientArea()
     const RECT outer = dpi::windowRectForClient(wanted, windowStyle, windowExStyle, true, dpi_);
     int width = outer.right - outer.left;
     int height = outer.bottom - outer.top;
-    SetWindowPos(window_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(handle(), nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     // A menu bar that wraps, or a frame drawn otherwise than the system metrics say, shows only in
     // the client area the window really got: correct by the difference.
     RECT got{};
-    GetClientRect(window_, &got);
+    GetClientRect(handle(), &got);
     width += wanted.right - got.right;
     height += wanted.bottom - got.bottom;
     if (got.right != wanted.right || got.bottom != wanted.bottom)
-        SetWindowPos(window_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(handle(), nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void MainWindowWin32::onCommand(int id, int notification)
 {
     // Both clicks and menu commands come as notification 0; anything else is no command.
     if (notification != BN_CLICKED) return;
-    if (isCheckBox(id)) {
-        // A click ticks a clear or greyed box and clears a ticked one.
-        const HWND box = GetDlgItem(window_, id);
-        const bool ticked = SendMessageA(box, BM_GETCHECK, 0, 0) == BST_CHECKED;
-        SendMessageA(box, BM_SETCHECK, ticked ? BST_UNCHECKED : BST_CHECKED, 0);
-        return;
-    }
-    runCommand(target_, id);
+    const ControlEntry* control = findControl(id);
+    if (control && control->kind == ControlKind::CheckBox)
+        toggle(id);
+    else
+        runCommand(target_, id);
+}
+
+// A click ticks a clear or greyed box and clears a ticked one.
+void MainWindowWin32::toggle(int checkBoxId)
+{
+    const HWND box = GetDlgItem(handle(), checkBoxId);
+    const bool ticked = SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    SendMessageW(box, BM_SETCHECK, ticked ? BST_UNCHECKED : BST_CHECKED, 0);
 }
 
 // A plain window would take the focus itself on activation; a dialog-like one gives it back to
@@ -239,7 +240,7 @@ void MainWindowWin32::onActivate(bool active)
 {
     if (!active) {
         const HWND focus = GetFocus();
-        if (focus && IsChild(window_, focus)) lastFocus_ = focus;
+        if (focus && IsChild(handle(), focus)) lastFocus_ = focus;
         return;
     }
     if (lastFocus_) SetFocus(lastFocus_);
@@ -247,11 +248,11 @@ void MainWindowWin32::onActivate(bool active)
 
 void MainWindowWin32::onDpiChanged(UINT dpi, const RECT& suggested)
 {
-    Font font(createCaptionFont(window_, dpi));
+    Font font(createCaptionFont(handle(), dpi));
     dpi_ = dpi;
     font_.swap(font);
     layOut();
-    SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+    SetWindowPos(handle(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                  suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
     fitClientArea();
 }
@@ -259,6 +260,9 @@ void MainWindowWin32::onDpiChanged(UINT dpi, const RECT& suggested)
 LRESULT MainWindowWin32::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
+    case WM_NCCREATE:
+        dpi::enableNonClientScaling(handle());
+        break;
     case WM_COMMAND:
         onCommand(LOWORD(wParam), HIWORD(wParam));
         return 0;
@@ -267,32 +271,18 @@ LRESULT MainWindowWin32::handleMessage(UINT message, WPARAM wParam, LPARAM lPara
         return 0;
     case WM_DPICHANGED: {
         const RECT suggested = *reinterpret_cast<const RECT*>(lParam);
-        runHandler(msgBox_, [&] { onDpiChanged(HIWORD(wParam), suggested); });
+        runGuarded([&] { onDpiChanged(HIWORD(wParam), suggested); });
         return 0;
     }
+    // The close box, Alt+F4, the system menu and a WM_CLOSE from another program all come here.
+    case WM_CLOSE:
+        commands_.close();
+        return 0;
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;
-    case WM_NCDESTROY: {
-        const HWND window = window_;
-        SetWindowLongPtrA(window, GWLP_USERDATA, 0);
-        window_ = nullptr;
-        return DefWindowProcA(window, message, wParam, lParam);
-    }
     default:
         break;
     }
-    return DefWindowProcA(window_, message, wParam, lParam);
-}
-
-LRESULT CALLBACK MainWindowWin32::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_NCCREATE) {
-        auto* self = static_cast<MainWindowWin32*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
-        self->window_ = window;
-        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-        dpi::enableNonClientScaling(window);
-    }
-    auto* self = reinterpret_cast<MainWindowWin32*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-    return self ? self->handleMessage(message, wParam, lParam) : DefWindowProcA(window, message, wParam, lParam);
+    return WindowBase::handleMessage(message, wParam, lParam);
 }

@@ -1,9 +1,10 @@
-// The Dovra window on Win32: its controls made from the layout tables, its menus, and its two
-// invisible components, with every click handed to the routing table.
+// The Dovra window on Win32: its controls and menus made from the layout tables, its two invisible
+// components, and every click handed to the handler of its row.
 #pragma once
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <type_traits>
 
@@ -14,20 +15,26 @@
 #include "profile_store_win32.h"
 #include "serial_port_win32.h"
 #include "shell_win32.h"
+#include "window_base.h"
 
-class MainWindowWin32 : public WindowLifetime {
+// WindowBase comes first, so that the window outlives every member and goes last, detached.
+class MainWindowWin32 : private WindowBase, public WindowLifetime {
 public:
-    // Creates the window and its controls in their initial state, not yet shown.
+    // Creates the window and its controls in their initial state, not yet shown. When this raises,
+    // the window is gone again.
     explicit MainWindowWin32(HINSTANCE instance);
-    ~MainWindowWin32() override;
-    MainWindowWin32(const MainWindowWin32&) = delete;
-    MainWindowWin32& operator=(const MainWindowWin32&) = delete;
 
     // Shows the window with the focus on Backup.
     void show(int showCommand);
 
-    HWND handle() const { return window_; }
+    using WindowBase::handle;
 
+    // Runs work as a command of the window, for work that the message loop starts rather than a
+    // click, such as a message box: a Failure in it is reported, and a close that arrives meanwhile
+    // waits until it has ended.
+    void runGuarded(const std::function<void()>& work);
+
+    // Destroys the window at once, which ends the message loop.
     void close() override;
 
 private:
@@ -36,17 +43,16 @@ private:
     };
     using Font = std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter>;
 
-    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     void createControls(HINSTANCE instance);
     void layOut();
     void fitClientArea();
     void onCommand(int id, int notification);
+    void toggle(int checkBoxId);
     void onActivate(bool active);
     void onDpiChanged(UINT dpi, const RECT& suggested);
 
-    HWND window_ = nullptr;
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
     Font font_;
     // The control that had the focus when the window was last deactivated.
@@ -59,5 +65,6 @@ private:
     ShellWin32 shell_;
     ProfileStoreWin32 profileStore_;
     Form form_{fields_, msgBox_, MSComm1, CommonDialog1, shell_, profileStore_};
-    CommandTarget target_{form_, *this};
+    CommandRunner commands_{msgBox_, *this};
+    CommandTarget target_{form_, commands_};
 };

@@ -10,6 +10,7 @@ public:
     // The main window: a box without an owner would let the user close the window under it.
     void owner(HWND window) { owner_ = window; }
 
+    // The text in UTF-8, like every text of the portable units.
     void show(const std::string& text) override;
 
 private:
