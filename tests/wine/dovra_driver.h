@@ -17,11 +17,34 @@
 #include "host_path.h"
 #include "process_windows.h"
 #include "main_window_ids.h"
-#include "messages.h"
 
 namespace driver {
 
 constexpr DWORD patience = 10000;  // milliseconds for anything to appear, change or end
+
+// The title of every message box of Dovra.
+constexpr const char* applicationTitle = "Dovra";
+
+// Texts cross to Dovra's controls as UTF-16 and are compared as UTF-8, whatever the code pages of
+// either process: the system's own conversion, so that the driver never depends on Dovra's.
+inline std::wstring utf16(const std::string& utf8)
+{
+    if (utf8.empty()) return {};
+    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
+    return wide;
+}
+
+inline std::string utf8(const std::wstring& wide)
+{
+    if (wide.empty()) return {};
+    const int size = static_cast<int>(wide.size());
+    const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, bytes.data(), length, nullptr, nullptr);
+    return bytes;
+}
 
 // Polls until the condition holds or the time is up; true when it held.
 inline bool waitFor(const std::function<bool()>& condition, DWORD timeout = patience)
@@ -41,18 +64,19 @@ inline std::string className(HWND window)
     return name;
 }
 
+// A window's text or a control's caption, in UTF-8. Asked of the window itself: GetWindowText
+// gives only the text a window of another process was created with.
 inline std::string windowText(HWND window)
 {
-    std::string text(static_cast<std::size_t>(GetWindowTextLengthA(window)) + 1, '\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextA(window, text.data(), static_cast<int>(text.size()))));
-    return text;
+    std::wstring text(static_cast<std::size_t>(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        SendMessageW(window, WM_GETTEXT, static_cast<WPARAM>(text.size()), reinterpret_cast<LPARAM>(text.data()))));
+    return utf8(text);
 }
 
 inline std::string controlText(HWND dialog, int id)
 {
-    char text[4096] = {};
-    GetDlgItemTextA(dialog, id, text, sizeof text);
-    return text;
+    return windowText(GetDlgItem(dialog, id));
 }
 
 struct DialogSearch {
@@ -93,6 +117,7 @@ inline std::ostream& operator<<(std::ostream& out, const Rect& r)
 struct Options {
     std::map<std::string, std::string> environment;  // added to or replacing the test's own
     std::string pathFirst;                            // a folder put first on PATH
+    bool windowExpected = true;                       // false: the start is meant to fail
 };
 
 class Dovra {
@@ -123,9 +148,11 @@ public:
 
     HWND control(int id) const { return GetDlgItem(window_, id); }
     std::string text(int id) const { return controlText(window_, id); }
+    // Text in UTF-8, as a person types or pastes it: any character, whatever Dovra's code pages.
     void type(int id, const std::string& text) const
     {
-        SendMessageA(control(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        const std::wstring wide = utf16(text);
+        SendMessageW(control(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
     }
     LRESULT check(int id) const { return SendMessageA(control(id), BM_GETCHECK, 0, 0); }
     void click(int id) const { PostMessageA(control(id), BM_CLICK, 0, 0); }
@@ -182,7 +209,7 @@ public:
     HWND messageBox(DWORD timeout = patience) const
     {
         HWND box = nullptr;
-        waitFor([&] { return (box = findDialog(thread(), text::applicationTitle)) != nullptr; }, timeout);
+        waitFor([&] { return (box = findDialog(thread(), applicationTitle)) != nullptr; }, timeout);
         return box;
     }
 
@@ -202,7 +229,7 @@ public:
     {
         const HWND dialog = fileDialog(title);
         if (!dialog) return false;
-        SetDlgItemTextA(dialog, 0x47C, path.c_str());
+        SetDlgItemTextW(dialog, 0x47C, utf16(path).c_str());
         PostMessageA(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
         return waitFor([&] { return !IsWindow(dialog); });
     }
@@ -226,6 +253,16 @@ public:
     {
         return WaitForSingleObject(process_.hProcess, timeout) == WAIT_OBJECT_0;
     }
+
+    // The exit status once the program has ended; STILL_ACTIVE before.
+    DWORD exitCode() const
+    {
+        DWORD code = 0;
+        GetExitCodeProcess(process_.hProcess, &code);
+        return code;
+    }
+
+    DWORD processId() const { return process_.dwProcessId; }
 
 private:
     void stop()
@@ -253,6 +290,7 @@ private:
                             directory.c_str(), &startup, &process_))
             throw std::runtime_error("Dovra.exe does not start: error " + std::to_string(GetLastError()));
         WaitForInputIdle(process_.hProcess, patience);
+        if (!options.windowExpected) return;
         if (!waitFor([&] { return (window_ = findMainWindow()) != nullptr; }))
             throw std::runtime_error("Dovra's window does not appear");
     }

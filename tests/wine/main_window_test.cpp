@@ -1,5 +1,6 @@
-// The real Dovra.exe driven from another process: its layout, keyboard, menus, message boxes and
-// the Backup road through the stand-in pilot-xfer.
+// The real Dovra.exe driven from another process: its layout, captions, keyboard, menus, message
+// boxes, text in any script, closes that arrive while a command runs, a start that fails, and the
+// Backup road through the stand-in pilot-xfer.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -12,7 +13,6 @@
 #include <vector>
 
 #include "dovra_driver.h"
-#include "messages.h"
 #include "stand_in_log.h"
 
 using driver::Dovra;
@@ -216,11 +216,16 @@ TEST(MainWindow, AboutShowsTheFiveParagraphsOwnedByTheWindow)
     EXPECT_FALSE(IsWindowEnabled(dovra.window()));
     EXPECT_EQ(GetDlgItem(box, IDCANCEL), nullptr);
     EXPECT_EQ(GetDlgItem(box, 20), nullptr) << "the box shows an icon";
-    const std::string shown = dovra.closeMessageBox();
-    EXPECT_EQ(std::count(shown.begin(), shown.end(), '\r'), 4);
-    EXPECT_EQ(shown.find('\n'), std::string::npos);
-    EXPECT_EQ(shown.rfind("Dovra vs 1.1 - A GUI interface", 0), 0u) << shown;
-    EXPECT_EQ(shown.substr(shown.size() - 14), " documentation") << shown;
+    EXPECT_EQ(dovra.closeMessageBox(),
+              "Dovra vs 1.1 - A GUI interface for the Pilot-Xfer program Win32 version (Pilot-Xfer is required in "
+              "order to use this program and it must be in the path)\r"
+              "This program is given out free of charge under the MIT License, as is and without warranty of any "
+              "kind.\r"
+              "You are completely responsible for anything that happens to you, your computer, your friend's "
+              "computer, and anyone's anything as a result of using, downloading or doing anything with this "
+              "program!\r"
+              "Written by the Dovra developers; you are welcome to use it freely and to pass it on.\r"
+              "If you need help, please consult the Pilot-Xfer documentation");
     EXPECT_TRUE(IsWindowEnabled(dovra.window()));
 }
 
@@ -286,8 +291,10 @@ TEST_P(RefusedBackup, ShowsItsMessageAndRunsNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(MainWindow, RefusedBackup,
-                         testing::Values(Refusal{"NoDirectory", false, text::needBackupDirectory},
-                                         Refusal{"NoExcludeList", true, text::excludeFileMissing}),
+                         testing::Values(Refusal{"NoDirectory", false, "You need to enter a \"backup to\" directory"},
+                                         Refusal{"NoExcludeList", true,
+                                                 "You need to enter the full path/filename of the file containing "
+                                                 "the list of database(s) to exclude"}),
                          [](const testing::TestParamInfo<Refusal>& info) { return info.param.name; });
 
 TEST(MainWindow, EnterInATextBoxAndEscapeStartNothing)
@@ -308,6 +315,8 @@ TEST(MainWindow, EnterInATextBoxAndEscapeStartNothing)
     EXPECT_FALSE(dovra.exited(0));
 }
 
+constexpr const char* savedMessage = "The file has been saved!";
+
 TEST(MainWindow, ProfileSavedAndOpenedAgainThroughTheMenu)
 {
     Dovra dovra;
@@ -319,7 +328,7 @@ TEST(MainWindow, ProfileSavedAndOpenedAgainThroughTheMenu)
     dovra.click(ids::ROM);
     dovra.choose(ids::Saveas);
     ASSERT_TRUE(dovra.answerFileDialog("Save As", profile));
-    EXPECT_EQ(dovra.closeMessageBox(), text::profileSaved);
+    EXPECT_EQ(dovra.closeMessageBox(), savedMessage);
 
     dovra.choose(ids::clearem);
     ASSERT_TRUE(driver::waitFor([&] { return dovra.text(ids::BDIR).empty(); }));
@@ -437,14 +446,254 @@ TEST_P(EndsAtOnce, WithEditedFieldsAndNoQuestion)
     Dovra dovra;
     dovra.type(ids::BDIR, "C:\\unsaved");
     GetParam().end(dovra);
-    EXPECT_TRUE(dovra.exited());
+    ASSERT_TRUE(dovra.exited());
+    EXPECT_EQ(dovra.exitCode(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     MainWindow, EndsAtOnce,
     testing::Values(Ending{"Exit", [](const Dovra& d) { d.choose(ids::Exit); }},
                     Ending{"CloseBox",
-                           [](const Dovra& d) { PostMessageA(d.window(), WM_SYSCOMMAND, SC_CLOSE, 0); }}),
+                           [](const Dovra& d) { PostMessageA(d.window(), WM_SYSCOMMAND, SC_CLOSE, 0); }},
+                    Ending{"CloseFromOutside", [](const Dovra& d) { PostMessageA(d.window(), WM_CLOSE, 0, 0); }}),
     [](const testing::TestParamInfo<Ending>& info) { return info.param.name; });
+
+TEST(MainWindow, ShowsEveryCaptionAsWritten)
+{
+    Dovra dovra;
+    const std::pair<int, const char*> captions[] = {
+        {ids::Backup, "Backup"},
+        {ids::Restore, "Restore"},
+        {ids::Update, "Update"},
+        {ids::Sync, "Sync"},
+        {ids::Fetch, "Fetch"},
+        {ids::Merge, "Merge"},
+        {ids::Install, "Install"},
+        {ids::Delete, "Delete"},
+        {ids::List, "List"},
+        {ids::Purge, "Purge"},
+        {ids::Label1, "Backup/Restore/Update/Sync Directory"},
+        {ids::Label2, "File Name(s)"},
+        {ids::Label3, "DB Name(s)"},
+        {ids::ROM, "List RAM and ROM?"},
+        {ids::EXCLUDE, "Exclude files?"},
+        {ids::Frame1, "Communication Port"},
+        {ids::Frame2, "Communication Speed"},
+        {ids::COMR + 0, "COM1"},
+        {ids::COMR + 3, "COM4"},
+        {ids::SPEED + 0, "2400"},
+        {ids::SPEED + 5, "57600"},
+    };
+    for (const auto& [id, caption] : captions) EXPECT_EQ(dovra.text(id), caption) << "control " << id;
+}
+
+// A text typed into a field, and what the field holds once a command's check has trimmed it and
+// taken off its final backslash. The check reads the text from the window and writes it back, so
+// every character must survive both ways.
+struct TypedText {
+    const char* name;
+    int field;
+    int button;  // its check normalises the field
+    const char* typed;
+    const char* checked;
+};
+
+// Characters whose second byte in a double-byte code page is \ ^ | (表 ソ タ ポ), letters of the
+// single-byte ones, and a character in no legacy code page at all (an emoji).
+const TypedText typedTexts[] = {
+    {"CyrillicDirectory", ids::BDIR, ids::Backup, "  C:\\Данные\\Резервная копия\\ ", "C:\\Данные\\Резервная копия"},
+    {"JapaneseFiles", ids::FNAME, ids::Install, " C:\\データ\\表.prc ソフト.pdb\\  ", "C:\\データ\\表.prc ソフト.pdb"},
+    {"AccentsAndAnEmoji", ids::DBNAME, ids::Delete, "  Müller José Straße 😀 ポ|タ^\\ ", "Müller José Straße 😀 ポ|タ^"},
+};
+
+// The ANSI code page that each locale the tests run this under must give this process, and so
+// the Dovra it starts: a locale that did not take would test 1252 again unseen.
+UINT expectedAnsiCodePage()
+{
+    const std::pair<const char*, UINT> locales[] = {
+        {"de_DE.UTF-8", 1252}, {"ru_RU.UTF-8", 1251}, {"ja_JP.UTF-8", 932}, {"en_US.UTF-8", 1252}};
+    char locale[64] = {};
+    GetEnvironmentVariableA("LC_ALL", locale, sizeof locale);
+    for (const auto& [name, codePage] : locales)
+        if (std::string(locale) == name) return codePage;
+    return GetACP();
+}
+
+// Run under each locale the Wine tests register it with: the window's code pages must not matter.
+class UnicodeText : public testing::TestWithParam<TypedText> {};
+
+TEST_P(UnicodeText, TypedInAFieldComesBackFromTheRulesExactly)
+{
+    ASSERT_EQ(GetACP(), expectedAnsiCodePage());
+    Dovra dovra;
+    dovra.type(GetParam().field, GetParam().typed);
+    ASSERT_EQ(dovra.text(GetParam().field), GetParam().typed) << "the field does not hold what was typed";
+    dovra.click(ids::COMR + 2);  // the test port, so that the port check lets the field check run
+    dovra.click(GetParam().button);
+    EXPECT_TRUE(driver::waitFor([&] { return dovra.text(GetParam().field) == GetParam().checked; }))
+        << "[" << dovra.text(GetParam().field) << "]";
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, UnicodeText, testing::ValuesIn(typedTexts),
+                         [](const testing::TestParamInfo<TypedText>& info) { return info.param.name; });
+
+BOOL CALLBACK matchQuestion(HWND window, LPARAM found)
+{
+    if (!IsWindowVisible(window) || !GetDlgItem(window, IDYES)) return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+}
+
+// The replace question of the Save As dialog: a dialog of the thread with a Yes button.
+HWND replaceQuestion(const Dovra& dovra)
+{
+    HWND question = nullptr;
+    driver::waitFor([&] {
+        question = nullptr;
+        EnumThreadWindows(dovra.thread(), matchQuestion, reinterpret_cast<LPARAM>(&question));
+        return question != nullptr;
+    });
+    return question;
+}
+
+std::string fileContent(const std::filesystem::path& path)
+{
+    std::string content;
+    if (std::FILE* file = std::fopen(path.string().c_str(), "rb")) {
+        char buffer[512];
+        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) content.append(buffer, got);
+        std::fclose(file);
+    }
+    return content;
+}
+
+constexpr const char* savedProfile = "C:\\kept\r\n\r\n\r\n1\r\n9600\r\n0\r\n0\r\n";
+
+// A close posted from outside while a command shows a modal window. The window waits: it stays
+// (and so does the modal window on it), the command runs to its end, and then the program ends.
+struct CloseUnderACommand {
+    const char* name;
+    // Starts the command; returns the modal window that is up when the close comes.
+    HWND (*start)(const Dovra&, const std::filesystem::path& profile);
+    // Finishes the command as its user would.
+    void (*finish)(const Dovra&, HWND modal, const std::filesystem::path& profile);
+    const char* profileAfter;  // what the profile file holds at the end; nullptr: no file
+};
+
+HWND startSaveAs(const Dovra& dovra, const std::filesystem::path&)
+{
+    dovra.choose(ids::Saveas);
+    return dovra.fileDialog("Save As");
+}
+
+HWND answerWithExistingProfile(const Dovra& dovra, const std::filesystem::path& profile)
+{
+    {
+        std::FILE* file = std::fopen(profile.string().c_str(), "wb");
+        if (!file) return nullptr;
+        std::fputs("old\r\n", file);
+        std::fclose(file);
+    }
+    const HWND saveAs = startSaveAs(dovra, profile);
+    if (!saveAs) return nullptr;
+    SetDlgItemTextW(saveAs, 0x47C, driver::utf16(profile.string()).c_str());
+    PostMessageA(GetDlgItem(saveAs, IDOK), BM_CLICK, 0, 0);
+    return replaceQuestion(dovra);
+}
+
+const CloseUnderACommand closesUnderACommand[] = {
+    {"MessageBox",
+     [](const Dovra& d, const std::filesystem::path&) {
+         d.choose(ids::About);
+         return d.messageBox();
+     },
+     [](const Dovra& d, HWND, const std::filesystem::path&) { d.closeMessageBox(); }, nullptr},
+    {"SaveAsDialog", startSaveAs,
+     [](const Dovra& d, HWND, const std::filesystem::path& profile) {
+         d.answerFileDialog("Save As", profile.string());
+         d.closeMessageBox();
+     },
+     savedProfile},
+    {"ReplaceQuestion", answerWithExistingProfile,
+     [](const Dovra& d, HWND question, const std::filesystem::path&) {
+         PostMessageA(GetDlgItem(question, IDYES), BM_CLICK, 0, 0);
+         d.closeMessageBox();
+     },
+     savedProfile},
+};
+
+class CloseWhileACommandRuns : public testing::TestWithParam<CloseUnderACommand> {};
+
+TEST_P(CloseWhileACommandRuns, WaitsForItsEndAndThenEndsTheProgram)
+{
+    Dovra dovra;
+    const std::filesystem::path profile = dovra.folder() / "closing.pxf";
+    dovra.type(ids::BDIR, "C:\\kept");
+    const HWND modal = GetParam().start(dovra, profile);
+    ASSERT_NE(modal, nullptr) << "the command's modal window did not show";
+
+    PostMessageA(dovra.window(), WM_CLOSE, 0, 0);
+    EXPECT_FALSE(dovra.exited(500)) << "exit status " << dovra.exitCode();
+    ASSERT_TRUE(IsWindow(dovra.window())) << "the window went from under its modal window";
+    EXPECT_TRUE(IsWindowVisible(modal));
+
+    GetParam().finish(dovra, modal, profile);
+    ASSERT_TRUE(dovra.exited()) << "the close was lost";
+    EXPECT_EQ(dovra.exitCode(), 0u);
+    if (GetParam().profileAfter) {
+        EXPECT_EQ(fileContent(profile), GetParam().profileAfter);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, CloseWhileACommandRuns, testing::ValuesIn(closesUnderACommand),
+                         [](const testing::TestParamInfo<CloseUnderACommand>& info) { return info.param.name; });
+
+struct ProcessWindows {
+    DWORD processId;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK collectProcessWindow(HWND window, LPARAM param)
+{
+    auto& search = *reinterpret_cast<ProcessWindows*>(param);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == search.processId) search.found.push_back(window);
+    return TRUE;
+}
+
+// Every top-level and message-only window of the process, hidden ones too.
+std::vector<HWND> windowsOfProcess(DWORD processId)
+{
+    ProcessWindows search{processId, {}};
+    EnumWindows(collectProcessWindow, reinterpret_cast<LPARAM>(&search));
+    for (HWND window = nullptr; (window = FindWindowExA(HWND_MESSAGE, window, nullptr, nullptr)) != nullptr;)
+        collectProcessWindow(window, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// The window's construction fails after the window exists (a test switch): the failure is shown
+// once, in a box of its own, and by then no window of Dovra is left that a message could reach.
+TEST(MainWindow, AStartThatFailsAfterTheWindowExistsLeavesNoWindowBehind)
+{
+    driver::Options options;
+    options.environment["DOVRA_TEST_FAIL_AFTER_WINDOW"] = "1";
+    options.windowExpected = false;
+    Dovra dovra(options);
+    const HWND box = dovra.messageBox();
+    ASSERT_NE(box, nullptr) << "no report of the failed start";
+    EXPECT_EQ(GetWindow(box, GW_OWNER), nullptr);
+    const std::string shown = driver::controlText(box, 0xFFFF);
+    EXPECT_EQ(shown.rfind("Error 8: ", 0), 0u) << shown;
+
+    for (HWND window : windowsOfProcess(dovra.processId())) {
+        const std::string name = driver::className(window);
+        EXPECT_NE(name, "DovraMainWindow") << "the main window survived";
+        EXPECT_NE(name, "DovraProcessEndWatch") << "the process-end watch survived";
+    }
+    dovra.closeMessageBox();
+    ASSERT_TRUE(dovra.exited());
+    EXPECT_EQ(dovra.exitCode(), 1u);
+}
 
 }  // namespace
