@@ -71,14 +71,15 @@ HMENU createMenuBar()
 }
 
 // Room a caption loses to what the control draws beside it, in pixels at 96 DPI: the box or circle
-// and its gap, or a frame's indent before its caption.
+// and its gap, or a frame's indent before its caption and as much after it, so that the frame's
+// line shows on both sides and the caption never runs into its right edge.
 int captionMargin(ControlKind kind)
 {
     switch (kind) {
     case ControlKind::Label: return 0;
     case ControlKind::CheckBox:
     case ControlKind::OptionButton: return 18;
-    case ControlKind::Frame: return 8;
+    case ControlKind::Frame: return 16;
     case ControlKind::CommandButton: return 8;
     case ControlKind::TextBox: break;
     }
