@@ -4,10 +4,20 @@
 #include "dpi.h"
 #include "main_window_win32.h"
 #include "msg_box_win32.h"
+#include "test_switch.h"
 #include "uncaught.h"
 #include "win32_failure.h"
 
 namespace {
+
+// GetMessageW; with the test switch on, its failure, to try that path.
+BOOL nextMessage(MSG& message)
+{
+    static const bool fails = testSwitchOn(L"DOVRA_TEST_FAIL_MESSAGE_LOOP");
+    if (!fails) return GetMessageW(&message, nullptr, 0, 0);
+    SetLastError(ERROR_INVALID_HANDLE);
+    return -1;
+}
 
 // Every message goes to the dialog manager first, for Tab, Shift+Tab and the arrow keys; what it
 // handled is never dispatched again.
@@ -15,7 +25,7 @@ int runMessageLoop(HWND window)
 {
     MSG message{};
     for (;;) {
-        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+        const BOOL got = nextMessage(message);
         if (got == 0) return static_cast<int>(message.wParam);
         if (got == -1) throw win32Failure(GetLastError());
         if (IsWindow(window) && IsDialogMessageW(window, &message)) continue;
@@ -31,8 +41,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand)
     dpi::becomeAware();
     int status = 1;
     // A failure in making the window, or of the message loop, is reported here, once the window
-    // has gone with the scope it lived in: the box has no window to be owned by, and none that
-    // could be closed or reached under it.
+    // has gone with the scope it lived in: the box has no window to be owned by, none that could be
+    // closed or reached under it, and no quit message from it that would take the box down at once.
     MsgBoxWin32 startFailure;
     runHandler(startFailure, [&] {
         MainWindowWin32 window(instance);

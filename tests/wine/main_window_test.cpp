@@ -672,28 +672,43 @@ std::vector<HWND> windowsOfProcess(DWORD processId)
     return search.found;
 }
 
-// The window's construction fails after the window exists (a test switch): the failure is shown
-// once, in a box of its own, and by then no window of Dovra is left that a message could reach.
-TEST(MainWindow, AStartThatFailsAfterTheWindowExistsLeavesNoWindowBehind)
+// A start that fails once the window exists (a test switch): in its construction, or in the
+// message loop. The failure is shown once, in a box of its own that stays until it is answered,
+// and by then no window of Dovra is left that a message could reach.
+struct FailedStart {
+    const char* name;
+    const char* testSwitch;
+    const char* reportStart;  // the system's description follows in the system's language
+};
+
+class FailedStartTest : public testing::TestWithParam<FailedStart> {};
+
+TEST_P(FailedStartTest, IsReportedAndLeavesNoWindowBehind)
 {
     driver::Options options;
-    options.environment["DOVRA_TEST_FAIL_AFTER_WINDOW"] = "1";
+    options.environment[GetParam().testSwitch] = "1";
     options.windowExpected = false;
     Dovra dovra(options);
     const HWND box = dovra.messageBox();
     ASSERT_NE(box, nullptr) << "no report of the failed start";
     EXPECT_EQ(GetWindow(box, GW_OWNER), nullptr);
     const std::string shown = driver::controlText(box, 0xFFFF);
-    EXPECT_EQ(shown.rfind("Error 8: ", 0), 0u) << shown;
+    EXPECT_EQ(shown.rfind(GetParam().reportStart, 0), 0u) << shown;
 
     for (HWND window : windowsOfProcess(dovra.processId())) {
         const std::string name = driver::className(window);
         EXPECT_NE(name, "DovraMainWindow") << "the main window survived";
         EXPECT_NE(name, "DovraProcessEndWatch") << "the process-end watch survived";
     }
-    dovra.closeMessageBox();
+    EXPECT_FALSE(dovra.exited(300)) << "the report went away by itself";
+    EXPECT_EQ(dovra.closeMessageBox(), shown);
     ASSERT_TRUE(dovra.exited());
     EXPECT_EQ(dovra.exitCode(), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, FailedStartTest,
+                         testing::Values(FailedStart{"InTheConstruction", "DOVRA_TEST_FAIL_AFTER_WINDOW", "Error 8: "},
+                                         FailedStart{"InTheMessageLoop", "DOVRA_TEST_FAIL_MESSAGE_LOOP", "Error 6: "}),
+                         [](const testing::TestParamInfo<FailedStart>& info) { return info.param.name; });
 
 }  // namespace
