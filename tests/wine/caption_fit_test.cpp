@@ -1,5 +1,6 @@
-// The window's captions as its controls draw them: none is cut off on either side, none touches
-// its frame, and the font is the platform's message font, resolved to that face and never larger.
+// The window made in the test's own process, to see its captions as its controls draw them (none
+// cut off on either side, none touching its frame, in the platform's message font resolved to that
+// face and never larger) and its menus as the menu bar holds them.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -127,7 +128,7 @@ std::wstring resolvedFamily(HFONT font)
     return family;
 }
 
-class Captions : public testing::Test {
+class WindowInProcess : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -151,7 +152,7 @@ protected:
     NONCLIENTMETRICSW metrics_{};
 };
 
-TEST_F(Captions, AreInTheMessageFontResolvedToItsOwnFace)
+TEST_F(WindowInProcess, CaptionsAreInTheMessageFontResolvedToItsOwnFace)
 {
     const std::wstring messageFace = metrics_.lfMessageFont.lfFaceName;
     const HFONT messageFont = CreateFontIndirectW(&metrics_.lfMessageFont);
@@ -167,7 +168,7 @@ TEST_F(Captions, AreInTheMessageFontResolvedToItsOwnFace)
     });
 }
 
-TEST_F(Captions, AreDrawnWholeAndClearOfTheirControlsEdges)
+TEST_F(WindowInProcess, CaptionsAreDrawnWholeAndClearOfTheirControlsEdges)
 {
     forEachCaption([&](const ControlEntry& item, HWND control) {
         RECT client{};
@@ -191,6 +192,31 @@ TEST_F(Captions, AreDrawnWholeAndClearOfTheirControlsEdges)
         EXPECT_GE(rightRoom, wanted) << "[" << item.caption << "] touches the right edge: " << *columns << " of "
                                      << client.right;
     });
+}
+
+std::string menuText(HMENU menu, UINT position)
+{
+    wchar_t text[64] = {};
+    GetMenuStringW(menu, position, text, 64, MF_BYPOSITION);
+    std::string bytes(256, '\0');
+    bytes.resize(static_cast<std::size_t>(
+        WideCharToMultiByte(CP_UTF8, 0, text, -1, bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr) - 1));
+    return bytes;
+}
+
+TEST_F(WindowInProcess, MenusHoldTheirItemsInOrder)
+{
+    const HMENU bar = GetMenu(window_.handle());
+    ASSERT_NE(bar, nullptr);
+    std::vector<std::string> seen;
+    for (int head = 0; head < GetMenuItemCount(bar); ++head) {
+        seen.push_back(menuText(bar, static_cast<UINT>(head)));
+        const HMENU menu = GetSubMenu(bar, head);
+        for (int item = 0; item < GetMenuItemCount(menu); ++item)
+            seen.push_back("  " + menuText(menu, static_cast<UINT>(item)));
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"File", "  Open Profile", "  Save Profile", "  Save Profile As...",
+                                              "  Clear Fields", "  Exit", "Help", "  About"}));
 }
 
 }  // namespace
