@@ -18,6 +18,7 @@ public:
         bool cancelError;
         std::string filter;
         int filterIndex;
+        std::string defaultExt;
     };
 
     // What every later dialog does until told otherwise.
@@ -27,6 +28,7 @@ public:
     void CancelError(bool raise) override { cancelError_ = raise; }
     void Filter(const std::string& filter) override { filter_ = filter; }
     void FilterIndex(int index) override { filterIndex_ = index; }
+    void DefaultExt(const std::string& extension) override { defaultExt_ = extension; }
 
     void ShowOpen() override { show(Kind::Open); }
     void ShowSave() override { show(Kind::Save); }
@@ -38,7 +40,7 @@ public:
 private:
     void show(Kind kind)
     {
-        shown.push_back({kind, cancelError_, filter_, filterIndex_});
+        shown.push_back({kind, cancelError_, filter_, filterIndex_, defaultExt_});
         if (answer_) {
             fileName_ = *answer_;
             return;
@@ -50,5 +52,6 @@ private:
     bool cancelError_ = false;
     std::string filter_;
     int filterIndex_ = 0;
+    std::string defaultExt_;
     std::string fileName_;
 };
