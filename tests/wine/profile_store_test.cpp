@@ -65,6 +65,14 @@ std::size_t filesIn(const fs::path& folder)
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
 }
 
+// The names in a folder, for the message of a case that found one too many.
+std::string namesIn(const fs::path& folder)
+{
+    std::string names;
+    for (const auto& entry : fs::directory_iterator(folder)) names += "[" + utf8(entry.path().filename()) + "] ";
+    return names;
+}
+
 std::string hex(const std::string& bytes)
 {
     static const char digits[] = "0123456789ABCDEF";
@@ -136,7 +144,7 @@ TEST_F(ProfileStoreWin32Test, WriteFailingPartWayLeavesTheOldProfileByteForByte)
     EXPECT_EQ(failureOf([&] { failing.write(file, oldProfile + oldProfile); }), ERROR_DISK_FULL);
 
     EXPECT_EQ(rawBytes(file), oldProfile);
-    EXPECT_EQ(filesIn(folder), 1u) << "the unfinished copy was left behind";
+    EXPECT_EQ(filesIn(folder), 1u) << "the unfinished copy was left behind: " << namesIn(folder);
     expectClosed(file);
 }
 
