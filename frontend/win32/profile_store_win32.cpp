@@ -1,6 +1,6 @@
 // Wine's ReplaceFileW is not used: it drops the replaced file's attributes, leaves its temporary
-// files behind when it fails, and puts a file in the place of a folder. The steps are done here,
-// in the order ReplaceFile takes them on Windows.
+// files behind when it fails, and puts a file in the place of a folder. What it keeps on Windows
+// is handed on here.
 #include "profile_store_win32.h"
 
 #include <optional>

@@ -81,6 +81,8 @@ protected:
         static std::atomic<int> serial{0};
         folder = fs::temp_directory_path() /
                  ("dovra-dialog-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(serial++));
+        // A process of an earlier run with the same id may have left the folder behind.
+        fs::remove_all(folder);
         fs::create_directories(folder);
         owner = CreateWindowExA(0, "STATIC", "Dovra", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
                                 nullptr, GetModuleHandleA(nullptr), nullptr);

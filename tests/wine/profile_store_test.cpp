@@ -99,6 +99,8 @@ protected:
         static std::atomic<int> serial{0};
         folder = fs::temp_directory_path() /
                  ("dovra-store-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(serial++));
+        // A process of an earlier run with the same id may have left the folder behind.
+        fs::remove_all(folder);
         fs::create_directories(folder);
     }
 
@@ -345,6 +347,75 @@ INSTANTIATE_TEST_SUITE_P(Cases, SaveRefused, testing::Values(
     Refusal{"a folder in the profile's place", folderInPlace, ERROR_ACCESS_DENIED},
     Refusal{"a full drive", fullDrive, ERROR_DISK_FULL},
     Refusal{"a read-only drive", readOnlyDrive, ERROR_ACCESS_DENIED}));
+
+// Every byte an 8-bit code page defines, as an earlier version wrote it: loaded and saved again, the
+// file is what it was. Bytes the code page leaves undefined stand for no character and are left out.
+TEST_F(ProfileStoreWin32Test, EveryCharacterOfAnOldProfileComesBackAsItWas)
+{
+    CPINFO info{};
+    ASSERT_TRUE(GetCPInfo(CP_ACP, &info));
+    if (info.MaxCharSize != 1) GTEST_SKIP() << "code page " << GetACP() << " has characters of two bytes";
+    std::string defined;
+    for (int b = 1; b < 256; ++b) {
+        const char byte = static_cast<char>(b);
+        wchar_t wide = 0;
+        if (byte != '\r' && byte != '\n' && MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, &byte, 1, &wide, 1) == 1)
+            defined += byte;
+    }
+    const std::string old = defined + "\r\n" + defined + "\r\n" + defined + "\r\n4\r\n57600\r\n1\r\n1\r\n";
+    const fs::path file = path("every byte.pxf");
+    putRaw(file, old);
+    ProfileForm rig(store);
+    rig.dialog.confirms(file.string());
+
+    Open_Click(rig.form);
+    bool whichcall = true;
+    saveit(rig.form, whichcall);
+
+    EXPECT_EQ(rig.msgBox.shown, std::vector<std::string>{"The file has been saved!"});
+    EXPECT_EQ(hex(rawBytes(file)), hex(old)) << "code page " << GetACP();
+}
+
+// The system refusing an open: one message, and the window as it was.
+struct OpenRefusal {
+    const char* what;
+    std::function<fs::path(const fs::path& folder)> prepare;
+    long number;
+};
+
+class OpenRefused : public ProfileStoreWin32Test, public testing::WithParamInterface<OpenRefusal> {};
+
+TEST_P(OpenRefused, SaysSoNamingTheProfileAndChangesNothing)
+{
+    const auto& c = GetParam();
+    const fs::path profile = c.prepare(folder);
+    ProfileForm rig(store);
+    rig.fields.setText(TextField::DBNAME, "MemoDB");
+    rig.dialog.confirms(profile.string());
+
+    Open_Click(rig.form);
+    releaseHolds();
+
+    ASSERT_EQ(rig.msgBox.shown.size(), 1u) << c.what;
+    const std::string start = "The profile could not be opened:\r\n" + profile.string() + "\r\nError " +
+                              std::to_string(c.number) + ": ";
+    EXPECT_EQ(rig.msgBox.shown[0].substr(0, start.size()), start) << c.what << ": " << rig.msgBox.shown[0];
+    EXPECT_EQ(rig.fields.text(TextField::BDIR), "") << c.what;
+    EXPECT_EQ(rig.fields.text(TextField::DBNAME), "MemoDB") << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OpenRefused, testing::Values(
+    OpenRefusal{"a profile held open with no sharing",
+                [](const fs::path& folder) {
+                    fs::path profile;
+                    heldProfile(folder, profile);
+                    return profile;
+                },
+                ERROR_SHARING_VIOLATION},
+    OpenRefusal{"a profile that is not there", [](const fs::path& folder) { return folder / "missing.pxf"; },
+                ERROR_FILE_NOT_FOUND},
+    OpenRefusal{"a folder that is not there", [](const fs::path& folder) { return folder / "missing" / "p.pxf"; },
+                ERROR_PATH_NOT_FOUND}));
 
 std::size_t peakMemory()
 {

@@ -62,6 +62,7 @@ TEST_P(SavedThroughTheWindow, IsWrittenUnderTheNameTheDialogGaveAndOpensAgain)
 {
     const auto& c = GetParam();
     Dovra dovra;
+    ASSERT_TRUE(CreateDirectoryW((dovra.folder() / L"\u041f\u0440\u043e\u0444\u0438\u043b\u0438").wstring().c_str(), nullptr));
     dovra.type(ids::BDIR, "C:\\pilot");
     dovra.choose(ids::Saveas);
     ASSERT_TRUE(answerWide(dovra, "Save As", dovra.folder() / c.typed));
@@ -83,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(Names, SavedThroughTheWindow, testing::Values(
     Named{L"myprofile", L"myprofile.pxf"},
     Named{L"settings.txt", L"settings.txt"},
     Named{L"Pr\u00fcfung.pxf", L"Pr\u00fcfung.pxf"},
-    Named{L"\u30d0\u30c3\u30af\u30a2\u30c3\u30d7", L"\u30d0\u30c3\u30af\u30a2\u30c3\u30d7.pxf"}));
+    Named{L"\u30d0\u30c3\u30af\u30a2\u30c3\u30d7", L"\u30d0\u30c3\u30af\u30a2\u30c3\u30d7.pxf"},
+    Named{L"\u041f\u0440\u043e\u0444\u0438\u043b\u0438\\p.pxf", L"\u041f\u0440\u043e\u0444\u0438\u043b\u0438\\p.pxf"}));
 
 TEST(ProfileWindow, SaveOntoAReadOnlyProfileSaysSoAndKeepsIt)
 {
