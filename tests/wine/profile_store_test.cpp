@@ -81,6 +81,13 @@ std::string hex(const std::string& bytes)
     return out;
 }
 
+// The system's descriptions come in the user's language: in UTF-8 like every text of the window.
+bool isUtf8(const std::string& text)
+{
+    return text.empty() || MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
+                                               nullptr, 0) > 0;
+}
+
 long failureOf(const std::function<void()>& command)
 {
     try {
@@ -400,6 +407,7 @@ TEST_P(OpenRefused, SaysSoNamingTheProfileAndChangesNothing)
     const std::string start = "The profile could not be opened:\r\n" + profile.string() + "\r\nError " +
                               std::to_string(c.number) + ": ";
     EXPECT_EQ(rig.msgBox.shown[0].substr(0, start.size()), start) << c.what << ": " << rig.msgBox.shown[0];
+    EXPECT_TRUE(isUtf8(rig.msgBox.shown[0])) << c.what << ": " << hex(rig.msgBox.shown[0]);
     EXPECT_EQ(rig.fields.text(TextField::BDIR), "") << c.what;
     EXPECT_EQ(rig.fields.text(TextField::DBNAME), "MemoDB") << c.what;
 }
