@@ -420,6 +420,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, OpenRefused, testing::Values(
                     return profile;
                 },
                 ERROR_SHARING_VIOLATION},
+    OpenRefusal{"a folder in the profile's place",
+                [](const fs::path& folder) {
+                    fs::path profile;
+                    folderInPlace(folder, profile);
+                    return profile;
+                },
+                ERROR_ACCESS_DENIED},
     OpenRefusal{"a profile that is not there", [](const fs::path& folder) { return folder / "missing.pxf"; },
                 ERROR_FILE_NOT_FOUND},
     OpenRefusal{"a folder that is not there", [](const fs::path& folder) { return folder / "missing" / "p.pxf"; },
