@@ -19,6 +19,7 @@
 #include "file_profile_store.h"
 #include "profile_form.h"
 #include "profiles.h"
+#include "uncaught.h"
 
 namespace fs = std::filesystem;
 
@@ -345,6 +346,35 @@ INSTANTIATE_TEST_SUITE_P(Commands, RefusedByTheSystem, testing::Values(
     Refused{"save of database names the code page cannot hold", Command::Save, [] { throw LineNotHeld(3); },
             {needName, "The profile has not been saved:\r\nC:\\profiles\\mine.pxf\r\n"
              "The \"DB Name(s)\" field holds a character that this system's code page cannot store."}}));
+
+struct DialogFailing {
+    Command command;
+    Messages shown;
+};
+
+class DialogFails : public ProfilesTest, public testing::WithParamInterface<DialogFailing> {};
+
+// Not a cancel: the dialog itself failed, and the handler's guard says so; nothing is read or written.
+TEST_P(DialogFails, TheUserHearsOfItOnceAndNothingIsWritten)
+{
+    const auto& c = GetParam();
+    dialog.fails(Failure(12290, "The file dialog failed with error 12290"));
+    runHandler(msgBox, [&] {
+        switch (c.command) {
+        case Command::Open: Open_Click(form); break;
+        case Command::Save: Save_Click(form); break;
+        case Command::SaveAs: Saveas_Click(form); break;
+        }
+    });
+    EXPECT_EQ(msgBox.shown, c.shown);
+    EXPECT_EQ(window(), oldWindow);
+    EXPECT_EQ(filesInFolder(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, DialogFails, testing::Values(
+    DialogFailing{Command::Open, {"Error 12290: The file dialog failed with error 12290"}},
+    DialogFailing{Command::SaveAs, {"Error 12290: The file dialog failed with error 12290"}},
+    DialogFailing{Command::Save, {needName, "The profile has not been saved:\r\nError 12290: The file dialog failed with error 12290"}}));
 
 TEST_F(ProfilesTest, OpenOfAMissingProfileSaysSo)
 {

@@ -23,7 +23,9 @@ public:
 
     // What every later dialog does until told otherwise.
     void confirms(const std::string& path) { answer_ = path; }
-    void cancels() { answer_.reset(); }
+    void cancels() { answer_.reset(); failure_.reset(); }
+    // Every later dialog fails on its own, as the system's dialog can.
+    void fails(const Failure& failure) { failure_ = failure; }
 
     void CancelError(bool raise) override { cancelError_ = raise; }
     void Filter(const std::string& filter) override { filter_ = filter; }
@@ -41,6 +43,7 @@ private:
     void show(Kind kind)
     {
         shown.push_back({kind, cancelError_, filter_, filterIndex_, defaultExt_});
+        if (failure_) throw *failure_;
         if (answer_) {
             fileName_ = *answer_;
             return;
@@ -49,6 +52,7 @@ private:
     }
 
     std::optional<std::string> answer_;
+    std::optional<Failure> failure_;
     bool cancelError_ = false;
     std::string filter_;
     int filterIndex_ = 0;
