@@ -243,7 +243,7 @@ TEST_F(ProfileStoreWin32Test, ASavedProfileKeepsItsAttributesAndPermissions)
     EXPECT_EQ(filesIn(folder), 1u);
 }
 
-// The system refusing a save, each way the issue saw a save end without a word.
+// The system refusing a save, each way a save once ended without a word.
 struct Refusal {
     const char* what;
     // Makes the case's profile, holding oldProfile, and what refuses it; a reason when it cannot.
