@@ -8,6 +8,15 @@ Failure ownFailure(long number)
     case inputPastEndOfFile: return Failure(number, text::inputPastEndOfFile);
     case invalidPropertyValue: return Failure(number, text::invalidPropertyValue);
     case dialogCancelled: return Failure(number, text::dialogCancelled);
+    case outOfMemory: return Failure(number, text::outOfMemory);
+    case internalError: return Failure(number, text::internalError);
+    case profileTooLarge: return Failure(number, text::profileTooLarge);
+    case characterNotHeld: return Failure(number, text::characterNotHeld);
     }
     return Failure(number, "Error " + std::to_string(number));
+}
+
+std::string failureMessage(const Failure& failure)
+{
+    return text::uncaughtFailure + std::to_string(failure.number()) + ": " + failure.description();
 }

@@ -21,6 +21,17 @@ constexpr long inputPastEndOfFile = 62;
 constexpr long invalidPropertyValue = 380;
 // Raised by ShowOpen and ShowSave when the user cancels and CancelError is set.
 constexpr long dialogCancelled = 32755;
+// What stops a command without being a failure of the system, reported as one so that the window
+// and its fields live on: memory ran out, or the C++ runtime raised something of its own.
+constexpr long outOfMemory = 7;
+constexpr long internalError = 51;
+// A file far longer than any profile: refused before it takes the memory.
+constexpr long profileTooLarge = 32000;
+// A text that the code page it must be stored in cannot hold exactly.
+constexpr long characterNotHeld = 32001;
 
 // One of the numbers above with its description.
 Failure ownFailure(long number);
+
+// "Error <number>: <description>", the way every failure is shown to the user.
+std::string failureMessage(const Failure& failure);

@@ -14,6 +14,8 @@ public:
     virtual void Filter(const std::string& filter) = 0;
     // 1-based, as the filter list reads.
     virtual void FilterIndex(int index) = 0;
+    // The extension, without its dot, that a name confirmed without one is given.
+    virtual void DefaultExt(const std::string& extension) = 0;
 
     virtual void ShowOpen() = 0;
     virtual void ShowSave() = 0;

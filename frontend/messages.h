@@ -37,11 +37,26 @@ constexpr const char* uncaughtFailure = "Error ";
 constexpr const char* inputPastEndOfFile = "Input past end of file";
 constexpr const char* invalidPropertyValue = "Invalid property value";
 constexpr const char* dialogCancelled = "Cancel was selected.";
+constexpr const char* outOfMemory = "Out of memory";
+constexpr const char* internalError = "Internal error";
 
 // Profiles
 constexpr const char* profileFilter = "All Files (*.*)|*.*|Dovra Files (*.pxf)|*.pxf";
 constexpr const char* needProfileName = "You must enter a valid filename";
 constexpr const char* profileSaved = "The file has been saved!";
+// The description of a failed Open or Save As dialog, before the dialog's error code
+constexpr const char* fileDialogFailed = "The file dialog failed with error ";
+// A profile command the system refused: this first line, the profile's path on the next, then
+// "Error <number>: <description>" or the reason below.
+constexpr const char* profileNotOpened = "The profile could not be opened:";
+constexpr const char* profileNotSaved = "The profile has not been saved:";
+// The reason a save is refused when the code page of profiles cannot hold a character: the first
+// text, the caption of the field's label, the second.
+constexpr const char* fieldNotHeld = "The \"";
+constexpr const char* fieldNotHeldEnd = "\" field holds a character that this system's code page cannot store.";
+// The descriptions of the profiles' own failure numbers
+constexpr const char* profileTooLarge = "The file is too large to be a profile";
+constexpr const char* characterNotHeld = "A character cannot be stored in this system's code page";
 
 // Main window: the captions of its controls and menus
 namespace caption {

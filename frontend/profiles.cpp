@@ -1,4 +1,3 @@
-// Profile files: the window's seven values saved to and loaded from seven lines of text.
 #include "profiles.h"
 
 #include <charconv>
@@ -11,11 +10,13 @@
 #include "failure.h"
 #include "field_rules.h"
 #include "messages.h"
+#include "profile_store.h"
 
 namespace {
 
 constexpr std::size_t profileLineCount = 7;
 constexpr int profileFilterIndex = 2;
+constexpr const char* profileExtension = "pxf";
 
 // Lines end at LF, with or without a CR before it; a last line without an ending still counts.
 // Reading lines rather than comma-separated items brings every text back exactly as written.
@@ -93,24 +94,83 @@ std::string profileText(const FormFields& fields)
     return content;
 }
 
+// The Open dialog then lists a profile saved under a name typed without an extension.
 void prepareDialog(FileDialogControl& dialog)
 {
     dialog.CancelError(true);
     dialog.Filter(text::profileFilter);
     dialog.FilterIndex(profileFilterIndex);
+    dialog.DefaultExt(profileExtension);
 }
 
-// A profile command that fails, cancelled dialogs included, ends without a word to the user.
+// Shows the dialog; false when the user cancelled it. A dialog that fails goes up to the handler's
+// guard, which reports it.
+bool confirmed(FileDialogControl& dialog, void (FileDialogControl::*show)())
+{
+    prepareDialog(dialog);
+    try {
+        (dialog.*show)();
+        return true;
+    } catch (const Failure& failure) {
+        if (failure.number() != dialogCancelled) throw;
+        return false;
+    }
+}
+
+// The format's and the user's own endings: a cancelled dialog, a profile that ends early, a value
+// that a check box does not take. Every other failure is the system's, and the user hears of it.
+bool endsSilently(const Failure& failure)
+{
+    const long number = failure.number();
+    return number == dialogCancelled || number == inputPastEndOfFile || number == invalidPropertyValue;
+}
+
+std::string notDoneMessage(const char* notDone, const std::string& path, const std::string& reason)
+{
+    return std::string(notDone) + "\r\n" + (path.empty() ? "" : path + "\r\n") + reason;
+}
+
+// The texts are the first three lines, in the order of the labels above their fields.
+std::string refusalReason(const LineNotHeld& refusal)
+{
+    constexpr const char* fieldOfLine[] = {text::caption::Label1, text::caption::Label2, text::caption::Label3};
+    if (refusal.line() < 1 || refusal.line() > 3) return failureMessage(refusal);
+    return std::string(text::fieldNotHeld) + fieldOfLine[refusal.line() - 1] + text::fieldNotHeldEnd;
+}
+
+// Runs the file part of a profile command: a failure of the system shows one message that names
+// the profile, and the window keeps what the command had not yet changed.
 template <typename Command>
-void endingSilentlyOnFailure(Command command)
+void reportingFailures(Form& form, const char* notDone, Command command)
 {
     try {
         command();
-    } catch (const Failure&) {
+    } catch (const LineNotHeld& refusal) {
+        form.msgBox.show(notDoneMessage(notDone, form.CommonDialog1.FileName(), refusalReason(refusal)));
+    } catch (const Failure& failure) {
+        if (endsSilently(failure)) return;
+        form.msgBox.show(notDoneMessage(notDone, form.CommonDialog1.FileName(), failureMessage(failure)));
     }
 }
 
 }  // namespace
+
+std::string readProfileBytes(const ReadSome& readSome)
+{
+    std::string bytes;
+    std::size_t lineEnds = 0;
+    char piece[4096];
+    while (lineEnds < profileLineCount) {
+        const std::size_t got = readSome(piece, sizeof piece);
+        if (got == 0) break;
+        std::size_t used = 0;
+        while (used < got && lineEnds < profileLineCount)
+            if (piece[used++] == '\n') ++lineEnds;
+        if (bytes.size() + used > profileByteLimit) throw ownFailure(profileTooLarge);
+        bytes.append(piece, used);
+    }
+    return bytes;
+}
 
 void openit(Form& form)
 {
@@ -132,13 +192,8 @@ void saveit(Form& form, bool& whichcall)
     FileDialogControl& dialog = form.CommonDialog1;
     if (dialog.FileName().empty() && whichcall) {
         form.msgBox.show(text::needProfileName);
-        try {
-            prepareDialog(dialog);
-            dialog.ShowSave();
-        } catch (const Failure&) {
-            // Cancelled or failed: nothing is written, and the one message has been shown.
-            return;
-        }
+        // Cancelled: nothing is written, and the one message has been shown.
+        if (!confirmed(dialog, &FileDialogControl::ShowSave)) return;
     }
     form.profileStore.write(dialog.FileName(), profileText(form.fields));
     form.msgBox.show(text::profileSaved);
@@ -146,16 +201,13 @@ void saveit(Form& form, bool& whichcall)
 
 void Open_Click(Form& form)
 {
-    endingSilentlyOnFailure([&form] {
-        prepareDialog(form.CommonDialog1);
-        form.CommonDialog1.ShowOpen();
-        openit(form);
-    });
+    if (!confirmed(form.CommonDialog1, &FileDialogControl::ShowOpen)) return;
+    reportingFailures(form, text::profileNotOpened, [&form] { openit(form); });
 }
 
 void Save_Click(Form& form)
 {
-    endingSilentlyOnFailure([&form] {
+    reportingFailures(form, text::profileNotSaved, [&form] {
         bool whichcall = true;
         saveit(form, whichcall);
     });
@@ -163,9 +215,8 @@ void Save_Click(Form& form)
 
 void Saveas_Click(Form& form)
 {
-    endingSilentlyOnFailure([&form] {
-        prepareDialog(form.CommonDialog1);
-        form.CommonDialog1.ShowSave();
+    if (!confirmed(form.CommonDialog1, &FileDialogControl::ShowSave)) return;
+    reportingFailures(form, text::profileNotSaved, [&form] {
         bool whichcall = false;
         saveit(form, whichcall);
     });

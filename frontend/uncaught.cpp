@@ -1,16 +1,20 @@
-// Runs a command handler so that a platform failure nothing caught is reported and the window lives on.
 #include "uncaught.h"
 
-#include <string>
+#include <exception>
+#include <new>
 
 #include "failure.h"
-#include "messages.h"
 
 void runHandler(MsgBox& msgBox, const std::function<void()>& handler)
 {
     try {
         handler();
     } catch (const Failure& failure) {
-        msgBox.show(text::uncaughtFailure + std::to_string(failure.number()) + ": " + failure.description());
+        msgBox.show(failureMessage(failure));
+    } catch (const std::bad_alloc&) {
+        // What failed to allocate has been unwound, so the few bytes of the message are there again.
+        msgBox.show(failureMessage(ownFailure(outOfMemory)));
+    } catch (const std::exception&) {
+        msgBox.show(failureMessage(ownFailure(internalError)));
     }
 }

@@ -1,10 +1,11 @@
-// Runs a command handler so that a platform failure nothing caught is reported and the window lives on.
+// Runs a command handler so that nothing it raises ends the program: it is reported and the window lives on.
 #pragma once
 
 #include <functional>
 
 #include "msg_box.h"
 
-// A Failure escaping the handler is shown as "Error <number>: <description>" in one message box.
-// Nothing else is caught: running out of memory or a broken invariant is no platform failure.
+// What escapes the handler is shown as "Error <number>: <description>" in one message box: a
+// Failure with its own number, running out of memory as outOfMemory, and any other exception of
+// the C++ runtime as internalError. The window and its fields stay as the handler left them.
 void runHandler(MsgBox& msgBox, const std::function<void()>& handler);

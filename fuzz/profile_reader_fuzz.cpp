@@ -20,7 +20,12 @@ public:
     {
         auto file = files.find(path);
         if (file == files.end()) throw Failure(53, "File not found");
-        return file->second;
+        std::size_t position = 0;
+        return readProfileBytes([&](char* buffer, std::size_t size) {
+            const std::size_t got = file->second.copy(buffer, size, position);
+            position += got;
+            return got;
+        });
     }
     void write(const std::string& path, const std::string& content) override { files[path] = content; }
 
@@ -79,7 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     ProfileRig first(store);
     Open_Click(first.form);
-    if (!first.msgBox.shown.empty()) fuzzFault("loading showed a message");
+    // Only a file past the size limit can be told about: it is no profile.
+    if (!first.msgBox.shown.empty() && size <= profileByteLimit) fuzzFault("loading showed a message");
     checkShowable(first.fields, "after loading");
 
     Save_Click(first.form);

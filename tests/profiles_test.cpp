@@ -1,28 +1,44 @@
-// Profile files: the written bytes, loading the fixture profiles, and the Open, Save and Save As commands.
+// Profile files: the written bytes, loading the fixture profiles, the Open, Save and Save As commands,
+// and what the user is told when the system refuses one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "field_rules.h"
 #include "file_profile_store.h"
-#include "messages.h"
 #include "profile_form.h"
 #include "profiles.h"
+#include "uncaught.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// A store that cannot write, as on a full disk.
-class UnwritableStore : public FileProfileStore {
+using Messages = std::vector<std::string>;
+
+constexpr const char* fileSaved = "The file has been saved!";
+constexpr const char* needName = "You must enter a valid filename";
+
+// A store whose every read and write raises what the case gives.
+class FailingStore : public ProfileStore {
 public:
-    void write(const std::string&, const std::string&) override { throw Failure(112, "There is not enough space on the disk."); }
+    explicit FailingStore(std::function<void()> raise) : raise_(std::move(raise)) {}
+    std::string read(const std::string&) override { return raise_(), std::string(); }
+    void write(const std::string&, const std::string&) override { raise_(); }
+
+private:
+    std::function<void()> raise_;
 };
 
 std::string fileBytes(const fs::path& path)
@@ -115,6 +131,7 @@ void expectProfileDialog(const FakeFileDialog::Shown& shown, FakeFileDialog::Kin
     EXPECT_TRUE(shown.cancelError);
     EXPECT_EQ(shown.filter, "All Files (*.*)|*.*|Dovra Files (*.pxf)|*.pxf");
     EXPECT_EQ(shown.filterIndex, 2);
+    EXPECT_EQ(shown.defaultExt, "pxf");
 }
 
 TEST_F(ProfilesTest, SaveThenOpenGivesBackEveryValueAndTextsExactlyAsTyped)
@@ -129,7 +146,7 @@ TEST_F(ProfilesTest, SaveThenOpenGivesBackEveryValueAndTextsExactlyAsTyped)
     Open_Click(form);
 
     EXPECT_EQ(window(), saved);
-    EXPECT_EQ(msgBox.shown, std::vector<std::string>{text::profileSaved});
+    EXPECT_EQ(msgBox.shown, std::vector<std::string>{fileSaved});
 }
 
 struct Written {
@@ -207,8 +224,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, LoadingFixture, testing::Values(
     Loading{"exclude_3.pxf", loadEndedAt(1, 0)},
     Loading{"five_lines.pxf", oldWindow},
     Loading{"six_lines.pxf", oldWindow},
-    Loading{"empty.pxf", oldWindow},
-    Loading{"no such profile.pxf", oldWindow}));
+    Loading{"empty.pxf", oldWindow}));
 
 TEST_F(ProfilesTest, OpenCancelledReadsNothingAndSaysNothing)
 {
@@ -225,7 +241,7 @@ TEST_F(ProfilesTest, SaveWithoutNameAsksForOneAndWritesNothingWhenCancelled)
 {
     dialog.cancels();
     Save_Click(form);
-    EXPECT_EQ(msgBox.shown, std::vector<std::string>{text::needProfileName});
+    EXPECT_EQ(msgBox.shown, std::vector<std::string>{needName});
     ASSERT_EQ(dialog.shown.size(), 1u);
     expectProfileDialog(dialog.shown[0], FakeFileDialog::Kind::Save);
     EXPECT_EQ(filesInFolder(), 0u);
@@ -236,7 +252,7 @@ TEST_F(ProfilesTest, SaveWithoutNameWritesWhereTheDialogSays)
     const auto path = folder / "chosen.pxf";
     dialog.confirms(path.string());
     Save_Click(form);
-    EXPECT_EQ(msgBox.shown, (std::vector<std::string>{text::needProfileName, text::profileSaved}));
+    EXPECT_EQ(msgBox.shown, (std::vector<std::string>{needName, fileSaved}));
     EXPECT_EQ(fileBytes(path), "D:\\old dir\r\nold name\r\nold db\r\n2\r\n19200\r\n0\r\n0\r\n");
 }
 
@@ -252,7 +268,7 @@ TEST_F(ProfilesTest, SaveWithNameWritesAtOnceOverTheOpenedProfile)
     Save_Click(form);
 
     EXPECT_TRUE(dialog.shown.empty());
-    EXPECT_EQ(msgBox.shown, std::vector<std::string>{text::profileSaved});
+    EXPECT_EQ(msgBox.shown, std::vector<std::string>{fileSaved});
     EXPECT_EQ(fileBytes(path), "C:\\pilot\\backup\r\nexclude list.txt\r\nToDoDB\r\n3\r\n38400\r\n1\r\n1\r\n");
 }
 
@@ -264,7 +280,7 @@ TEST_F(ProfilesTest, SaveAsOverAnExistingFileReplacesItWithoutAQuestion)
     Saveas_Click(form);
     ASSERT_EQ(dialog.shown.size(), 1u);
     expectProfileDialog(dialog.shown[0], FakeFileDialog::Kind::Save);
-    EXPECT_EQ(msgBox.shown, std::vector<std::string>{text::profileSaved});
+    EXPECT_EQ(msgBox.shown, std::vector<std::string>{fileSaved});
     EXPECT_EQ(fileBytes(path), "D:\\old dir\r\nold name\r\nold db\r\n2\r\n19200\r\n0\r\n0\r\n");
 }
 
@@ -277,16 +293,180 @@ TEST_F(ProfilesTest, SaveAsCancelledWritesNothingAndSaysNothing)
     EXPECT_EQ(filesInFolder(), 0u);
 }
 
-TEST_F(ProfilesTest, FailedWriteSaysNothing)
+enum class Command { Open, Save, SaveAs };
+
+struct Refused {
+    const char* what;
+    Command command;
+    std::function<void()> raise;
+    Messages shown;
+};
+
+class RefusedByTheSystem : public ProfilesTest, public testing::WithParamInterface<Refused> {};
+
+// Whatever failed, the window keeps its values and the one message names the profile.
+TEST_P(RefusedByTheSystem, SaysSoOnceNamingTheProfile)
 {
-    UnwritableStore unwritable;
-    ProfileForm failing{unwritable};
-    failing.dialog.confirms((folder / "p.pxf").string());
-    Saveas_Click(failing.form);
-    Save_Click(failing.form);
-    EXPECT_TRUE(failing.msgBox.shown.empty());
+    const auto& c = GetParam();
+    FailingStore failing(c.raise);
+    ProfileForm rig{failing};
+    rig.fields.setText(TextField::BDIR, oldDirectory);
+    rig.dialog.confirms("C:\\profiles\\mine.pxf");
+    switch (c.command) {
+    case Command::Open: Open_Click(rig.form); break;
+    case Command::Save: Save_Click(rig.form); break;
+    case Command::SaveAs: Saveas_Click(rig.form); break;
+    }
+    EXPECT_EQ(rig.msgBox.shown, c.shown) << c.what;
+    EXPECT_EQ(rig.fields.text(TextField::BDIR), oldDirectory) << c.what;
+    EXPECT_EQ(getcom(rig.fields), 1) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, RefusedByTheSystem, testing::Values(
+    Refused{"open of a profile held open elsewhere", Command::Open,
+            [] { throw Failure(32, "The process cannot access the file because it is being used by another process."); },
+            {"The profile could not be opened:\r\nC:\\profiles\\mine.pxf\r\n"
+             "Error 32: The process cannot access the file because it is being used by another process."}},
+    Refused{"open of a file far too large", Command::Open, [] { throw ownFailure(profileTooLarge); },
+            {"The profile could not be opened:\r\nC:\\profiles\\mine.pxf\r\n"
+             "Error 32000: The file is too large to be a profile"}},
+    Refused{"save as onto a full disk", Command::SaveAs,
+            [] { throw Failure(112, "There is not enough space on the disk."); },
+            {"The profile has not been saved:\r\nC:\\profiles\\mine.pxf\r\n"
+             "Error 112: There is not enough space on the disk."}},
+    Refused{"save without a name onto a read-only profile", Command::Save,
+            [] { throw Failure(5, "Access is denied."); },
+            {needName, "The profile has not been saved:\r\nC:\\profiles\\mine.pxf\r\nError 5: Access is denied."}},
+    Refused{"save as of a directory the code page cannot hold", Command::SaveAs, [] { throw LineNotHeld(1); },
+            {"The profile has not been saved:\r\nC:\\profiles\\mine.pxf\r\n"
+             "The \"Backup/Restore/Update/Sync Directory\" field holds a character that this system's code page cannot store."}},
+    Refused{"save as of file names the code page cannot hold", Command::SaveAs, [] { throw LineNotHeld(2); },
+            {"The profile has not been saved:\r\nC:\\profiles\\mine.pxf\r\n"
+             "The \"File Name(s)\" field holds a character that this system's code page cannot store."}},
+    Refused{"save of database names the code page cannot hold", Command::Save, [] { throw LineNotHeld(3); },
+            {needName, "The profile has not been saved:\r\nC:\\profiles\\mine.pxf\r\n"
+             "The \"DB Name(s)\" field holds a character that this system's code page cannot store."}}));
+
+struct DialogFailing {
+    Command command;
+    Messages shown;
+};
+
+class DialogFails : public ProfilesTest, public testing::WithParamInterface<DialogFailing> {};
+
+// Not a cancel: the dialog itself failed, and the handler's guard says so; nothing is read or written.
+TEST_P(DialogFails, TheUserHearsOfItOnceAndNothingIsWritten)
+{
+    const auto& c = GetParam();
+    dialog.fails(Failure(12290, "The file dialog failed with error 12290"));
+    runHandler(msgBox, [&] {
+        switch (c.command) {
+        case Command::Open: Open_Click(form); break;
+        case Command::Save: Save_Click(form); break;
+        case Command::SaveAs: Saveas_Click(form); break;
+        }
+    });
+    EXPECT_EQ(msgBox.shown, c.shown);
+    EXPECT_EQ(window(), oldWindow);
     EXPECT_EQ(filesInFolder(), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Commands, DialogFails, testing::Values(
+    DialogFailing{Command::Open, {"Error 12290: The file dialog failed with error 12290"}},
+    DialogFailing{Command::SaveAs, {"Error 12290: The file dialog failed with error 12290"}},
+    DialogFailing{Command::Save, {needName, "The profile has not been saved:\r\nError 12290: The file dialog failed with error 12290"}}));
+
+TEST_F(ProfilesTest, OpenOfAMissingProfileSaysSo)
+{
+    const auto path = (folder / "no such profile.pxf").string();
+    dialog.confirms(path);
+    Open_Click(form);
+    EXPECT_EQ(msgBox.shown, Messages{"The profile could not be opened:\r\n" + path + "\r\nError 2: No such file or directory"});
+    EXPECT_EQ(window(), oldWindow);
+}
+
+// A sparse file: gigabytes on paper, nothing on the disk, so the case stays quick.
+struct Sparse {
+    const char* what;
+    std::string start;
+    std::uintmax_t size;
+    bool refused;
+};
+
+class SparseProfile : public ProfilesTest, public testing::WithParamInterface<Sparse> {};
+
+TEST_P(SparseProfile, IsReadOnlyAsFarAsItsSeventhLine)
+{
+    const auto& c = GetParam();
+    const auto path = folder / "big.pxf";
+    putFile(path, c.start);
+    fs::resize_file(path, c.size);
+    dialog.confirms(path.string());
+    Open_Click(form);
+    if (c.refused) {
+        EXPECT_EQ(msgBox.shown, Messages{"The profile could not be opened:\r\n" + path.string() +
+                                         "\r\nError 32000: The file is too large to be a profile"}) << c.what;
+        EXPECT_EQ(window(), oldWindow) << c.what;
+    } else {
+        EXPECT_TRUE(msgBox.shown.empty()) << c.what;
+        EXPECT_EQ(window(), loaded()) << c.what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SparseProfile, testing::Values(
+    Sparse{"one line of 3 GB", "C:\\pilot", 3ull << 30, true},
+    Sparse{"seven lines, then 3 GB of NULs", "C:\\pilot\r\nlist.txt\r\nMemoDB\r\n3\r\n38400\r\n1\r\n1\r\n", 3ull << 30, false},
+    Sparse{"six lines, then 2 MB of NULs", "C:\\pilot\r\nlist.txt\r\nMemoDB\r\n3\r\n38400\r\n1\r\n", 2u << 20, true}));
+
+// A source of the given bytes, then `fill` without end; counts what it handed out.
+struct Source {
+    std::string start;
+    char fill;
+    std::size_t given = 0;
+
+    std::size_t readSome(char* buffer, std::size_t size)
+    {
+        for (std::size_t i = 0; i < size; ++i) buffer[i] = given + i < start.size() ? start[given + i] : fill;
+        given += size;
+        return size;
+    }
+};
+
+struct Limited {
+    const char* what;
+    std::string start;
+    char fill;
+    std::size_t returned;  // 0 when refused as too large
+};
+
+class ReadProfileBytes : public testing::TestWithParam<Limited> {};
+
+// The memory a read takes stays below the limit and a piece, however long the file.
+TEST_P(ReadProfileBytes, StopsAtTheSeventhLineEndOrTheLimit)
+{
+    const auto& c = GetParam();
+    Source source{c.start, c.fill};
+    const ReadSome readSome = [&source](char* buffer, std::size_t size) { return source.readSome(buffer, size); };
+    if (c.returned == 0) {
+        try {
+            readProfileBytes(readSome);
+            ADD_FAILURE() << c.what << ": read without end";
+        } catch (const Failure& failure) {
+            EXPECT_EQ(failure.number(), 32000) << c.what;
+        }
+    } else {
+        EXPECT_EQ(readProfileBytes(readSome).size(), c.returned) << c.what;
+    }
+    EXPECT_LE(source.given, profileByteLimit + 4096) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, ReadProfileBytes, testing::Values(
+    Limited{"line ends without end", "", '\n', 7},
+    Limited{"seven lines, then text without end", "a\r\nb\r\nc\r\n1\r\n9600\r\n0\r\n0\r\n", 'x', 24},
+    Limited{"one line without end", "C:\\pilot", 'x', 0},
+    Limited{"seventh line end as the limit's last byte", std::string(profileByteLimit - 7, 'x'), '\n',
+            profileByteLimit},
+    Limited{"seventh line end one byte past the limit", std::string(profileByteLimit - 6, 'x'), '\n', 0}));
 
 TEST_F(ProfilesTest, OpenitRaisesOnAProfileItCannotApply)
 {

@@ -1,7 +1,11 @@
-// Uncaught failures: a platform failure escaping a command handler is shown once and goes no further.
+// Uncaught failures: whatever escapes a command handler is shown once and goes no further.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <new>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "failure.h"
 #include "form_rig.h"
@@ -12,24 +16,39 @@ namespace {
 
 using Messages = std::vector<std::string>;
 
-TEST(RunHandler, AFailureBecomesOneMessageWithNumberAndDescription)
+struct Escaping {
+    const char* what;
+    std::function<void()> raise;
+    std::string message;
+};
+
+class RunHandlerReports : public testing::TestWithParam<Escaping> {};
+
+// The handler has changed a field before it fails: the window keeps that value and every other.
+TEST_P(RunHandlerReports, OneMessageAndTheFieldsStayAsTheHandlerLeftThem)
 {
-    RecordingMsgBox msgBox;
-    bool ranToFailure = false;
-    runHandler(msgBox, [&] {
-        ranToFailure = true;
-        throw Failure(5, "Access is denied.");
+    const auto& c = GetParam();
+    FormRig rig;
+    rig.fields.setText(TextField::FNAME, "list.txt");
+    rig.fields.setState(CheckBox::ROM, 1);
+    runHandler(rig.msgBox, [&] {
+        rig.fields.setText(TextField::BDIR, "C:\\backup");
+        c.raise();
     });
-    EXPECT_TRUE(ranToFailure);
-    EXPECT_EQ(msgBox.shown, Messages{"Error 5: Access is denied."});
+    EXPECT_EQ(rig.msgBox.shown, Messages{c.message}) << c.what;
+    EXPECT_EQ(rig.fields.text(TextField::BDIR), "C:\\backup") << c.what;
+    EXPECT_EQ(rig.fields.text(TextField::FNAME), "list.txt") << c.what;
+    EXPECT_EQ(rig.fields.state(CheckBox::ROM), 1) << c.what;
 }
 
-TEST(RunHandler, ANegativeNumberKeepsItsSign)
-{
-    RecordingMsgBox msgBox;
-    runHandler(msgBox, [] { throw Failure(-2147024891L, "Access is denied."); });
-    EXPECT_EQ(msgBox.shown, Messages{"Error -2147024891: Access is denied."});
-}
+INSTANTIATE_TEST_SUITE_P(Escapes, RunHandlerReports, testing::Values(
+    Escaping{"a platform failure", [] { throw Failure(5, "Access is denied."); }, "Error 5: Access is denied."},
+    Escaping{"a failure with a negative number", [] { throw Failure(-2147024891L, "Access is denied."); },
+             "Error -2147024891: Access is denied."},
+    Escaping{"memory running out", [] { throw std::bad_alloc(); }, "Error 7: Out of memory"},
+    Escaping{"a runtime error of the library", [] { throw std::out_of_range("vector::at"); },
+             "Error 51: Internal error"},
+    Escaping{"a plain std::exception", [] { throw std::exception(); }, "Error 51: Internal error"}));
 
 // The command file cannot be created, say in a read-only current directory: the transfer ends there
 // and the window goes on.
@@ -50,13 +69,6 @@ TEST(RunHandler, AHandlerThatSucceedsShowsNothing)
     int runs = 0;
     runHandler(msgBox, [&] { ++runs; });
     EXPECT_EQ(runs, 1);
-    EXPECT_TRUE(msgBox.shown.empty());
-}
-
-TEST(RunHandler, WhatIsNoPlatformFailureGoesOn)
-{
-    RecordingMsgBox msgBox;
-    EXPECT_THROW(runHandler(msgBox, [] { throw std::bad_alloc(); }), std::bad_alloc);
     EXPECT_TRUE(msgBox.shown.empty());
 }
 

@@ -9,14 +9,13 @@
 
 class FileDialogWin32 : public FileDialogControl {
 public:
-    explicit FileDialogWin32(HWND owner = nullptr);
-
     // The window the dialogs are modal to; the main window sets itself once it exists.
     void owner(HWND window);
 
     void CancelError(bool raise) override;
     void Filter(const std::string& filter) override;
     void FilterIndex(int index) override;
+    void DefaultExt(const std::string& extension) override;
 
     // Both raise Failure dialogCancelled on cancel when CancelError is set, and Failure with the
     // dialog's error code when the dialog itself fails.
@@ -28,10 +27,11 @@ public:
 private:
     void show(bool save);
 
-    HWND owner_;
+    HWND owner_ = nullptr;
     bool cancelError_ = false;
     std::string filter_;
     int filterIndex_ = 0;
+    std::string defaultExt_;
     std::string fileName_;
 };
 

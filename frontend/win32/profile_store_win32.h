@@ -1,4 +1,5 @@
-// Profile files on disk through the Win32 file calls, replaced only once a new copy is complete.
+// Profile files on disk through the Win32 file calls, in the ANSI code page, replaced only once a
+// new copy is complete.
 #pragma once
 
 #include <windows.h>
@@ -10,20 +11,21 @@
 
 class ProfileStoreWin32 : public ProfileStore {
 public:
-    // Puts all of data into the open file or raises Failure. Tests put one in that fails part-way.
-    using WriteStep = std::function<void(HANDLE file, const char* data, DWORD size)>;
+    // Puts all of bytes into the open file or raises Failure. Tests put one in that fails part-way.
+    using WriteStep = std::function<void(HANDLE file, const std::string& bytes)>;
 
     ProfileStoreWin32();
     explicit ProfileStoreWin32(WriteStep writeStep);
 
+    // Converts from the ANSI code page, the one profiles have always been written in.
     std::string read(const std::string& path) override;
-    // The content goes to a new file beside the old one, which it replaces only once complete and
-    // closed; a write that fails part-way leaves the old profile as it was and no new file behind.
+    // Raises LineNotHeld when the ANSI code page cannot hold a character, before anything is written.
+    // The content goes to a new file beside the old one, flushed and closed, which then takes the
+    // old one's place with its attributes and permissions, as ReplaceFile does on Windows. A
+    // read-only profile or a folder in its place is refused as access denied. On any failure the
+    // old profile is as it was and no new file is left behind.
     void write(const std::string& path, const std::string& content) override;
 
 private:
     WriteStep writeStep_;
 };
-
-// The write step Dovra uses: WriteFile until every byte is written.
-void writeAll(HANDLE file, const char* data, DWORD size);

@@ -1,15 +1,18 @@
 // Turns a Win32 error code into the front end's numbered failure.
 #include "win32_failure.h"
 
+#include "code_page.h"
+
+// Asked for in UTF-16: in a localized system the ANSI text would be no UTF-8.
 std::string win32ErrorText(DWORD error)
 {
-    char buffer[512] = {};
-    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                                  error, 0, buffer, sizeof buffer, nullptr);
-    while (length > 0 && (buffer[length - 1] == '\n' || buffer[length - 1] == '\r' || buffer[length - 1] == ' '))
+    wchar_t buffer[512] = {};
+    DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                  error, 0, buffer, sizeof buffer / sizeof buffer[0], nullptr);
+    while (length > 0 && (buffer[length - 1] == L'\n' || buffer[length - 1] == L'\r' || buffer[length - 1] == L' '))
         --length;
     if (length == 0) return "System error " + std::to_string(error);
-    return std::string(buffer, length);
+    return narrow(std::wstring(buffer, length));
 }
 
 Failure win32Failure(DWORD error)

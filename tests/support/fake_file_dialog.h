@@ -18,15 +18,19 @@ public:
         bool cancelError;
         std::string filter;
         int filterIndex;
+        std::string defaultExt;
     };
 
     // What every later dialog does until told otherwise.
     void confirms(const std::string& path) { answer_ = path; }
-    void cancels() { answer_.reset(); }
+    void cancels() { answer_.reset(); failure_.reset(); }
+    // Every later dialog fails on its own, as the system's dialog can.
+    void fails(const Failure& failure) { failure_ = failure; }
 
     void CancelError(bool raise) override { cancelError_ = raise; }
     void Filter(const std::string& filter) override { filter_ = filter; }
     void FilterIndex(int index) override { filterIndex_ = index; }
+    void DefaultExt(const std::string& extension) override { defaultExt_ = extension; }
 
     void ShowOpen() override { show(Kind::Open); }
     void ShowSave() override { show(Kind::Save); }
@@ -38,7 +42,8 @@ public:
 private:
     void show(Kind kind)
     {
-        shown.push_back({kind, cancelError_, filter_, filterIndex_});
+        shown.push_back({kind, cancelError_, filter_, filterIndex_, defaultExt_});
+        if (failure_) throw *failure_;
         if (answer_) {
             fileName_ = *answer_;
             return;
@@ -47,8 +52,10 @@ private:
     }
 
     std::optional<std::string> answer_;
+    std::optional<Failure> failure_;
     bool cancelError_ = false;
     std::string filter_;
     int filterIndex_ = 0;
+    std::string defaultExt_;
     std::string fileName_;
 };

@@ -12,15 +12,15 @@
 
 class FileProfileStore : public ProfileStore {
 public:
+    // The bytes as they are: the portable tests hold their texts in the file's own encoding.
     std::string read(const std::string& path) override
     {
         const auto file = open(path, "rb");
-        std::string content;
-        char buffer[4096];
-        std::size_t got = 0;
-        while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) content.append(buffer, got);
-        if (std::ferror(file.get())) throw lastError();
-        return content;
+        return readProfileBytes([&file](char* buffer, std::size_t size) {
+            const std::size_t got = std::fread(buffer, 1, size, file.get());
+            if (std::ferror(file.get())) throw lastError();
+            return got;
+        });
     }
 
     // Plain truncate-and-write: the tests that need a write to fail use the Win32 store.

@@ -17,6 +17,7 @@ public:
     void CancelError(bool) override { Report::touched("file dialog"); }
     void Filter(const std::string&) override { Report::touched("file dialog"); }
     void FilterIndex(int) override { Report::touched("file dialog"); }
+    void DefaultExt(const std::string&) override { Report::touched("file dialog"); }
     void ShowOpen() override { Report::touched("file dialog"); }
     void ShowSave() override { Report::touched("file dialog"); }
     std::string FileName() const override { return Report::touched("file dialog"), std::string(); }

@@ -81,6 +81,8 @@ protected:
         static std::atomic<int> serial{0};
         folder = fs::temp_directory_path() /
                  ("dovra-dialog-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(serial++));
+        // A process of an earlier run with the same id may have left the folder behind.
+        fs::remove_all(folder);
         fs::create_directories(folder);
         owner = CreateWindowExA(0, "STATIC", "Dovra", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
                                 nullptr, GetModuleHandleA(nullptr), nullptr);
@@ -89,6 +91,7 @@ protected:
         dialog.CancelError(true);
         dialog.Filter(text::profileFilter);
         dialog.FilterIndex(2);
+        dialog.DefaultExt("pxf");
         directoryBefore = currentDirectory();
     }
 
@@ -148,6 +151,15 @@ protected:
     }
 
     static void cancels(HWND shown, Answer&) { click(shown, IDCANCEL); }
+
+    // Typed as a user types it: in UTF-16, whatever the code pages.
+    static std::function<void(HWND, Answer&)> confirmsWide(const std::wstring& file)
+    {
+        return [file](HWND shown, Answer&) {
+            SetDlgItemTextW(shown, fileNameEdit, file.c_str());
+            click(shown, IDOK);
+        };
+    }
 
     FileDialogWin32 dialog;
     HWND owner = nullptr;
@@ -236,6 +248,46 @@ TEST_F(FileDialogWin32Test, OpenRefusesAFileThatDoesNotExist)
     EXPECT_TRUE(answer.promptFound) << "a missing file was accepted without a word";
     EXPECT_EQ(raised, dialogCancelled);
     EXPECT_EQ(dialog.FileName(), "");
+}
+
+std::string utf8(const fs::path& path)
+{
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+struct Typed {
+    const wchar_t* typed;     // in the test's folder
+    const wchar_t* confirmed;
+};
+
+class SaveAsTyped : public FileDialogWin32Test, public testing::WithParamInterface<Typed> {};
+
+// A name without an extension gets ".pxf"; one with its own keeps it; every script comes through.
+TEST_P(SaveAsTyped, ConfirmsTheNameWithTheProfileExtensionWhereItHasNone)
+{
+    const auto& c = GetParam();
+    ASSERT_TRUE(CreateDirectoryW((folder / L"\u041f\u0440\u043e\u0444\u0438\u043b\u0438").wstring().c_str(), nullptr));
+    EXPECT_EQ(saveAnswered(confirmsWide((folder / c.typed).wstring())), 0);
+    EXPECT_EQ(dialog.FileName(), utf8(folder / c.confirmed));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, SaveAsTyped, testing::Values(
+    Typed{L"myprofile", L"myprofile.pxf"},
+    Typed{L"backup.txt", L"backup.txt"},
+    Typed{L"Pr\u00fcfung", L"Pr\u00fcfung.pxf"},
+    Typed{L"\u30d0\u30c3\u30af\u30a2\u30c3\u30d7.pxf", L"\u30d0\u30c3\u30af\u30a2\u30c3\u30d7.pxf"},
+    Typed{L"\u041f\u0440\u043e\u0444\u0438\u043b\u0438\\p", L"\u041f\u0440\u043e\u0444\u0438\u043b\u0438\\p.pxf"}));
+
+TEST_F(FileDialogWin32Test, OpenConfirmsANameInAnotherScript)
+{
+    const fs::path file = folder / L"\u30d0\u30c3\u30af\u30a2\u30c3\u30d7.pxf";
+    const HANDLE handle = CreateFileW(file.wstring().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    CloseHandle(handle);
+    EXPECT_EQ(openAnswered(confirmsWide(file.wstring())), 0);
+    EXPECT_EQ(dialog.FileName(), utf8(file));
 }
 
 struct FilterCase {
