@@ -8,6 +8,7 @@
 
 #include "child_process.h"
 #include "main_window_ids.h"
+#include "progress.h"
 #include "stats.h"
 #include "stopwatch.h"
 #include "transfer_rig.h"
@@ -57,6 +58,7 @@ LatencyFigures measureLatency(const BenchPaths& paths, int pairs)
     TransferRig rig(paths);
     LatencyFigures figures;
     std::vector<double> ratios, clicks, directs;
+    Progress progress("latency", pairs, "pairs of a Backup click and a direct start");
     for (int pair = 0; pair < pairs; ++pair) {
         double click, direct;
         if (pair % 2 == 0) {
@@ -71,6 +73,7 @@ LatencyFigures measureLatency(const BenchPaths& paths, int pairs)
         ratios.push_back(click / direct);
         clicks.push_back(click);
         directs.push_back(direct);
+        progress.done(pair + 1);
     }
     figures.pairs = pairs;
     figures.ratio = median(ratios);
