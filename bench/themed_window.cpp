@@ -45,10 +45,10 @@ bool createControls(HWND window, HINSTANCE instance, HFONT font)
     int id = 100;
     for (const ControlRun& run : controls) {
         for (int i = 0; i < run.count; ++i) {
-            const HWND control =
-                CreateWindowExA(run.exStyle, run.className, run.caption, WS_CHILD | WS_VISIBLE | run.style, run.left,
-                                run.top + i * run.step, run.width, run.height, window,
-                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)), instance, nullptr);
+            const HWND control = CreateWindowExA(
+                run.exStyle, run.className, run.caption, WS_CHILD | WS_VISIBLE | run.style, run.left,
+                run.top + i * run.step, run.width, run.height, window,
+                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)), instance, nullptr);
             if (!control) return false;
             SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         }
