@@ -1,5 +1,4 @@
-// Transfer latency: from the click on Backup to the started command file running its pilot-xfer,
-// against starting the same command file directly with CreateProcess.
+// The direct start is made as Dovra's shell makes it, so that both sides pay for the same console.
 #include "latency.h"
 
 #include <windows.h>

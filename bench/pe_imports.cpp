@@ -1,4 +1,4 @@
-// The DLLs an executable imports, to tell whether it needs anything that Windows does not ship.
+// Read from the file's bytes, not loaded: every offset is checked against the file's size.
 #include "pe_imports.h"
 
 #include <windows.h>

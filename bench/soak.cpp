@@ -1,4 +1,3 @@
-// The soak: many transfers in a row through the real window, and what they leave behind.
 #include "soak.h"
 
 #include <windows.h>
