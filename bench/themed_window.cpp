@@ -1,6 +1,7 @@
 // The second floor Dovra is measured against: the bare window with what Dovra's look costs and
-// nothing of Dovra's own code. It carries Dovra's manifest (common controls 6, themed) and creates
-// a child control for each of Dovra's, of the same class and style, in the message font.
+// nothing of Dovra's own code. It carries Dovra's manifest (common controls 6, themed), a menu bar
+// like Dovra's, and a child control for each of Dovra's, of the same class and style, in the
+// message font.
 #include <windows.h>
 
 #include "floor_window.h"
@@ -56,14 +57,30 @@ bool createControls(HWND window, HINSTANCE instance, HFONT font)
     return true;
 }
 
+// Dovra's menu bar: a menu of five items and one of one.
+bool addMenuBar(HWND window)
+{
+    const HMENU bar = CreateMenu();
+    const HMENU file = CreatePopupMenu();
+    const HMENU help = CreatePopupMenu();
+    if (!bar || !file || !help) return false;
+    for (UINT id = 1; id <= 5; ++id) AppendMenuA(file, MF_STRING, id, "Item");
+    AppendMenuA(help, MF_STRING, 6, "Item");
+    AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "File");
+    AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(help), "Help");
+    // The window owns the menu from here on, and destroys it with itself.
+    return SetMenu(window, bar) != FALSE;
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand)
 {
     const HFONT font = messageFont();
     if (!font) return 1;
-    const int status = runFloorWindow(instance, "DovraThemedWindow", "Themed window", showCommand,
-                                      [&](HWND window) { return createControls(window, instance, font); });
+    const int status = runFloorWindow(instance, "DovraThemedWindow", "Themed window", showCommand, [&](HWND window) {
+        return addMenuBar(window) && createControls(window, instance, font);
+    });
     DeleteObject(font);
     return status;
 }
