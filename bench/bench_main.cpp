@@ -1,5 +1,5 @@
-// dovra-bench: measures Dovra against the floor a bare Win32 program sets and prints the figures,
-// each with its target, as a Markdown table.
+// dovra-bench: measures Dovra against the floors that a bare and a themed Win32 window set and
+// prints the figures, each with its target, as a Markdown table; progress goes to stderr.
 //   usage: dovra-bench [--pairs N] [--soak N]     (defaults: 20 pairs, 1000 transfers)
 #include <windows.h>
 
@@ -75,15 +75,28 @@ Row countRow(const char* what, DWORD first, DWORD last, int stretch)
             format("%.0f / %.0f", first, last), "no growth", last <= first};
 }
 
+struct Floor {
+    const char* name;
+    const FloorFigures& figures;
+    double startupLimit;
+};
+
 void addStartupRows(std::vector<Row>& rows, const StartupFigures& s)
 {
-    rows.push_back({format("Start-up, Dovra / bare window (median of %.0f pairs)", s.pairs),
-                    format("%.2f (%.0f ms / %.0f ms)", s.timeRatio, s.dovraMs, s.bareMs), "<= 1.10",
-                    s.timeRatio <= 1.10});
-    rows.push_back({"Peak working set, Dovra / bare window",
-                    format("%.2f (%.1f MB / %.1f MB)", s.memoryRatio, s.dovraPeakBytes / 1048576.0,
-                           s.barePeakBytes / 1048576.0),
-                    "<= 1.20", s.memoryRatio <= 1.20});
+    const Floor floors[] = {{"bare window", s.bare, 1.10}, {"themed window", s.themed, 1.05}};
+    for (const Floor& floor : floors) {
+        const FloorFigures& f = floor.figures;
+        rows.push_back({std::string("Start-up, Dovra / ") + floor.name + format(" (median of %.0f pairs)", s.pairs),
+                        format("%.2f (%.0f ms / %.0f ms)", f.timeRatio, s.dovraMs, f.floorMs),
+                        format("<= %.2f", floor.startupLimit), f.timeRatio <= floor.startupLimit});
+    }
+    for (const Floor& floor : floors) {
+        const FloorFigures& f = floor.figures;
+        rows.push_back({std::string("Peak working set, Dovra / ") + floor.name,
+                        format("%.2f (%.1f MB / %.1f MB)", f.memoryRatio, s.dovraPeakBytes / 1048576.0,
+                               f.floorPeakBytes / 1048576.0),
+                        "<= 1.20", f.memoryRatio <= 1.20});
+    }
 }
 
 void addLatencyRow(std::vector<Row>& rows, const LatencyFigures& l)
@@ -132,6 +145,9 @@ int main(int argc, char** argv)
         return 0;
     } catch (const Failure& failure) {
         std::fprintf(stderr, "dovra-bench: error %ld: %s\n", failure.number(), failure.what());
+        return 2;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "dovra-bench: %s\n", error.what());
         return 2;
     }
 }

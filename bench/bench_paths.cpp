@@ -37,6 +37,7 @@ BenchPaths locateBenchPaths()
     paths.dovra = paths.buildRoot + "\\bin\\Dovra.exe";
     paths.hotsyncSignal = paths.buildRoot + "\\bin\\hotsync-signal.exe";
     paths.bareWindow = paths.buildRoot + "\\bench\\bare-window.exe";
+    paths.themedWindow = paths.buildRoot + "\\bench\\themed-window.exe";
     paths.standInFolder = paths.buildRoot + "\\stand-in";
     std::string scratch = paths.buildRoot + "\\bench-work";
     paths.windowFolder = scratch + "\\window";

@@ -9,6 +9,7 @@ struct BenchPaths {
     std::string dovra;
     std::string hotsyncSignal;
     std::string bareWindow;
+    std::string themedWindow;
     std::string standInFolder;
     // Scratch folders of the measurements: Dovra's working directory, the one the command file is
     // started from directly, and the stand-in's log.

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <psapi.h>
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
+#include <string>
 
 #include "bench_paths.h"
+#include "child_process.h"
 #include "latency.h"
 #include "pe_imports.h"
 #include "resource_counts.h"
@@ -22,16 +26,75 @@ protected:
     BenchPaths paths = locateBenchPaths();
 };
 
-TEST_F(BenchSmoke, StartupTimesAndMeasuresBothPrograms)
+TEST_F(BenchSmoke, StartupTimesAndMeasuresDovraAndBothFloors)
 {
-    StartupFigures figures = measureStartup(paths, 2);
-    EXPECT_EQ(figures.pairs, 2);
+    StartupFigures figures = measureStartup(paths, 3);
+    EXPECT_EQ(figures.pairs, 3);
     EXPECT_GT(figures.dovraMs, 0);
-    EXPECT_GT(figures.bareMs, 0);
     EXPECT_GT(figures.dovraPeakBytes, 1u << 20);
-    EXPECT_GT(figures.barePeakBytes, 1u << 20);
-    EXPECT_GT(figures.timeRatio, 0);
-    EXPECT_GT(figures.memoryRatio, 0);
+    for (const FloorFigures* floor : {&figures.bare, &figures.themed}) {
+        EXPECT_GT(floor->floorMs, 0);
+        EXPECT_GT(floor->floorPeakBytes, 1u << 20);
+        EXPECT_GT(floor->timeRatio, 0);
+        EXPECT_GT(floor->memoryRatio, 0);
+    }
+}
+
+BOOL CALLBACK countChild(HWND, LPARAM param)
+{
+    ++*reinterpret_cast<int*>(param);
+    return TRUE;
+}
+
+int childWindows(HWND window)
+{
+    int count = 0;
+    EnumChildWindows(window, countChild, reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
+// The full path of the common controls DLL the process has loaded, or empty.
+std::string commonControlsOf(HANDLE process)
+{
+    HMODULE modules[512];
+    DWORD bytes = 0;
+    if (!EnumProcessModules(process, modules, sizeof modules, &bytes)) return "(modules not readable)";
+    for (DWORD i = 0; i < bytes / sizeof(HMODULE) && i < std::size(modules); ++i) {
+        char path[MAX_PATH] = {};
+        GetModuleFileNameExA(process, modules[i], path, MAX_PATH);
+        std::string lower = path;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (lower.size() >= 13 && lower.compare(lower.size() - 13, 13, "\\comctl32.dll") == 0) return path;
+    }
+    return {};
+}
+
+struct WindowSeen {
+    int controls;
+    std::string commonControls;
+};
+
+WindowSeen startAndLook(const std::string& program, const std::string& folder)
+{
+    ChildProcess process('"' + program + '"', folder);
+    const HWND window = waitForVisibleWindow(process, 20000);
+    const WindowSeen seen{childWindows(window), commonControlsOf(process.handle())};
+    closeAndWait(window, process, 20000);
+    return seen;
+}
+
+// The themed floor is only a floor while it costs what Dovra's look costs: as many controls, drawn
+// by the same common controls.
+TEST_F(BenchSmoke, ThemedFloorHasDovrasControlsAndCommonControls)
+{
+    const WindowSeen dovra = startAndLook(paths.dovra, paths.windowFolder);
+    const WindowSeen themed = startAndLook(paths.themedWindow, paths.windowFolder);
+    const WindowSeen bare = startAndLook(paths.bareWindow, paths.windowFolder);
+    EXPECT_EQ(themed.controls, dovra.controls);
+    EXPECT_GT(dovra.controls, 0);
+    EXPECT_EQ(bare.controls, 0);
+    EXPECT_EQ(themed.commonControls, dovra.commonControls);
+    EXPECT_NE(dovra.commonControls.find("winsxs"), std::string::npos) << dovra.commonControls;
 }
 
 TEST_F(BenchSmoke, LatencyRunsTheSameCommandBothWays)

@@ -1,4 +1,4 @@
-// A program the measurements start, wait for and end again.
+// The children of a measured program are found in a snapshot of every process, by their parent's id.
 #include "child_process.h"
 
 #include <tlhelp32.h>

@@ -1,5 +1,4 @@
-// Transfer latency: from the click on Backup to the started command file running its pilot-xfer,
-// against starting the same command file directly with CreateProcess.
+// The direct start is made as Dovra's shell makes it, so that both sides pay for the same console.
 #include "latency.h"
 
 #include <windows.h>
@@ -8,6 +7,7 @@
 
 #include "child_process.h"
 #include "main_window_ids.h"
+#include "progress.h"
 #include "stats.h"
 #include "stopwatch.h"
 #include "transfer_rig.h"
@@ -57,6 +57,7 @@ LatencyFigures measureLatency(const BenchPaths& paths, int pairs)
     TransferRig rig(paths);
     LatencyFigures figures;
     std::vector<double> ratios, clicks, directs;
+    Progress progress("latency", pairs, "pairs of a Backup click and a direct start");
     for (int pair = 0; pair < pairs; ++pair) {
         double click, direct;
         if (pair % 2 == 0) {
@@ -71,6 +72,7 @@ LatencyFigures measureLatency(const BenchPaths& paths, int pairs)
         ratios.push_back(click / direct);
         clicks.push_back(click);
         directs.push_back(direct);
+        progress.done(pair + 1);
     }
     figures.pairs = pairs;
     figures.ratio = median(ratios);

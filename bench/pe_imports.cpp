@@ -1,4 +1,4 @@
-// The DLLs an executable imports, to tell whether it needs anything that Windows does not ship.
+// Read from the file's bytes, not loaded: every offset is checked against the file's size.
 #include "pe_imports.h"
 
 #include <windows.h>
@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "failure.h"
+#include "system_dlls.h"
 
 namespace {
 
@@ -102,11 +103,6 @@ std::vector<std::string> importedDlls(const std::string& path)
 
 bool isSystemDll(const std::string& name)
 {
-    static const char* const shipped[] = {
-        "kernel32.dll", "user32.dll",  "gdi32.dll",    "comctl32.dll", "comdlg32.dll", "advapi32.dll",
-        "shell32.dll",  "msvcrt.dll",  "ole32.dll",    "oleaut32.dll", "shlwapi.dll",  "ntdll.dll",
-        "psapi.dll",    "version.dll", "uxtheme.dll",  "imm32.dll",    "winmm.dll",    "ws2_32.dll",
-    };
     std::string lower = lowerCase(name);
-    return std::any_of(std::begin(shipped), std::end(shipped), [&](const char* dll) { return lower == dll; });
+    return std::any_of(std::begin(systemDlls), std::end(systemDlls), [&](const char* dll) { return lower == dll; });
 }

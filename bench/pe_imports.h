@@ -8,5 +8,5 @@
 // or is not a PE image.
 std::vector<std::string> importedDlls(const std::string& path);
 
-// True for the DLLs that every Windows from 7 on carries in its system folder.
+// True for the DLLs that every Windows from 7 on carries in its system folder (system_dlls.txt).
 bool isSystemDll(const std::string& name);

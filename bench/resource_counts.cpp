@@ -1,4 +1,4 @@
-// The kernel handles, GDI objects and USER objects another process holds, for the soak's leak check.
+// Under Wine the counting calls answer 0: there each count is read from where Wine keeps it.
 #include "resource_counts.h"
 
 #include <winternl.h>

@@ -1,4 +1,3 @@
-// The size of each shipped program and whether it needs anything beside itself.
 #include "sizes.h"
 
 #include <windows.h>

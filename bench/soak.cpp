@@ -1,4 +1,3 @@
-// The soak: many transfers in a row through the real window, and what they leave behind.
 #include "soak.h"
 
 #include <windows.h>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "main_window_ids.h"
+#include "progress.h"
 #include "stopwatch.h"
 #include "transfer_rig.h"
 #include "win32_failure.h"
@@ -64,11 +64,13 @@ SoakFigures measureSoak(const BenchPaths& paths, int transfers)
 {
     if (transfers < 2) throw Failure(ERROR_INVALID_PARAMETER, "a soak needs at least two transfers");
     TransferRig rig(paths);
-    std::unique_ptr<void, decltype(&CloseHandle)> process(openForCounting(rig.dovra().id()), &CloseHandle);
+    std::unique_ptr<void, decltype(&CloseHandle)> process(openForCounting(rig.dovra().processId()), &CloseHandle);
     std::vector<ResourceCounts> counts;
+    Progress progress("soak", transfers, "transfers through the window");
     for (int i = 0; i < transfers; ++i) {
         rig.transfer(ids::Backup + i % transferButtons);
-        counts.push_back(countResources(process.get(), rig.dovra().id()));
+        counts.push_back(countResources(process.get(), rig.dovra().processId()));
+        progress.done(i + 1);
     }
 
     SoakFigures figures;

@@ -1,12 +1,14 @@
-// Start-up time and peak working set of Dovra against the bare window program, run alternately.
 #include "startup.h"
 
 #include <windows.h>
 #include <psapi.h>
 
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "child_process.h"
+#include "progress.h"
 #include "stats.h"
 #include "stopwatch.h"
 #include "win32_failure.h"
@@ -38,29 +40,46 @@ Run startOnce(const std::string& program, const std::string& folder)
     return run;
 }
 
+// Each program's runs, one per round.
+struct Runs {
+    std::vector<double> milliseconds;
+    std::vector<std::size_t> peakBytes;
+
+    void add(const Run& run)
+    {
+        milliseconds.push_back(run.milliseconds);
+        peakBytes.push_back(run.peakBytes);
+    }
+};
+
+FloorFigures against(const Runs& dovra, const Runs& floor)
+{
+    std::vector<double> timeRatios, memoryRatios;
+    for (std::size_t round = 0; round < dovra.milliseconds.size(); ++round) {
+        timeRatios.push_back(dovra.milliseconds[round] / floor.milliseconds[round]);
+        memoryRatios.push_back(static_cast<double>(dovra.peakBytes[round]) /
+                               static_cast<double>(floor.peakBytes[round]));
+    }
+    return {median(timeRatios), median(floor.milliseconds), median(memoryRatios), median(floor.peakBytes)};
+}
+
 }  // namespace
 
 StartupFigures measureStartup(const BenchPaths& paths, int pairs)
 {
-    std::vector<double> timeRatios, dovraMs, bareMs, memoryRatios;
-    std::vector<std::size_t> dovraPeaks, barePeaks;
-    for (int pair = 0; pair < pairs; ++pair) {
-        // Alternate which goes first, so that neither always inherits the other's warm caches.
-        Run dovra, bare;
-        if (pair % 2 == 0) {
-            dovra = startOnce(paths.dovra, paths.windowFolder);
-            bare = startOnce(paths.bareWindow, paths.windowFolder);
-        } else {
-            bare = startOnce(paths.bareWindow, paths.windowFolder);
-            dovra = startOnce(paths.dovra, paths.windowFolder);
+    const std::string* programs[] = {&paths.dovra, &paths.bareWindow, &paths.themedWindow};
+    constexpr int count = static_cast<int>(std::size(programs));
+    Runs runs[count];
+    Progress progress("start-up", pairs, "rounds of Dovra, bare and themed window");
+    for (int round = 0; round < pairs; ++round) {
+        // Each round starts with the next program, so that none always inherits another's warm caches.
+        for (int i = 0; i < count; ++i) {
+            const int program = (round + i) % count;
+            runs[program].add(startOnce(*programs[program], paths.windowFolder));
         }
-        timeRatios.push_back(dovra.milliseconds / bare.milliseconds);
-        dovraMs.push_back(dovra.milliseconds);
-        bareMs.push_back(bare.milliseconds);
-        memoryRatios.push_back(static_cast<double>(dovra.peakBytes) / static_cast<double>(bare.peakBytes));
-        dovraPeaks.push_back(dovra.peakBytes);
-        barePeaks.push_back(bare.peakBytes);
+        progress.done(round + 1);
     }
-    return StartupFigures{pairs,          median(timeRatios),   median(dovraMs),    median(bareMs),
-                          median(memoryRatios), median(dovraPeaks), median(barePeaks)};
+    const Runs& dovra = runs[0];
+    return StartupFigures{pairs, median(dovra.milliseconds), median(dovra.peakBytes), against(dovra, runs[1]),
+                          against(dovra, runs[2])};
 }

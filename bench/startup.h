@@ -1,19 +1,26 @@
-// Start-up time and peak working set of Dovra against the bare window program, run alternately.
+// Start-up time and peak working set of Dovra against its two floors: the bare window, and the
+// themed window with Dovra's manifest and controls. The three run in turn, round after round.
 #pragma once
 
 #include <cstddef>
 
 #include "bench_paths.h"
 
+// Dovra against one floor: medians over the rounds of each round's ratio, and of the floor's own
+// figures.
+struct FloorFigures {
+    double timeRatio = 0;
+    double floorMs = 0;
+    double memoryRatio = 0;
+    std::size_t floorPeakBytes = 0;
+};
+
 struct StartupFigures {
     int pairs = 0;
-    // Medians over the pairs: each pair's ratio, and each program's own figures.
-    double timeRatio = 0;
     double dovraMs = 0;
-    double bareMs = 0;
-    double memoryRatio = 0;
     std::size_t dovraPeakBytes = 0;
-    std::size_t barePeakBytes = 0;
+    FloorFigures bare;
+    FloorFigures themed;
 };
 
 // From CreateProcess to the window shown and idle for input; the peak working set is read once the

@@ -2,18 +2,14 @@
 // the ten transfers goes through, on the test serial port COM3.
 #pragma once
 
-#include <memory>
-
 #include "bench_paths.h"
-#include "child_process.h"
-#include "dovra_window.h"
+#include "dovra_driver.h"
 #include "stand_in_world.h"
 
 class TransferRig {
 public:
-    // Raises Failure when Dovra does not come up.
+    // Raises Failure, or the driver's error, when Dovra does not come up ready.
     explicit TransferRig(const BenchPaths& paths);
-    ~TransferRig();
 
     // Clicks a transfer button and waits until that transfer is accounted for: the stand-in has
     // logged it and the interpreter has ended. Returns the milliseconds from the click to the
@@ -21,12 +17,11 @@ public:
     double transfer(int buttonId) const;
 
     const StandInWorld& standIn() const { return standIn_; }
-    const ChildProcess& dovra() const { return *dovra_; }
+    const driver::Dovra& dovra() const { return dovra_; }
 
 private:
     StandInWorld standIn_;
-    std::unique_ptr<ChildProcess> dovra_;
-    std::unique_ptr<DovraWindow> window_;
+    driver::Dovra dovra_;
 };
 
 // The directory the rig types into BDIR; the command file Backup writes from the rig's fields.

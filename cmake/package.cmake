@@ -1,10 +1,7 @@
 # Makes the release zip with every build: the programs, stripped, beside a README for Windows
 # users and the licence, both with CR LF line ends so that Notepad on Windows 7 shows them.
 set(DOVRA_RELEASE_ZIP ${CMAKE_BINARY_DIR}/Dovra-${PROJECT_VERSION}-win32.zip)
-set(DOVRA_RELEASE_PROGRAMS hotsync-signal)
-if(TARGET Dovra)
-  list(PREPEND DOVRA_RELEASE_PROGRAMS Dovra)
-endif()
+set(DOVRA_RELEASE_PROGRAMS Dovra hotsync-signal)
 
 set(release_stage ${CMAKE_BINARY_DIR}/release-stage)
 set(release_texts ${CMAKE_BINARY_DIR}/release-texts)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Measures Dovra against the floor a bare Win32 program sets, under the tests' private Wine world,
-# and prints the figures as a table, each with its target: start-up, peak working set, transfer
-# latency, program sizes and a soak of many transfers through the real window. Every speed figure
-# is a ratio of two programs measured alternately in this one run.
+# Measures Dovra against the floors a bare and a themed Win32 window set, under the tests' private
+# Wine world, and prints the figures as a table, each with its target: start-up, peak working set,
+# transfer latency, program sizes and a soak of many transfers through the real window. Every
+# speed figure is a ratio of programs measured in turn in this one run. Each phase says on stderr
+# how far it has come.
 #   usage: scripts/bench.sh [PAIRS [SOAK_TRANSFERS]]     (defaults: 20 pairs, 1000 transfers)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -13,10 +14,12 @@ soak=${2:-1000}
 "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build/win32" -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain/i686-w64-mingw32.cmake" >/dev/null
-cmake --build "$build/win32" -j "$(nproc)" --target dovra-bench bare-window Dovra hotsync-signal pilot_xfer_stand_in >/dev/null
+echo "building: $build/win32" >&2
+cmake --build "$build/win32" -j "$(nproc)" --target dovra_bench_programs >/dev/null
 
 cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')
 memory=$(awk '/MemTotal/ { printf "%.0f GB", $2 / 1048576 }' /proc/meminfo)
 echo "Machine: ${cpu:-unknown CPU}, $(nproc) logical CPUs, $memory, $(uname -sr), $(wine --version), Xvfb; $(date -u +%Y-%m-%d)"
 echo
+echo "starting the Wine world" >&2
 "$root/scripts/with-wine.sh" "$build/win32" wine "$build/win32/bench/dovra-bench.exe" --pairs "$pairs" --soak "$soak"

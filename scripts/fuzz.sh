@@ -9,6 +9,7 @@ build=${DOVRA_BUILD_DIR:-$root/build}/fuzz
 seconds=${1:-5}
 targets=(profile_reader_fuzz command_line_fuzz)
 
+"$root/scripts/install-deps.sh"
 cmake -S "$root/fuzz" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build "$build" -j "$(nproc)"

@@ -2,7 +2,7 @@
 # Installs what building and testing Dovra needs on Debian or Ubuntu, and nothing that is already there.
 set -euo pipefail
 
-packages=(cmake g++ googletest g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 xvfb socat xdotool clang libclang-rt-dev zip imagemagick fonts-wine)
+packages=(cmake g++ googletest g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 xvfb socat xdotool clang libclang-rt-dev imagemagick fonts-wine locales)
 
 missing=()
 for p in "${packages[@]}"; do

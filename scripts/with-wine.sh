@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Runs a command inside a private Wine world for the tests: its own Xvfb display, its own prefix in
-# the build folder, a test serial port on COM3, and one persistent wineserver. Everything it starts
-# is stopped again on every way out.
+# Runs a command inside a private Wine world for the tests, the benchmark and run.sh's screenshot:
+# its own Xvfb display, the one prefix in the build folder, a test serial port on COM3, and one
+# persistent wineserver. Everything it starts is stopped again on every way out.
 #   usage: scripts/with-wine.sh BUILD_DIR COMMAND [ARG...]
 set -euo pipefail
 
@@ -27,6 +27,7 @@ socat pty,raw,echo=0,link="$state/com3" pty,raw,echo=0,link="$state/com3-peer" >
 wine_pids+=($!)
 for _ in $(seq 100); do [ -e "$state/com3" ] && [ -e "$state/com3-peer" ] && break; sleep 0.05; done
 
+[ -f "$WINEPREFIX/system.reg" ] || echo "making the Wine prefix $WINEPREFIX (once, about a minute)" >&2
 make_prefix "$state/wineboot.log"
 wine reg add 'HKLM\Software\Wine\Ports' /v COM3 /d "$state/com3" /f >/dev/null
 wine reg add 'HKLM\Software\Wine\Ports' /v COM4 /d "$state/no-such-device" /f >/dev/null

@@ -1,4 +1,4 @@
-# Cross-compiles the 32-bit Windows programs with mingw-w64 and runs their tests under Wine.
+# Cross-compiles the 32-bit Windows programs with mingw-w64; cmake/wine.cmake finds Wine for their tests.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 
@@ -14,6 +14,3 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 
 # Static through and through: no runtime DLL may be needed beside the executables.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
-
-find_program(WINE_PROGRAM wine REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${WINE_PROGRAM})

@@ -3,6 +3,14 @@ math(EXPR dovra_version_major "${PROJECT_VERSION_MAJOR}")
 math(EXPR dovra_version_minor "${PROJECT_VERSION_MINOR}")
 configure_file(dovra_version.h.in ${CMAKE_CURRENT_BINARY_DIR}/dovra_version.h @ONLY)
 
+# The manifest names the same version. Link dovra_manifest to have a resource script find it: the
+# benchmark's themed floor carries it too.
+set(dovra_manifest ${CMAKE_CURRENT_BINARY_DIR}/manifest/dovra.manifest)
+configure_file(dovra.manifest.in ${dovra_manifest} @ONLY)
+add_library(dovra_manifest INTERFACE)
+target_include_directories(dovra_manifest INTERFACE ${CMAKE_CURRENT_BINARY_DIR}/manifest)
+set_property(TARGET dovra_manifest PROPERTY DOVRA_MANIFEST_FILE ${dovra_manifest})
+
 # The icon is drawn as text; a CMake script turns it into resource data, so a cross build needs no
 # program of its own for the build machine.
 set(dovra_icon_data ${CMAKE_CURRENT_BINARY_DIR}/dovra_icon.rc2)
@@ -12,7 +20,7 @@ add_custom_command(OUTPUT ${dovra_icon_data}
   DEPENDS dovra_icon.txt icon_to_rc.cmake
   COMMENT "Drawing the icon")
 set_source_files_properties(dovra.rc PROPERTIES
-  OBJECT_DEPENDS "${dovra_icon_data};${CMAKE_CURRENT_SOURCE_DIR}/dovra.manifest")
+  OBJECT_DEPENDS "${dovra_icon_data};${dovra_manifest}")
 
 # The window apart from the program, so that tests can make one in their own process.
 add_library(dovra_window STATIC
@@ -31,7 +39,7 @@ add_executable(Dovra WIN32
   ${dovra_icon_data}
 )
 target_include_directories(Dovra PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR})
-target_link_libraries(Dovra PRIVATE dovra_window)
+target_link_libraries(Dovra PRIVATE dovra_window dovra_manifest)
 set_target_properties(Dovra PROPERTIES OUTPUT_NAME Dovra RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 if(MSVC)
   # The manifest comes from the resource script; the linker's own would be a second one.

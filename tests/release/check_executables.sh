@@ -1,15 +1,13 @@
 #!/usr/bin/env bash
 # Checks that released executables load on a bare Windows 7: 32-bit, the right subsystem at
 # version 6.1, stripped, and importing nothing but the system's own DLLs and functions Windows 7 has.
-#   usage: check_executables.sh OBJDUMP DIR console:NAME.exe|gui:NAME.exe ...
+#   usage: check_executables.sh OBJDUMP SYSTEM_DLLS DIR console:NAME.exe|gui:NAME.exe ...
+# SYSTEM_DLLS lists the DLLs a program may import, one a line, lines starting with # aside.
 set -uo pipefail
 
-objdump=$1 dir=$2; shift 2
+objdump=$1 system_dlls=$2 dir=$3; shift 3
 
-# DLLs every Windows from 7 on carries, and nothing that would have to be shipped beside the
-# programs (libstdc++, libgcc, libwinpthread) or that Windows 7 lacks (shcore, api-ms-win-*).
-allowed_dlls="kernel32.dll user32.dll gdi32.dll comctl32.dll comdlg32.dll advapi32.dll shell32.dll
-              ole32.dll shlwapi.dll uxtheme.dll msvcrt.dll"
+allowed_dlls=$(grep -v '^#' "$system_dlls") || { echo "no DLLs listed in $system_dlls"; exit 1; }
 
 # Functions first found in Windows 8 or later; a program that wants one looks it up at run time.
 newer_functions="GetDpiForWindow GetDpiForSystem GetSystemDpiForProcess SetProcessDpiAwarenessContext

@@ -51,7 +51,6 @@ struct Started {
     }
 };
 
-#ifdef RELEASE_HAS_DOVRA
 HWND wait_for_main_window(DWORD process_id)
 {
     for (DWORD waited = 0; waited < timeout_ms; waited += 50) {
@@ -78,7 +77,6 @@ TEST(Release, DovraShowsItsWindowAndEndsWhenClosed)
     PostMessageA(window, WM_CLOSE, 0, 0);
     EXPECT_EQ(dovra.end_status(), 0u);
 }
-#endif
 
 TEST(Release, HotsyncSignalEndsWithStatusZero)
 {

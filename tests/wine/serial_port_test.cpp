@@ -12,6 +12,7 @@
 
 #include "failure.h"
 #include "form_rig.h"
+#include "host_path.h"
 #include "port_check.h"
 #include "serial_port_win32.h"
 
@@ -167,9 +168,9 @@ public:
         // Beside the device, but not "com3.held": a device name with an extension still names the device.
         const std::string deviceFolder = std::string(device).substr(0, std::string(device).rfind('/') + 1);
         unixMarker_ = deviceFolder + "exclusive-hold.marker";
-        marker_ = windowsPath(unixMarker_);
+        marker_ = windows_path(unixMarker_);
         DeleteFileA(marker_.c_str());
-        std::string commandLine = quoted(windowsPath(DOVRA_HOLD_TTY_EXCLUSIVE)) + " " + quoted(device) + " " +
+        std::string commandLine = quoted(windows_path(DOVRA_HOLD_TTY_EXCLUSIVE)) + " " + quoted(device) + " " +
                                   quoted(unixMarker_) + " 30";
         STARTUPINFOA startup{};
         startup.cb = sizeof startup;
@@ -194,13 +195,6 @@ public:
 
 private:
     static std::string quoted(const std::string& text) { return "\"" + text + "\""; }
-
-    static std::string windowsPath(std::string unixPath)
-    {
-        for (char& c : unixPath)
-            if (c == '/') c = '\\';
-        return "Z:" + unixPath;
-    }
 
     std::string unixMarker_;
     std::string marker_;

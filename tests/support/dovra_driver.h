@@ -1,4 +1,5 @@
-// Starts the real Dovra.exe in a fresh folder and drives it from outside, as a person would.
+// Starts the real Dovra.exe in a folder of its own and drives it from outside, as a person would:
+// for the tests of the window and for the measurements.
 #pragma once
 
 #include <windows.h>
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -15,8 +17,9 @@
 #include <vector>
 
 #include "host_path.h"
-#include "process_windows.h"
 #include "main_window_ids.h"
+#include "process_windows.h"
+#include "temp_folder.h"
 
 namespace driver {
 
@@ -57,12 +60,8 @@ inline bool waitFor(const std::function<bool()>& condition, DWORD timeout = pati
     }
 }
 
-inline std::string className(HWND window)
-{
-    char name[64] = {};
-    GetClassNameA(window, name, sizeof name);
-    return name;
-}
+using ::className;
+using ::findDialog;
 
 // A window's text or a control's caption, in UTF-8. Asked of the window itself: GetWindowText
 // gives only the text a window of another process was created with.
@@ -77,27 +76,6 @@ inline std::string windowText(HWND window)
 inline std::string controlText(HWND dialog, int id)
 {
     return windowText(GetDlgItem(dialog, id));
-}
-
-struct DialogSearch {
-    const std::string& title;
-    HWND found;
-};
-
-inline BOOL CALLBACK matchDialog(HWND window, LPARAM param)
-{
-    auto& search = *reinterpret_cast<DialogSearch*>(param);
-    if (!IsWindowVisible(window) || className(window) != "#32770" || windowText(window) != search.title) return TRUE;
-    search.found = window;
-    return FALSE;
-}
-
-// A top-level dialog of the thread with the given title, visible, or null.
-inline HWND findDialog(DWORD thread, const std::string& title)
-{
-    DialogSearch search{title, nullptr};
-    EnumThreadWindows(thread, matchDialog, reinterpret_cast<LPARAM>(&search));
-    return search.found;
 }
 
 // A rectangle in the main window's client coordinates.
@@ -115,20 +93,25 @@ inline std::ostream& operator<<(std::ostream& out, const Rect& r)
 }
 
 struct Options {
-    std::map<std::string, std::string> environment;  // added to or replacing the test's own
+    std::map<std::string, std::string> environment;  // added to or replacing the caller's own
     std::string pathFirst;                            // a folder put first on PATH
     bool windowExpected = true;                       // false: the start is meant to fail
+    std::string exe{};                                // the build's Dovra.exe when empty
+    std::filesystem::path folder{};                   // the working folder; a fresh one when empty
 };
 
 class Dovra {
 public:
+    // A fresh folder goes again with the driver; a given one is made when missing and stays.
     explicit Dovra(const Options& options = {})
     {
-        static int serial = 0;
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("dovra-window-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++serial));
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
+        if (options.folder.empty()) {
+            fresh_.emplace("window");
+            folder_ = fresh_->path();
+        } else {
+            folder_ = options.folder;
+            std::filesystem::create_directories(folder_);
+        }
         try {
             start(options);
         } catch (...) {
@@ -144,6 +127,7 @@ public:
 
     HWND window() const { return window_; }
     DWORD thread() const { return process_.dwThreadId; }
+    DWORD processId() const { return process_.dwProcessId; }
     const std::filesystem::path& folder() const { return folder_; }
 
     HWND control(int id) const { return GetDlgItem(window_, id); }
@@ -156,6 +140,12 @@ public:
     }
     LRESULT check(int id) const { return SendMessageA(control(id), BM_GETCHECK, 0, 0); }
     void click(int id) const { PostMessageA(control(id), BM_CLICK, 0, 0); }
+    // Clicks an option button; true once it shows as selected.
+    bool select(int id) const
+    {
+        click(id);
+        return waitFor([&] { return check(id) == BST_CHECKED; });
+    }
     void choose(int menuId) const { PostMessageA(window_, WM_COMMAND, MAKEWPARAM(menuId, 0), 0); }
 
     // Presses a key on the control that has the focus, through the program's own message loop.
@@ -262,8 +252,6 @@ public:
         return code;
     }
 
-    DWORD processId() const { return process_.dwProcessId; }
-
 private:
     void stop()
     {
@@ -274,13 +262,20 @@ private:
             CloseHandle(process_.hProcess);
             process_ = {};
         }
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
+    }
+
+    static std::string builtExe()
+    {
+#ifdef DOVRA_EXE
+        return windows_path(DOVRA_EXE);
+#else
+        throw std::logic_error("which Dovra.exe to start: give Options::exe or define DOVRA_EXE");
+#endif
     }
 
     void start(const Options& options)
     {
-        const std::string exe = windows_path(DOVRA_EXE);
+        const std::string exe = options.exe.empty() ? builtExe() : options.exe;
         std::vector<char> environment = environmentBlock(options);
         const std::string directory = folder_.string();
         std::string commandLine = "\"" + exe + "\"";
@@ -339,6 +334,7 @@ private:
         return block;
     }
 
+    std::optional<TempFolder> fresh_;
     std::filesystem::path folder_;
     PROCESS_INFORMATION process_{};
     HWND window_ = nullptr;

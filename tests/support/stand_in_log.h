@@ -1,4 +1,4 @@
-// Reads the log of the stand-in pilot-xfer (stand_in/pilot_xfer.cpp describes a record) in tests.
+// Reads the log of the stand-in pilot-xfer (tests/wine/stand_in/pilot_xfer.cpp describes a record).
 #pragma once
 
 #include <fstream>
@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "host_path.h"
 
 // What one run of the stand-in was given.
 struct StandInRecord {
@@ -75,14 +77,9 @@ inline std::vector<StandInRecord> readStandInLog(const std::string& path)
 }
 
 #ifdef DOVRA_STAND_IN_DIR
-// The folder that holds pilot-xfer.exe, as a Windows path; a Unix build path is reached through
-// Wine's drive Z:.
+// The folder that holds pilot-xfer.exe, as a Windows path.
 inline std::string standInFolder()
 {
-    std::string folder = DOVRA_STAND_IN_DIR;
-    if (!folder.empty() && folder.front() == '/') folder = "Z:" + folder;
-    for (char& c : folder)
-        if (c == '/') c = '\\';
-    return folder;
+    return windows_path(DOVRA_STAND_IN_DIR);
 }
 #endif

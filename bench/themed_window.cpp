@@ -1,0 +1,86 @@
+// The second floor Dovra is measured against: the bare window with what Dovra's look costs and
+// nothing of Dovra's own code. It carries Dovra's manifest (common controls 6, themed), a menu bar
+// like Dovra's, and a child control for each of Dovra's, of the same class and style, in the
+// message font.
+#include <windows.h>
+
+#include "floor_window.h"
+
+namespace {
+
+// Dovra's controls, grouped by kind: as many of each, about where Dovra puts them at 96 DPI.
+struct ControlRun {
+    const char* className;
+    DWORD style;
+    DWORD exStyle;
+    const char* caption;
+    int count;
+    int left;
+    int top;
+    int width;
+    int height;
+    int step;  // downwards from one control of the run to the next
+};
+
+constexpr ControlRun controls[] = {
+    {"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0, "Transfer", 10, 8, 8, 113, 25, 32},
+    {"STATIC", SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0, "Label", 3, 224, 48, 193, 17, 64},
+    {"EDIT", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, "", 3, 200, 64, 241, 25, 64},
+    {"BUTTON", BS_3STATE | WS_TABSTOP, 0, "Check", 2, 8, 328, 121, 17, 24},
+    {"BUTTON", BS_GROUPBOX, 0, "Frame", 1, 192, 224, 113, 121, 0},
+    {"BUTTON", BS_GROUPBOX, 0, "Frame", 1, 328, 224, 121, 121, 0},
+    {"BUTTON", BS_AUTORADIOBUTTON | WS_TABSTOP, 0, "COM", 4, 216, 240, 57, 17, 24},
+    {"BUTTON", BS_AUTORADIOBUTTON | WS_TABSTOP, 0, "Speed", 6, 352, 240, 65, 17, 16},
+};
+
+HFONT messageFont()
+{
+    NONCLIENTMETRICSW metrics = {};
+    metrics.cbSize = sizeof metrics;
+    if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return nullptr;
+    return CreateFontIndirectW(&metrics.lfMessageFont);
+}
+
+bool createControls(HWND window, HINSTANCE instance, HFONT font)
+{
+    int id = 100;
+    for (const ControlRun& run : controls) {
+        for (int i = 0; i < run.count; ++i) {
+            const HWND control = CreateWindowExA(
+                run.exStyle, run.className, run.caption, WS_CHILD | WS_VISIBLE | run.style, run.left,
+                run.top + i * run.step, run.width, run.height, window,
+                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)), instance, nullptr);
+            if (!control) return false;
+            SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        }
+    }
+    return true;
+}
+
+// Dovra's menu bar: a menu of five items and one of one.
+bool addMenuBar(HWND window)
+{
+    const HMENU bar = CreateMenu();
+    const HMENU file = CreatePopupMenu();
+    const HMENU help = CreatePopupMenu();
+    if (!bar || !file || !help) return false;
+    for (UINT id = 1; id <= 5; ++id) AppendMenuA(file, MF_STRING, id, "Item");
+    AppendMenuA(help, MF_STRING, 6, "Item");
+    AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "File");
+    AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(help), "Help");
+    // The window owns the menu from here on, and destroys it with itself.
+    return SetMenu(window, bar) != FALSE;
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand)
+{
+    const HFONT font = messageFont();
+    if (!font) return 1;
+    const int status = runFloorWindow(instance, "DovraThemedWindow", "Themed window", showCommand, [&](HWND window) {
+        return addMenuBar(window) && createControls(window, instance, font);
+    });
+    DeleteObject(font);
+    return status;
+}
