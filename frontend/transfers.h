@@ -1,6 +1,7 @@
 // The ten transfer operations: checks, the command file for pilot-xfer, its start and activation.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -18,10 +19,26 @@ void Delete_Click(Form& form, int16_t Index);
 void List_Click(Form& form, int16_t Index);
 void Purge_Click(Form& form, int16_t Index);
 
-// Line 2 of the command file as cmd must read it: what pilot-xfer receives as its arguments is the
-// text as typed, and nothing in it can end the command or start another. Outside double quotes
-// & | < > ^ are escaped with a caret; inside they are left alone. %NAME% stays a variable reference;
-// any other percent sign is doubled, so that no substring, replacement or batch-argument expansion
-// can rewrite the line before cmd splits it. CR, LF, NUL and Ctrl-Z, which would end or cut the
-// line, become blanks.
+// How a field's text becomes line 2 of the command file, so that pilot-xfer receives the text as
+// typed, with its variable references replaced by their values:
+// - Each plain %NAME% is replaced with the variable's value in the environment the interpreter
+//   inherits, %PILOTRATE% with the speed of line 1 and %CD% with the working folder. A reference to
+//   a variable that is not set, and a typed %%, stay as typed. cmd expands nothing: no value can
+//   split the line.
+// - The directory and the exclude list's name each name one path: holding a blank or a tab and no
+//   double quote, it is written in double quotes, with the backslashes before the closing quote
+//   doubled, as the C runtime splits a command line. The lists of Install, Merge, Fetch and Delete
+//   stay as typed, since blanks separate their names.
+// - Then the whole line is escaped by escapeForCmd.
+//
+// escapeForCmd: outside double quotes & | < > ^ are escaped with a caret; inside they are left
+// alone. Every percent sign is doubled. CR, LF, NUL and Ctrl-Z, which would end or cut the line,
+// become blanks.
 std::string escapeForCmd(const std::string& line);
+
+// cmd reads no more of a line than this; the rest it runs as a command of its own.
+constexpr std::size_t longestCommandLine = 8191;
+
+// What the user is told when a transfer's interpreter ended with a status other than 0, the status
+// of pilot-xfer, its last command. `operation` is the button's caption.
+std::string failedTransferMessage(const std::string& operation, unsigned long status);
