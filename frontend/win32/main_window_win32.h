@@ -56,7 +56,7 @@ private:
     MsgBoxWin32 msgBox_;
     SerialPortWin32 MSComm1;
     FileDialogWin32 CommonDialog1;
-    ShellWin32 shell_;
+    ShellWin32 shell_{[this](const std::string& message) { msgBox_.show(message); }};
     ProfileStoreWin32 profileStore_;
     Form form_{fields_, msgBox_, MSComm1, CommonDialog1, shell_, profileStore_};
     CommandTarget target_{form_, *this};

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -137,10 +138,12 @@ protected:
         SetEnvironmentVariableA("PATH", (standInFolder() + ";" + savedPath_).c_str());
         SetEnvironmentVariableA("DOVRA_STAND_IN_LOG", log_.c_str());
         SetEnvironmentVariableA("DOVRA_STAND_IN_SLEEP_MS", nullptr);
+        SetEnvironmentVariableA("DOVRA_STAND_IN_EXIT", nullptr);
     }
 
     void TearDown() override
     {
+        SetEnvironmentVariableA("DOVRA_STAND_IN_EXIT", nullptr);
         SetEnvironmentVariableA("DOVRA_STAND_IN_SLEEP_MS", nullptr);
         SetEnvironmentVariableA("DOVRA_STAND_IN_LOG", nullptr);
         SetEnvironmentVariableA("PATH", savedPath_.c_str());
@@ -149,17 +152,34 @@ protected:
     }
 
     static void sleepInStandIn(DWORD ms) { SetEnvironmentVariableA("DOVRA_STAND_IN_SLEEP_MS", std::to_string(ms).c_str()); }
+    static void standInExits(int status) { SetEnvironmentVariableA("DOVRA_STAND_IN_EXIT", std::to_string(status).c_str()); }
+    // pilot-xfer is then found nowhere: not in the folder, not on the search path.
+    void withoutStandIn() const { SetEnvironmentVariableA("PATH", savedPath_.c_str()); }
+
+    ShellWin32::FailedRunReport recordReports()
+    {
+        return [this](const std::string& message) { reported_.push_back(message); };
+    }
 
     std::vector<StandInRecord> records() const { return readStandInLog(log_); }
+    // For lines whose arguments are separated by single blanks and hold no quotes.
     StandInRecord ran(const std::string& rate, const std::string& line2) const
     {
         const std::string program = "pilot-xfer";
-        return {rate, line2.substr(program.size()), folder_};
+        std::vector<std::string> argv;
+        std::size_t start = program.size() + 1;
+        while (start <= line2.size()) {
+            const std::size_t blank = std::min(line2.find(' ', start), line2.size());
+            if (blank > start) argv.push_back(line2.substr(start, blank - start));
+            start = blank + 1;
+        }
+        return {rate, line2.substr(program.size()), folder_, argv};
     }
     std::string inFolder(const std::string& name) const { return folder_ + "\\" + name; }
 
     std::string folder_;
     std::string log_;
+    std::vector<std::string> reported_;
 
 private:
     std::string savedDirectory_;
@@ -170,6 +190,7 @@ struct LineCase {
     const char* what;
     std::string line2;
     std::string received;  // what pilot-xfer is given after its name
+    std::vector<std::string> argv;
 };
 
 class ShellWin32Lines : public ShellWin32Test, public testing::WithParamInterface<LineCase> {};
@@ -177,13 +198,13 @@ class ShellWin32Lines : public ShellWin32Test, public testing::WithParamInterfac
 TEST_P(ShellWin32Lines, RunsBothLinesAndDeletesTheFileOnceTheInterpreterHasEnded)
 {
     const std::string content = commandFile("19200", GetParam().line2);
-    ShellWin32 shell;
+    ShellWin32 shell(recordReports());
     sleepInStandIn(300);
     const std::string path = shell.writeCommandFile(content);
     EXPECT_EQ(path, "p$xfer~.bat");
     EXPECT_EQ(contentOf(inFolder(path)), content) << GetParam().what;
 
-    const TaskId task = shell.start(path);
+    const TaskId task = shell.start(path, "Backup");
     ASSERT_NE(task, 0u);
     Interpreter interpreter(task);
     shell.release(path, task);
@@ -191,7 +212,7 @@ TEST_P(ShellWin32Lines, RunsBothLinesAndDeletesTheFileOnceTheInterpreterHasEnded
 
     EXPECT_TRUE(pumpUntil([&] { return interpreter.ended(); })) << "the interpreter did not end";
     EXPECT_TRUE(pumpUntil([&] { return gone(inFolder(path)); })) << "the command file was left behind";
-    EXPECT_THAT(records(), testing::ElementsAre(StandInRecord{"19200", GetParam().received, folder_}))
+    EXPECT_THAT(records(), testing::ElementsAre(StandInRecord{"19200", GetParam().received, folder_, GetParam().argv}))
         << GetParam().what;
     EXPECT_FALSE(exists(inFolder("x"))) << "a second command ran";
 }
@@ -199,12 +220,15 @@ TEST_P(ShellWin32Lines, RunsBothLinesAndDeletesTheFileOnceTheInterpreterHasEnded
 INSTANTIATE_TEST_SUITE_P(
     Transfers, ShellWin32Lines,
     testing::Values(
-        LineCase{"backup to a folder with blanks", "pilot-xfer -p COM3 -b C:\\Pilot backups\\today",
-                 " -p COM3 -b C:\\Pilot backups\\today"},
-        LineCase{"list ends in the flag's blank", "pilot-xfer -p COM1 -l ", " -p COM1 -l "},
-        LineCase{"install of several files", "pilot-xfer -p COM2 -i a.prc  b.pdb", " -p COM2 -i a.prc  b.pdb"},
+        LineCase{"backup to a quoted folder with blanks", "pilot-xfer -p COM3 -b \"C:\\Pilot backups\\today\\\\\"",
+                 " -p COM3 -b \"C:\\Pilot backups\\today\\\\\"", {"-p", "COM3", "-b", "C:\\Pilot backups\\today\\"}},
+        LineCase{"list ends in the flag's blank", "pilot-xfer -p COM1 -l ", " -p COM1 -l ", {"-p", "COM1", "-l"}},
+        LineCase{"install of several files", "pilot-xfer -p COM2 -i a.prc  b.pdb", " -p COM2 -i a.prc  b.pdb",
+                 {"-p", "COM2", "-i", "a.prc", "b.pdb"}},
         LineCase{"a field with cmd's operators, escaped as the transfers write it",
-                 escapeForCmd("pilot-xfer -p COM1 -i a & echo INJECTED> x"), " -p COM1 -i a & echo INJECTED> x"}),
+                 escapeForCmd("pilot-xfer -p COM1 -i a & echo INJECTED> x %PATH% 100%%"),
+                 " -p COM1 -i a & echo INJECTED> x %PATH% 100%%",
+                 {"-p", "COM1", "-i", "a", "&", "echo", "INJECTED>", "x", "%PATH%", "100%%"}}),
     [](const testing::TestParamInfo<LineCase>& info) { return "case" + std::to_string(info.index); });
 
 // The interpreter is given the file's plain name, so what the current directory's path holds
@@ -216,9 +240,9 @@ TEST_F(ShellWin32Test, ACurrentDirectoryWithCmdsOperatorsInItsPathMakesNoDiffere
     ASSERT_TRUE(SetCurrentDirectoryA(odd.c_str()));
     const std::string line = "pilot-xfer -p COM1 -r C:\\backup";
     {
-        ShellWin32 shell;
+        ShellWin32 shell(recordReports());
         const std::string path = shell.writeCommandFile(commandFile("4800", line));
-        const TaskId task = shell.start(path);
+        const TaskId task = shell.start(path, "Backup");
         ASSERT_NE(task, 0u);
         Interpreter interpreter(task);
         shell.release(path, task);
@@ -226,7 +250,8 @@ TEST_F(ShellWin32Test, ACurrentDirectoryWithCmdsOperatorsInItsPathMakesNoDiffere
     }
     SetCurrentDirectoryA(folder_.c_str());
     RemoveDirectoryA(odd.c_str());
-    EXPECT_THAT(records(), testing::ElementsAre(StandInRecord{"4800", " -p COM1 -r C:\\backup", odd}));
+    EXPECT_THAT(records(), testing::ElementsAre(StandInRecord{"4800", " -p COM1 -r C:\\backup", odd,
+                                                                              {"-p", "COM1", "-r", "C:\\backup"}}));
 }
 
 // The second file's text, read from where the first file ended, is a whole pilot-xfer command of
@@ -241,12 +266,12 @@ std::string withFragmentAt(std::size_t offset, const std::string& rate, std::str
 
 TEST_F(ShellWin32Test, OverlappingTransfersEachRunTheirOwnTwoLinesOnly)
 {
-    ShellWin32 shell;
+    ShellWin32 shell(recordReports());
     sleepInStandIn(1500);
     const std::string firstLine = "pilot-xfer -p COM1 -l ";
     const std::string first = commandFile("9600", firstLine);
     const std::string firstPath = shell.writeCommandFile(first);
-    const TaskId firstTask = shell.start(firstPath);
+    const TaskId firstTask = shell.start(firstPath, "List");
     ASSERT_NE(firstTask, 0u);
     Interpreter firstInterpreter(firstTask);
     shell.release(firstPath, firstTask);
@@ -258,7 +283,7 @@ TEST_F(ShellWin32Test, OverlappingTransfersEachRunTheirOwnTwoLinesOnly)
     const std::string secondPath = shell.writeCommandFile(second);
     EXPECT_NE(secondPath, firstPath);
     EXPECT_EQ(contentOf(inFolder(firstPath)), first) << "the running interpreter's text was touched";
-    const TaskId secondTask = shell.start(secondPath);
+    const TaskId secondTask = shell.start(secondPath, "Install");
     ASSERT_NE(secondTask, 0u);
     Interpreter secondInterpreter(secondTask);
     shell.release(secondPath, secondTask);
@@ -276,7 +301,7 @@ TEST_F(ShellWin32Test, OverlappingTransfersEachRunTheirOwnTwoLinesOnly)
 
 TEST_F(ShellWin32Test, AnOwnFileNeverReplacesOneThatExists)
 {
-    ShellWin32 shell;
+    ShellWin32 shell(recordReports());
     sleepInStandIn(1500);
     const std::string usersFile = inFolder("p$xfer~.2.bat");
     {
@@ -288,7 +313,7 @@ TEST_F(ShellWin32Test, AnOwnFileNeverReplacesOneThatExists)
     }
     const std::string line = "pilot-xfer -p COM1 -P ";
     const std::string firstPath = shell.writeCommandFile(commandFile("2400", line));
-    const TaskId firstTask = shell.start(firstPath);
+    const TaskId firstTask = shell.start(firstPath, "List");
     ASSERT_NE(firstTask, 0u);
     Interpreter firstInterpreter(firstTask);
     shell.release(firstPath, firstTask);
@@ -307,9 +332,9 @@ TEST_F(ShellWin32Test, AStartThatFailsGivesTaskZeroAndTheFileGoesAtOnce)
 {
     const std::string savedComSpec = variable("ComSpec");
     SetEnvironmentVariableA("ComSpec", "C:\\no\\such\\folder\\cmd.exe");
-    ShellWin32 shell;
+    ShellWin32 shell(recordReports());
     const std::string path = shell.writeCommandFile(commandFile("9600", "pilot-xfer -p COM1 -l "));
-    const TaskId task = shell.start(path);
+    const TaskId task = shell.start(path, "Backup");
     SetEnvironmentVariableA("ComSpec", savedComSpec.c_str());
     EXPECT_EQ(task, 0u);
     shell.release(path, task);
@@ -318,7 +343,7 @@ TEST_F(ShellWin32Test, AStartThatFailsGivesTaskZeroAndTheFileGoesAtOnce)
 
 TEST_F(ShellWin32Test, AFileThatCannotBeWrittenRaisesTheSystemsError)
 {
-    ShellWin32 shell;
+    ShellWin32 shell(recordReports());
     ASSERT_TRUE(CreateDirectoryA(inFolder("p$xfer~.bat").c_str(), nullptr));
     try {
         shell.writeCommandFile(commandFile("9600", "pilot-xfer -p COM1 -l "));
@@ -338,14 +363,14 @@ TEST_F(ShellWin32Test, ExitWhileInterpretersRunLeavesNoFileBehindAndLetsThemFini
     std::string firstPath, secondPath;
     std::unique_ptr<Interpreter> firstInterpreter, secondInterpreter;
     {
-        ShellWin32 shell;
+        ShellWin32 shell(recordReports());
         firstPath = shell.writeCommandFile(commandFile("38400", firstLine));
-        const TaskId firstTask = shell.start(firstPath);
+        const TaskId firstTask = shell.start(firstPath, "List");
         ASSERT_NE(firstTask, 0u);
         firstInterpreter = std::make_unique<Interpreter>(firstTask);
         shell.release(firstPath, firstTask);
         secondPath = shell.writeCommandFile(commandFile("38400", secondLine));
-        const TaskId secondTask = shell.start(secondPath);
+        const TaskId secondTask = shell.start(secondPath, "Install");
         ASSERT_NE(secondTask, 0u);
         secondInterpreter = std::make_unique<Interpreter>(secondTask);
         shell.release(secondPath, secondTask);
@@ -394,10 +419,10 @@ private:
 
 TEST_F(ShellWin32Test, ActivationBringsTheTasksConsoleToTheFrontAlsoFromMinimized)
 {
-    ShellWin32 shell;
+    ShellWin32 shell(recordReports());
     sleepInStandIn(3000);
     const std::string path = shell.writeCommandFile(commandFile("9600", "pilot-xfer -p COM1 -l "));
-    const TaskId task = shell.start(path);
+    const TaskId task = shell.start(path, "Backup");
     ASSERT_NE(task, 0u);
     Interpreter interpreter(task);
     const HWND console = consoleOf(task);
@@ -420,9 +445,9 @@ TEST_F(ShellWin32Test, ActivationBringsTheTasksConsoleToTheFrontAlsoFromMinimize
 
 TEST_F(ShellWin32Test, ActivatingATaskWithoutAWindowReturnsSoon)
 {
-    ShellWin32 shell;
+    ShellWin32 shell(recordReports());
     const std::string path = shell.writeCommandFile(commandFile("9600", "pilot-xfer -p COM1 -l "));
-    const TaskId task = shell.start(path);
+    const TaskId task = shell.start(path, "Backup");
     ASSERT_NE(task, 0u);
     Interpreter interpreter(task);
     shell.release(path, task);
