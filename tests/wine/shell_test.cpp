@@ -7,14 +7,18 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "failure.h"
+#include "form_rig.h"
 #include "shell_win32.h"
 #include "stand_in_log.h"
 #include "transfers.h"
+#include "form_fields.h"
 
 namespace {
 
@@ -458,6 +462,315 @@ TEST_F(ShellWin32Test, ActivatingATaskWithoutAWindowReturnsSoon)
         EXPECT_NO_THROW(shell.activate(absent));
         EXPECT_LT(GetTickCount64() - before, 1000u) << "task " << absent;
     }
+}
+
+// A variable of the test's, gone again at the end of the scope.
+class ScopedVariable {
+public:
+    ScopedVariable(const std::string& name, const std::string& value) : name_(name), old_(variable(name.c_str()))
+    {
+        SetEnvironmentVariableA(name_.c_str(), value.c_str());
+    }
+    ~ScopedVariable() { SetEnvironmentVariableA(name_.c_str(), old_.empty() ? nullptr : old_.c_str()); }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    std::string name_;
+    std::string old_;
+};
+
+using Handler = void (*)(Form&, int16_t);
+
+struct TransferCase {
+    const char* what;
+    Handler handler;
+    std::map<TextField, std::string> texts;
+    std::map<std::string, std::string> environment;
+    bool excluding;
+    std::vector<std::string> argv;  // what pilot-xfer's C runtime makes of its command line
+};
+
+void PrintTo(const TransferCase& c, std::ostream* out) { *out << c.what; }
+
+// The transfers' own line through the real shell and the real interpreter.
+class ThroughTheInterpreter : public ShellWin32Test, public testing::WithParamInterface<TransferCase> {};
+
+TEST_P(ThroughTheInterpreter, EachFolderIsOneArgumentAndOperatorsArriveAsCharacters)
+{
+    const TransferCase& c = GetParam();
+    std::vector<std::unique_ptr<ScopedVariable>> variables;
+    for (const auto& [name, value] : c.environment) variables.push_back(std::make_unique<ScopedVariable>(name, value));
+    MemoryForm fields;
+    RecordingMsgBox msgBox;
+    FakeSerialPort port;
+    UntouchedFileDialogOf<FailsTheTest> dialog;
+    UntouchedProfileStore store;
+    ShellWin32 shell(recordReports());
+    Form form{fields, msgBox, port, dialog, shell, store};
+    for (const auto& [field, text] : c.texts) fields.setText(field, text);
+    fields.setState(CheckBox::EXCLUDE, c.excluding ? 1 : 0);
+
+    c.handler(form, 0);
+
+    EXPECT_EQ(msgBox.shown, std::vector<std::string>{});
+    ASSERT_TRUE(pumpUntil([&] { return !records().empty(); })) << "pilot-xfer never ran";
+    EXPECT_TRUE(pumpUntil([&] { return gone(inFolder("p$xfer~.bat")); }));
+    ASSERT_EQ(records().size(), 1u);
+    EXPECT_EQ(records()[0].argv, c.argv) << "received [" << records()[0].arguments << "]";
+    EXPECT_FALSE(exists(inFolder("x"))) << "a second command ran";
+    EXPECT_EQ(reported_, std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Transfers, ThroughTheInterpreter,
+    testing::Values(
+        TransferCase{"folder with blanks and a backslash left at the end", Backup_Click,
+                     {{TextField::BDIR, " C:\\My Backups\\\\ "}}, {}, false,
+                     {"-p", "COM1", "-b", "C:\\My Backups\\"}},
+        TransferCase{"folder with blanks and operators", Restore_Click,
+                     {{TextField::BDIR, "C:\\Tom & Jerry\\a|b <c> ^d %e%"}}, {}, false,
+                     {"-p", "COM1", "-r", "C:\\Tom & Jerry\\a|b <c> ^d %e%"}},
+        TransferCase{"variable whose value holds blanks and an ampersand", Update_Click,
+                     {{TextField::BDIR, "%DOVRA_TEST_ROOT%\\Pilot"}}, {{"DOVRA_TEST_ROOT", "C:\\Users\\Tom & Jerry"}},
+                     false, {"-p", "COM1", "-u", "C:\\Users\\Tom & Jerry\\Pilot"}},
+        TransferCase{"exclude list with blanks", Sync_Click,
+                     {{TextField::FNAME, "C:\\my lists\\skip.txt"}, {TextField::BDIR, "C:\\bk"}}, {}, true,
+                     {"-p", "COM1", "-e", "C:\\my lists\\skip.txt", "-s", "C:\\bk"}},
+        TransferCase{"variable whose value holds a quote", Install_Click, {{TextField::FNAME, "%DOVRA_TEST_Q% & b\" & c"}},
+                     {{"DOVRA_TEST_Q", "\"a"}}, false, {"-p", "COM1", "-i", "a & b", "&", "c"}},
+        TransferCase{"variable whose value would start a second command", Delete_Click,
+                     {{TextField::DBNAME, "%DOVRA_TEST_EVIL%"}}, {{"DOVRA_TEST_EVIL", "a & echo INJECTED> x | y"}},
+                     false, {"-p", "COM1", "-d", "a", "&", "echo", "INJECTED>", "x", "|", "y"}},
+        TransferCase{"percent signs: a value's, a typed pair, an unknown variable", Fetch_Click,
+                     {{TextField::DBNAME, "%DOVRA_TEST_P% 50%% %DOVRA_NO_SUCH%"}}, {{"DOVRA_TEST_P", "100%PATH%"}},
+                     false, {"-p", "COM1", "-f", "100%PATH%", "50%%", "%DOVRA_NO_SUCH%"}}),
+    [](const testing::TestParamInfo<TransferCase>& info) { return "case" + std::to_string(info.index); });
+
+// The expected folder is the test's own, known only once it runs.
+TEST_F(ShellWin32Test, CdAndPilotRateExpandToTheWorkingFolderAndTheSpeed)
+{
+    MemoryForm fields;
+    RecordingMsgBox msgBox;
+    FakeSerialPort port;
+    UntouchedFileDialogOf<FailsTheTest> dialog;
+    UntouchedProfileStore store;
+    ShellWin32 shell(recordReports());
+    Form form{fields, msgBox, port, dialog, shell, store};
+    fields.setSelected(OptionGroup::SPEED, 4, true);
+    fields.setText(TextField::BDIR, "%CD%\\sub dir %PILOTRATE%");
+    Sync_Click(form, 0);
+    ASSERT_TRUE(pumpUntil([&] { return !records().empty(); })) << "pilot-xfer never ran";
+    EXPECT_EQ(records()[0].argv, (std::vector<std::string>{"-p", "COM1", "-s", folder_ + "\\sub dir 38400"}));
+    EXPECT_TRUE(pumpUntil([&] { return gone(inFolder("p$xfer~.bat")); }));
+}
+
+TEST(InterpreterCommandLine, RunsOnlyTheFileWithoutDelayedExpansionAndQuotesItsName)
+{
+    EXPECT_EQ(interpreterCommandLine(L"C:\\windows\\system32\\cmd.exe", L"p$xfer~.2.bat"),
+              L"\"C:\\windows\\system32\\cmd.exe\" /d /v:off /s /c \"\"p$xfer~.2.bat\"\"");
+}
+
+// Wine's cmd ignores AutoRun and DelayedExpansion, so the switches are seen by an interpreter that
+// records what it was given: the stand-in.
+TEST_F(ShellWin32Test, TheInterpreterIsGivenThatCommandLine)
+{
+    ScopedVariable comSpec("ComSpec", standInFolder() + "\\pilot-xfer.exe");
+    ShellWin32 shell(recordReports());
+    const std::string path = shell.writeCommandFile(commandFile("9600", "pilot-xfer -p COM1 -l "));
+    const TaskId task = shell.start(path, "List");
+    ASSERT_NE(task, 0u);
+    Interpreter interpreter(task);
+    shell.release(path, task);
+    ASSERT_TRUE(pumpUntil([&] { return !records().empty() && interpreter.ended(); }));
+    EXPECT_EQ(records()[0].arguments, " /d /v:off /s /c \"\"p$xfer~.bat\"\"");
+}
+
+struct RunEnd {
+    const char* what;
+    std::optional<int> status;  // nothing: there is no pilot-xfer to find
+    std::vector<std::string> reports;
+};
+
+void PrintTo(const RunEnd& c, std::ostream* out) { *out << c.what; }
+
+class RunEnds : public ShellWin32Test, public testing::WithParamInterface<RunEnd> {};
+
+TEST_P(RunEnds, AreReportedWhenTheStatusIsNotZero)
+{
+    if (GetParam().status)
+        standInExits(*GetParam().status);
+    else
+        withoutStandIn();
+    ShellWin32 shell(recordReports());
+    const std::string path = shell.writeCommandFile(commandFile("9600", "pilot-xfer -p COM1 -b C:\\backup"));
+    const TaskId task = shell.start(path, "Backup");
+    ASSERT_NE(task, 0u);
+    Interpreter interpreter(task);
+    shell.release(path, task);
+    EXPECT_TRUE(pumpUntil([&] { return interpreter.ended() && gone(inFolder(path)); }));
+    pumpFor(200);
+    EXPECT_EQ(reported_, GetParam().reports);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, RunEnds,
+    testing::Values(RunEnd{"success", 0, {}},
+                    RunEnd{"status 3", 3, {"Backup failed: pilot-xfer ended with status 3."}},
+                    RunEnd{"no pilot-xfer", std::nullopt,
+                           {"Backup failed: pilot-xfer was not found. It is looked for in the current folder, then on "
+                            "the PATH."}}),
+    [](const testing::TestParamInfo<RunEnd>& info) { return "case" + std::to_string(info.index); });
+
+// Each report is a modal box whose loop runs on: the next one waits until it has been closed.
+TEST_F(ShellWin32Test, SeveralFailedRunsAreReportedOneAtATimeInTurn)
+{
+    standInExits(3);
+    std::vector<std::string> calls;
+    int depth = 0;
+    int deepest = 0;
+    std::unique_ptr<Interpreter> second;
+    ShellWin32 shell([&](const std::string& message) {
+        deepest = std::max(deepest, ++depth);
+        calls.push_back(message);
+        if (calls.size() == 1) pumpUntil([&] { return second && second->ended(); });
+        pumpFor(200);
+        --depth;
+    });
+    sleepInStandIn(100);
+    const std::string firstPath = shell.writeCommandFile(commandFile("9600", "pilot-xfer -p COM1 -b C:\\backup"));
+    const TaskId firstTask = shell.start(firstPath, "Backup");
+    ASSERT_NE(firstTask, 0u);
+    shell.release(firstPath, firstTask);
+    sleepInStandIn(1200);
+    const std::string secondPath = shell.writeCommandFile(commandFile("9600", "pilot-xfer -p COM1 -r C:\\backup"));
+    const TaskId secondTask = shell.start(secondPath, "Restore");
+    ASSERT_NE(secondTask, 0u);
+    second = std::make_unique<Interpreter>(secondTask);
+    shell.release(secondPath, secondTask);
+
+    EXPECT_TRUE(pumpUntil([&] { return calls.size() == 2; })) << calls.size() << " reports";
+    pumpFor(200);
+    EXPECT_EQ(calls, (std::vector<std::string>{"Backup failed: pilot-xfer ended with status 3.",
+                                               "Restore failed: pilot-xfer ended with status 3."}));
+    EXPECT_EQ(deepest, 1) << "a report was made while another one's call ran";
+}
+
+TEST_F(ShellWin32Test, NoReportAfterTheShellIsGone)
+{
+    standInExits(3);
+    sleepInStandIn(1500);
+    bool reported = false;
+    std::unique_ptr<Interpreter> interpreter;
+    {
+        ShellWin32 shell([&](const std::string&) { reported = true; });
+        const std::string path = shell.writeCommandFile(commandFile("9600", "pilot-xfer -p COM1 -b C:\\backup"));
+        const TaskId task = shell.start(path, "Backup");
+        ASSERT_NE(task, 0u);
+        interpreter = std::make_unique<Interpreter>(task);
+        shell.release(path, task);
+    }
+    EXPECT_TRUE(pumpUntil([&] { return interpreter->ended(); }));
+    pumpFor(300);
+    EXPECT_FALSE(reported);
+    EXPECT_EQ(records().size(), 1u);
+}
+
+// Pumps as a modal loop does once it has seen WM_QUIT: it posts it again for the loop around it.
+// (PeekMessage returns WM_QUIT whatever the filter.)
+void pumpKeepingQuit(DWORD ms)
+{
+    const ULONGLONG end = GetTickCount64() + ms;
+    while (GetTickCount64() < end) {
+        MSG message;
+        bool quit = false;
+        while (!quit && PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT)
+                quit = true;
+            else
+                DispatchMessageA(&message);
+        }
+        if (quit) PostQuitMessage(0);
+        Sleep(10);
+    }
+}
+
+TEST_F(ShellWin32Test, NoReportOnceTheThreadIsToQuit)
+{
+    standInExits(3);
+    ShellWin32 shell(recordReports());
+    const std::string path = shell.writeCommandFile(commandFile("9600", "pilot-xfer -p COM1 -b C:\\backup"));
+    const TaskId task = shell.start(path, "Backup");
+    ASSERT_NE(task, 0u);
+    Interpreter interpreter(task);
+    shell.release(path, task);
+    for (int i = 0; i < 1500 && !interpreter.ended(); ++i) Sleep(10);
+    ASSERT_TRUE(interpreter.ended());
+    PostQuitMessage(0);
+    pumpKeepingQuit(300);
+    MSG quit;
+    EXPECT_TRUE(PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(reported_, std::vector<std::string>{});
+}
+
+TEST_F(ShellWin32Test, AnotherInstanceTakesANameOfItsOwnWhileTheSharedOneIsRead)
+{
+    sleepInStandIn(1000);
+    ShellWin32 first(recordReports());
+    ShellWin32 second(recordReports());
+    const std::string firstLine = "pilot-xfer -p COM1 -b C:\\first";
+    const std::string secondLine = "pilot-xfer -p COM2 -d Second";
+    const std::string firstPath = first.writeCommandFile(commandFile("9600", firstLine));
+    EXPECT_EQ(firstPath, "p$xfer~.bat");
+    const TaskId firstTask = first.start(firstPath, "Backup");
+    ASSERT_NE(firstTask, 0u);
+    Interpreter firstInterpreter(firstTask);
+    first.release(firstPath, firstTask);
+
+    const std::string secondPath = second.writeCommandFile(commandFile("4800", secondLine));
+    EXPECT_NE(secondPath, firstPath);
+    EXPECT_EQ(contentOf(inFolder(firstPath)), commandFile("9600", firstLine));
+    const TaskId secondTask = second.start(secondPath, "Delete");
+    ASSERT_NE(secondTask, 0u);
+    Interpreter secondInterpreter(secondTask);
+    second.release(secondPath, secondTask);
+
+    EXPECT_TRUE(pumpUntil([&] { return firstInterpreter.ended() && secondInterpreter.ended(); }));
+    EXPECT_TRUE(pumpUntil([&] { return gone(inFolder(firstPath)) && gone(inFolder(secondPath)); }));
+    EXPECT_THAT(records(), UnorderedElementsAre(ran("9600", firstLine), ran("4800", secondLine)));
+}
+
+// As when an instance is killed: its own hold on the name is gone, its interpreter's is not.
+TEST_F(ShellWin32Test, TheClaimLastsWhileTheInterpreterRunsAfterItsInstanceIsGone)
+{
+    sleepInStandIn(2500);
+    const std::string firstLine = "pilot-xfer -p COM1 -b C:\\first";
+    std::unique_ptr<Interpreter> firstInterpreter;
+    {
+        ShellWin32 first(recordReports());
+        const std::string path = first.writeCommandFile(commandFile("9600", firstLine));
+        const TaskId task = first.start(path, "Backup");
+        ASSERT_NE(task, 0u);
+        firstInterpreter = std::make_unique<Interpreter>(task);
+        first.release(path, task);
+    }
+    ASSERT_FALSE(firstInterpreter->ended());
+    sleepInStandIn(0);
+    ShellWin32 second(recordReports());
+    const std::string secondLine = "pilot-xfer -p COM2 -d Second";
+    const std::string secondPath = second.writeCommandFile(commandFile("4800", secondLine));
+    EXPECT_NE(secondPath, "p$xfer~.bat");
+    const TaskId secondTask = second.start(secondPath, "Delete");
+    ASSERT_NE(secondTask, 0u);
+    Interpreter secondInterpreter(secondTask);
+    second.release(secondPath, secondTask);
+    EXPECT_TRUE(pumpUntil([&] { return firstInterpreter->ended() && secondInterpreter.ended(); }));
+    EXPECT_THAT(records(), UnorderedElementsAre(ran("9600", firstLine), ran("4800", secondLine)));
+
+    // With no interpreter left, the shared name is free again.
+    const std::string thirdPath = second.writeCommandFile(commandFile("9600", firstLine));
+    EXPECT_EQ(thirdPath, "p$xfer~.bat");
+    second.release(thirdPath, 0);
 }
 
 }  // namespace
