@@ -93,6 +93,7 @@ inline std::ostream& operator<<(std::ostream& out, const Rect& r)
 struct Options {
     std::map<std::string, std::string> environment;  // added to or replacing the test's own
     std::string pathFirst;                            // a folder put first on PATH
+    std::filesystem::path folder;                     // the folder to start in, kept; empty: a fresh one
 };
 
 class Dovra {
@@ -100,9 +101,11 @@ public:
     explicit Dovra(const Options& options = {})
     {
         static int serial = 0;
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("dovra-window-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++serial));
-        std::filesystem::remove_all(folder_);
+        ownFolder_ = options.folder.empty();
+        folder_ = ownFolder_ ? std::filesystem::temp_directory_path() /
+                                   ("dovra-window-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++serial))
+                             : options.folder;
+        if (ownFolder_) std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
         try {
             start(options);
@@ -238,7 +241,7 @@ private:
             process_ = {};
         }
         std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
+        if (ownFolder_) std::filesystem::remove_all(folder_, ignored);
     }
 
     void start(const Options& options)
@@ -302,6 +305,7 @@ private:
     }
 
     std::filesystem::path folder_;
+    bool ownFolder_ = true;
     PROCESS_INFORMATION process_{};
     HWND window_ = nullptr;
 };
