@@ -14,39 +14,12 @@
 
 #include "code_page.h"
 #include "dovra_driver.h"
-#include "form_rig.h"
+#include "shell_test_support.h"
 #include "shell_win32.h"
 #include "stand_in_log.h"
 #include "transfers.h"
 
 namespace {
-
-constexpr DWORD timeoutMs = 15000;
-
-std::string bytesOf(const std::wstring& path)
-{
-    std::string content;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return "<cannot open>";
-    char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) content.append(buffer, got);
-    CloseHandle(file);
-    return content;
-}
-
-bool pumpUntil(const std::function<bool()>& done)
-{
-    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-    while (!done()) {
-        if (GetTickCount64() >= deadline) return false;
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-    return true;
-}
 
 // The real shell, with each command file's bytes read back the moment it has been written.
 class ReadBackShell : public Shell {
@@ -60,7 +33,7 @@ public:
     std::string writeCommandFile(const std::string& content) override
     {
         const std::string path = shell_.writeCommandFile(content);
-        written.push_back(bytesOf(widen(path)));
+        written.push_back(contentOf(path));
         return path;
     }
     TaskId start(const std::string& path, const std::string& operation) override { return shell_.start(path, operation); }
@@ -141,13 +114,8 @@ protected:
 
     std::vector<StandInRecord> records() const { return readStandInLog(log_); }
 
-    MemoryForm fields;
-    RecordingMsgBox msgBox;
-    FakeSerialPort port;
-    UntouchedFileDialogOf<FailsTheTest> dialog;
-    UntouchedProfileStore store;
     ReadBackShell shell;
-    Form form{fields, msgBox, port, dialog, shell, store};
+    ShellForm rig{shell};
 
 private:
     std::wstring saved_;
@@ -160,9 +128,9 @@ private:
 TEST_P(CodePages, TheCommandFileHoldsOemBytesAndPilotXferReceivesTheTextInAnsi)
 {
     const CodePageCase& c = GetParam();
-    fields.setText(c.field, c.typed);
-    c.handler(form, 0);
-    EXPECT_EQ(msgBox.shown, std::vector<std::string>{});
+    rig.fields.setText(c.field, c.typed);
+    c.handler(rig.form, 0);
+    EXPECT_EQ(rig.msgBox.shown, std::vector<std::string>{});
     ASSERT_EQ(shell.written.size(), 1u);
     EXPECT_EQ(shell.written[0], "set PILOTRATE=9600\r\n" + c.oemLine2 + "\r\n");
     ASSERT_TRUE(pumpUntil([&] { return !records().empty(); })) << "pilot-xfer never ran";
@@ -216,16 +184,11 @@ TEST_P(RefusedText, ShowsOneMessageWritesNothingAndStartsNothing)
 {
     const RefusedCase& c = GetParam();
     if (!isThisSystems(c.ansi, c.oem)) GTEST_SKIP() << "for code pages " << c.ansi << "/" << c.oem;
-    MemoryForm fields;
-    RecordingMsgBox msgBox;
-    FakeSerialPort port;
-    UntouchedFileDialogOf<FailsTheTest> dialog;
-    UntouchedProfileStore store;
     ReadBackShell shell;
-    Form form{fields, msgBox, port, dialog, shell, store};
-    fields.setText(c.field, c.typed);
-    c.handler(form, 0);
-    EXPECT_EQ(msgBox.shown, std::vector<std::string>{c.message});
+    ShellForm rig{shell};
+    rig.fields.setText(c.field, c.typed);
+    c.handler(rig.form, 0);
+    EXPECT_EQ(rig.msgBox.shown, std::vector<std::string>{c.message});
     EXPECT_EQ(shell.written, std::vector<std::string>{});
 }
 

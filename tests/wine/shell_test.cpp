@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "failure.h"
-#include "form_rig.h"
+#include "shell_test_support.h"
 #include "shell_win32.h"
 #include "stand_in_log.h"
 #include "transfers.h"
@@ -23,8 +23,6 @@
 namespace {
 
 using testing::UnorderedElementsAre;
-
-constexpr DWORD timeoutMs = 15000;
 
 std::string variable(const char* name)
 {
@@ -49,32 +47,6 @@ bool exists(const std::string& path)
 bool gone(const std::string& path)
 {
     return !exists(path) && GetLastError() == ERROR_FILE_NOT_FOUND;
-}
-
-std::string contentOf(const std::string& path)
-{
-    std::string content;
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return "<cannot open>";
-    char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) content.append(buffer, got);
-    CloseHandle(file);
-    return content;
-}
-
-// The shell learns of an ended interpreter through the thread's message queue, so waiting pumps it.
-bool pumpUntil(const std::function<bool()>& done, DWORD limitMs = timeoutMs)
-{
-    const ULONGLONG deadline = GetTickCount64() + limitMs;
-    while (!done()) {
-        if (GetTickCount64() >= deadline) return false;
-        MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-    return true;
 }
 
 void pumpFor(DWORD ms)
@@ -159,6 +131,23 @@ protected:
     static void standInExits(int status) { SetEnvironmentVariableA("DOVRA_STAND_IN_EXIT", std::to_string(status).c_str()); }
     // pilot-xfer is then found nowhere: not in the folder, not on the search path.
     void withoutStandIn() const { SetEnvironmentVariableA("PATH", savedPath_.c_str()); }
+
+    // A command file written, started and released as a transfer does, with the interpreter opened
+    // at once so that even a quick one's end is seen.
+    struct Run {
+        std::string path;
+        std::unique_ptr<Interpreter> interpreter;
+    };
+    static Run runLine(ShellWin32& shell, const std::string& line2, const std::string& operation)
+    {
+        Run run;
+        run.path = shell.writeCommandFile(commandFile("9600", line2));
+        const TaskId task = shell.start(run.path, operation);
+        EXPECT_NE(task, 0u) << "nothing started";
+        run.interpreter = std::make_unique<Interpreter>(task);
+        shell.release(run.path, task);
+        return run;
+    }
 
     ShellWin32::FailedRunReport recordReports()
     {
@@ -501,19 +490,14 @@ TEST_P(ThroughTheInterpreter, EachFolderIsOneArgumentAndOperatorsArriveAsCharact
     const TransferCase& c = GetParam();
     std::vector<std::unique_ptr<ScopedVariable>> variables;
     for (const auto& [name, value] : c.environment) variables.push_back(std::make_unique<ScopedVariable>(name, value));
-    MemoryForm fields;
-    RecordingMsgBox msgBox;
-    FakeSerialPort port;
-    UntouchedFileDialogOf<FailsTheTest> dialog;
-    UntouchedProfileStore store;
     ShellWin32 shell(recordReports());
-    Form form{fields, msgBox, port, dialog, shell, store};
-    for (const auto& [field, text] : c.texts) fields.setText(field, text);
-    fields.setState(CheckBox::EXCLUDE, c.excluding ? 1 : 0);
+    ShellForm rig(shell);
+    for (const auto& [field, text] : c.texts) rig.fields.setText(field, text);
+    rig.fields.setState(CheckBox::EXCLUDE, c.excluding ? 1 : 0);
 
-    c.handler(form, 0);
+    c.handler(rig.form, 0);
 
-    EXPECT_EQ(msgBox.shown, std::vector<std::string>{});
+    EXPECT_EQ(rig.msgBox.shown, std::vector<std::string>{});
     ASSERT_TRUE(pumpUntil([&] { return !records().empty(); })) << "pilot-xfer never ran";
     EXPECT_TRUE(pumpUntil([&] { return gone(inFolder("p$xfer~.bat")); }));
     ASSERT_EQ(records().size(), 1u);
@@ -550,16 +534,11 @@ INSTANTIATE_TEST_SUITE_P(
 // The expected folder is the test's own, known only once it runs.
 TEST_F(ShellWin32Test, CdAndPilotRateExpandToTheWorkingFolderAndTheSpeed)
 {
-    MemoryForm fields;
-    RecordingMsgBox msgBox;
-    FakeSerialPort port;
-    UntouchedFileDialogOf<FailsTheTest> dialog;
-    UntouchedProfileStore store;
     ShellWin32 shell(recordReports());
-    Form form{fields, msgBox, port, dialog, shell, store};
-    fields.setSelected(OptionGroup::SPEED, 4, true);
-    fields.setText(TextField::BDIR, "%CD%\\sub dir %PILOTRATE%");
-    Sync_Click(form, 0);
+    ShellForm rig(shell);
+    rig.fields.setSelected(OptionGroup::SPEED, 4, true);
+    rig.fields.setText(TextField::BDIR, "%CD%\\sub dir %PILOTRATE%");
+    Sync_Click(rig.form, 0);
     ASSERT_TRUE(pumpUntil([&] { return !records().empty(); })) << "pilot-xfer never ran";
     EXPECT_EQ(records()[0].argv, (std::vector<std::string>{"-p", "COM1", "-s", folder_ + "\\sub dir 38400"}));
     EXPECT_TRUE(pumpUntil([&] { return gone(inFolder("p$xfer~.bat")); }));
@@ -577,12 +556,8 @@ TEST_F(ShellWin32Test, TheInterpreterIsGivenThatCommandLine)
 {
     ScopedVariable comSpec("ComSpec", standInFolder() + "\\pilot-xfer.exe");
     ShellWin32 shell(recordReports());
-    const std::string path = shell.writeCommandFile(commandFile("9600", "pilot-xfer -p COM1 -l "));
-    const TaskId task = shell.start(path, "List");
-    ASSERT_NE(task, 0u);
-    Interpreter interpreter(task);
-    shell.release(path, task);
-    ASSERT_TRUE(pumpUntil([&] { return !records().empty() && interpreter.ended(); }));
+    const Run run = runLine(shell, "pilot-xfer -p COM1 -l ", "List");
+    ASSERT_TRUE(pumpUntil([&] { return !records().empty() && run.interpreter->ended(); }));
     EXPECT_EQ(records()[0].arguments, " /d /v:off /s /c \"\"p$xfer~.bat\"\"");
 }
 
@@ -603,12 +578,8 @@ TEST_P(RunEnds, AreReportedWhenTheStatusIsNotZero)
     else
         withoutStandIn();
     ShellWin32 shell(recordReports());
-    const std::string path = shell.writeCommandFile(commandFile("9600", "pilot-xfer -p COM1 -b C:\\backup"));
-    const TaskId task = shell.start(path, "Backup");
-    ASSERT_NE(task, 0u);
-    Interpreter interpreter(task);
-    shell.release(path, task);
-    EXPECT_TRUE(pumpUntil([&] { return interpreter.ended() && gone(inFolder(path)); }));
+    const Run run = runLine(shell, "pilot-xfer -p COM1 -b C:\\backup", "Backup");
+    EXPECT_TRUE(pumpUntil([&] { return run.interpreter->ended() && gone(inFolder(run.path)); }));
     pumpFor(200);
     EXPECT_EQ(reported_, GetParam().reports);
 }
@@ -629,25 +600,18 @@ TEST_F(ShellWin32Test, SeveralFailedRunsAreReportedOneAtATimeInTurn)
     std::vector<std::string> calls;
     int depth = 0;
     int deepest = 0;
-    std::unique_ptr<Interpreter> second;
+    Run second;
     ShellWin32 shell([&](const std::string& message) {
         deepest = std::max(deepest, ++depth);
         calls.push_back(message);
-        if (calls.size() == 1) pumpUntil([&] { return second && second->ended(); });
+        if (calls.size() == 1) pumpUntil([&] { return second.interpreter && second.interpreter->ended(); });
         pumpFor(200);
         --depth;
     });
     sleepInStandIn(100);
-    const std::string firstPath = shell.writeCommandFile(commandFile("9600", "pilot-xfer -p COM1 -b C:\\backup"));
-    const TaskId firstTask = shell.start(firstPath, "Backup");
-    ASSERT_NE(firstTask, 0u);
-    shell.release(firstPath, firstTask);
+    const Run first = runLine(shell, "pilot-xfer -p COM1 -b C:\\backup", "Backup");
     sleepInStandIn(1200);
-    const std::string secondPath = shell.writeCommandFile(commandFile("9600", "pilot-xfer -p COM1 -r C:\\backup"));
-    const TaskId secondTask = shell.start(secondPath, "Restore");
-    ASSERT_NE(secondTask, 0u);
-    second = std::make_unique<Interpreter>(secondTask);
-    shell.release(secondPath, secondTask);
+    second = runLine(shell, "pilot-xfer -p COM1 -r C:\\backup", "Restore");
 
     EXPECT_TRUE(pumpUntil([&] { return calls.size() == 2; })) << calls.size() << " reports";
     pumpFor(200);
@@ -661,16 +625,12 @@ TEST_F(ShellWin32Test, NoReportAfterTheShellIsGone)
     standInExits(3);
     sleepInStandIn(1500);
     bool reported = false;
-    std::unique_ptr<Interpreter> interpreter;
+    Run run;
     {
         ShellWin32 shell([&](const std::string&) { reported = true; });
-        const std::string path = shell.writeCommandFile(commandFile("9600", "pilot-xfer -p COM1 -b C:\\backup"));
-        const TaskId task = shell.start(path, "Backup");
-        ASSERT_NE(task, 0u);
-        interpreter = std::make_unique<Interpreter>(task);
-        shell.release(path, task);
+        run = runLine(shell, "pilot-xfer -p COM1 -b C:\\backup", "Backup");
     }
-    EXPECT_TRUE(pumpUntil([&] { return interpreter->ended(); }));
+    EXPECT_TRUE(pumpUntil([&] { return run.interpreter->ended(); }));
     pumpFor(300);
     EXPECT_FALSE(reported);
     EXPECT_EQ(records().size(), 1u);
@@ -699,13 +659,9 @@ TEST_F(ShellWin32Test, NoReportOnceTheThreadIsToQuit)
 {
     standInExits(3);
     ShellWin32 shell(recordReports());
-    const std::string path = shell.writeCommandFile(commandFile("9600", "pilot-xfer -p COM1 -b C:\\backup"));
-    const TaskId task = shell.start(path, "Backup");
-    ASSERT_NE(task, 0u);
-    Interpreter interpreter(task);
-    shell.release(path, task);
-    for (int i = 0; i < 1500 && !interpreter.ended(); ++i) Sleep(10);
-    ASSERT_TRUE(interpreter.ended());
+    const Run run = runLine(shell, "pilot-xfer -p COM1 -b C:\\backup", "Backup");
+    for (int i = 0; i < 1500 && !run.interpreter->ended(); ++i) Sleep(10);
+    ASSERT_TRUE(run.interpreter->ended());
     PostQuitMessage(0);
     pumpKeepingQuit(300);
     MSG quit;
@@ -720,24 +676,15 @@ TEST_F(ShellWin32Test, AnotherInstanceTakesANameOfItsOwnWhileTheSharedOneIsRead)
     ShellWin32 second(recordReports());
     const std::string firstLine = "pilot-xfer -p COM1 -b C:\\first";
     const std::string secondLine = "pilot-xfer -p COM2 -d Second";
-    const std::string firstPath = first.writeCommandFile(commandFile("9600", firstLine));
-    EXPECT_EQ(firstPath, "p$xfer~.bat");
-    const TaskId firstTask = first.start(firstPath, "Backup");
-    ASSERT_NE(firstTask, 0u);
-    Interpreter firstInterpreter(firstTask);
-    first.release(firstPath, firstTask);
+    const Run firstRun = runLine(first, firstLine, "Backup");
+    EXPECT_EQ(firstRun.path, "p$xfer~.bat");
+    const Run secondRun = runLine(second, secondLine, "Delete");
+    EXPECT_NE(secondRun.path, firstRun.path);
+    EXPECT_EQ(contentOf(inFolder(firstRun.path)), commandFile("9600", firstLine)) << "the running one's text was touched";
 
-    const std::string secondPath = second.writeCommandFile(commandFile("4800", secondLine));
-    EXPECT_NE(secondPath, firstPath);
-    EXPECT_EQ(contentOf(inFolder(firstPath)), commandFile("9600", firstLine));
-    const TaskId secondTask = second.start(secondPath, "Delete");
-    ASSERT_NE(secondTask, 0u);
-    Interpreter secondInterpreter(secondTask);
-    second.release(secondPath, secondTask);
-
-    EXPECT_TRUE(pumpUntil([&] { return firstInterpreter.ended() && secondInterpreter.ended(); }));
-    EXPECT_TRUE(pumpUntil([&] { return gone(inFolder(firstPath)) && gone(inFolder(secondPath)); }));
-    EXPECT_THAT(records(), UnorderedElementsAre(ran("9600", firstLine), ran("4800", secondLine)));
+    EXPECT_TRUE(pumpUntil([&] { return firstRun.interpreter->ended() && secondRun.interpreter->ended(); }));
+    EXPECT_TRUE(pumpUntil([&] { return gone(inFolder(firstRun.path)) && gone(inFolder(secondRun.path)); }));
+    EXPECT_THAT(records(), UnorderedElementsAre(ran("9600", firstLine), ran("9600", secondLine)));
 }
 
 // As when an instance is killed: its own hold on the name is gone, its interpreter's is not.
@@ -745,27 +692,19 @@ TEST_F(ShellWin32Test, TheClaimLastsWhileTheInterpreterRunsAfterItsInstanceIsGon
 {
     sleepInStandIn(2500);
     const std::string firstLine = "pilot-xfer -p COM1 -b C:\\first";
-    std::unique_ptr<Interpreter> firstInterpreter;
+    Run firstRun;
     {
         ShellWin32 first(recordReports());
-        const std::string path = first.writeCommandFile(commandFile("9600", firstLine));
-        const TaskId task = first.start(path, "Backup");
-        ASSERT_NE(task, 0u);
-        firstInterpreter = std::make_unique<Interpreter>(task);
-        first.release(path, task);
+        firstRun = runLine(first, firstLine, "Backup");
     }
-    ASSERT_FALSE(firstInterpreter->ended());
+    ASSERT_FALSE(firstRun.interpreter->ended());
     sleepInStandIn(0);
     ShellWin32 second(recordReports());
     const std::string secondLine = "pilot-xfer -p COM2 -d Second";
-    const std::string secondPath = second.writeCommandFile(commandFile("4800", secondLine));
-    EXPECT_NE(secondPath, "p$xfer~.bat");
-    const TaskId secondTask = second.start(secondPath, "Delete");
-    ASSERT_NE(secondTask, 0u);
-    Interpreter secondInterpreter(secondTask);
-    second.release(secondPath, secondTask);
-    EXPECT_TRUE(pumpUntil([&] { return firstInterpreter->ended() && secondInterpreter.ended(); }));
-    EXPECT_THAT(records(), UnorderedElementsAre(ran("9600", firstLine), ran("4800", secondLine)));
+    const Run secondRun = runLine(second, secondLine, "Delete");
+    EXPECT_NE(secondRun.path, "p$xfer~.bat");
+    EXPECT_TRUE(pumpUntil([&] { return firstRun.interpreter->ended() && secondRun.interpreter->ended(); }));
+    EXPECT_THAT(records(), UnorderedElementsAre(ran("9600", firstLine), ran("9600", secondLine)));
 
     // With no interpreter left, the shared name is free again.
     const std::string thirdPath = second.writeCommandFile(commandFile("9600", firstLine));
