@@ -136,16 +136,17 @@ protected:
     // at once so that even a quick one's end is seen.
     struct Run {
         std::string path;
+        TaskId task = 0;
         std::unique_ptr<Interpreter> interpreter;
     };
     static Run runLine(ShellWin32& shell, const std::string& line2, const std::string& operation)
     {
         Run run;
         run.path = shell.writeCommandFile(commandFile("9600", line2));
-        const TaskId task = shell.start(run.path, operation);
-        EXPECT_NE(task, 0u) << "nothing started";
-        run.interpreter = std::make_unique<Interpreter>(task);
-        shell.release(run.path, task);
+        run.task = shell.start(run.path, operation);
+        EXPECT_NE(run.task, 0u) << "nothing started";
+        run.interpreter = std::make_unique<Interpreter>(run.task);
+        shell.release(run.path, run.task);
         return run;
     }
 
@@ -710,6 +711,26 @@ TEST_F(ShellWin32Test, TheClaimLastsWhileTheInterpreterRunsAfterItsInstanceIsGon
     const std::string thirdPath = second.writeCommandFile(commandFile("9600", firstLine));
     EXPECT_EQ(thirdPath, "p$xfer~.bat");
     second.release(thirdPath, 0);
+}
+
+// While the shell finds a console's window it is attached to that console, whose Ctrl+C and
+// Ctrl+Break reach it then: they must not end the program.
+TEST_F(ShellWin32Test, ConsoleEventsWhileAttachedLeaveTheProgramRunning)
+{
+    sleepInStandIn(2000);
+    ShellWin32 shell(recordReports());
+    const Run run = runLine(shell, "pilot-xfer -p COM1 -l ", "List");
+    shell.activate(run.task);
+    ASSERT_TRUE(AttachConsole(run.task)) << "error " << GetLastError();
+    // Wine delivers Ctrl+C only: its GenerateConsoleCtrlEvent refuses Ctrl+Break.
+    EXPECT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) << "error " << GetLastError();
+    Sleep(300);
+    FreeConsole();
+    // Still here. The interpreter may have been stopped by the events; it goes either way.
+    HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, run.task);
+    if (!pumpUntil([&] { return run.interpreter->ended(); }, 5000) && process) TerminateProcess(process, 1);
+    if (process) CloseHandle(process);
+    EXPECT_TRUE(pumpUntil([&] { return run.interpreter->ended(); }));
 }
 
 }  // namespace
