@@ -19,21 +19,20 @@ void Delete_Click(Form& form, int16_t Index);
 void List_Click(Form& form, int16_t Index);
 void Purge_Click(Form& form, int16_t Index);
 
-// How a field's text becomes line 2 of the command file, so that pilot-xfer receives the text as
-// typed, with its variable references replaced by their values:
-// - Each plain %NAME% is replaced with the variable's value in the environment the interpreter
-//   inherits, %PILOTRATE% with the speed of line 1 and %CD% with the working folder. A reference to
-//   a variable that is not set, and a typed %%, stay as typed. cmd expands nothing: no value can
-//   split the line.
-// - The directory and the exclude list's name each name one path: holding a blank or a tab and no
-//   double quote, it is written in double quotes, with the backslashes before the closing quote
-//   doubled, as the C runtime splits a command line. The lists of Install, Merge, Fetch and Delete
-//   stay as typed, since blanks separate their names.
-// - Then the whole line is escaped by escapeForCmd.
-//
-// escapeForCmd: outside double quotes & | < > ^ are escaped with a caret; inside they are left
-// alone. Every percent sign is doubled. CR, LF, NUL and Ctrl-Z, which would end or cut the line,
-// become blanks.
+// Line 2 of the command file, so that what pilot-xfer receives is the text as typed, with its
+// variable references replaced by their values:
+// - Variables are expanded before the line is escaped, never by cmd. Each plain %NAME% is replaced
+//   with its value in the environment the interpreter inherits, %PILOTRATE% with the speed that
+//   line 1 sets and %CD% with the working folder. A reference to a variable that is not set arrives
+//   as typed, and so does a typed %%.
+// - The directory and the exclude list's name each name one path: when it holds a blank or a tab
+//   and no double quote (after the expansion), it is written in double quotes, with the backslashes
+//   before the closing quote doubled, as the C runtime splits a command line. A text with a double
+//   quote of its own is passed as typed. The lists of Install, Merge, Fetch and Delete stay as
+//   typed, since blanks separate their names.
+// - Then escapeForCmd escapes the result: outside double quotes & | < > ^ get a caret, inside they
+//   are left alone, and every percent sign that is left is doubled. So no value can split the line.
+//   CR, LF, NUL and Ctrl-Z, which would end or cut the line, become blanks.
 std::string escapeForCmd(const std::string& line);
 
 // cmd reads no more of a line than this; the rest it runs as a command of its own.

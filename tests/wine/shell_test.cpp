@@ -335,16 +335,18 @@ TEST_F(ShellWin32Test, AStartThatFailsGivesTaskZeroAndTheFileGoesAtOnce)
     EXPECT_TRUE(gone(inFolder(path)));
 }
 
-TEST_F(ShellWin32Test, AFileThatCannotBeWrittenRaisesTheSystemsError)
+TEST_F(ShellWin32Test, AFileThatCannotBeWrittenRaisesTheSystemsErrorWithItsNameAndFolder)
 {
     ShellWin32 shell(recordReports());
     ASSERT_TRUE(CreateDirectoryA(inFolder("p$xfer~.bat").c_str(), nullptr));
     try {
         shell.writeCommandFile(commandFile("9600", "pilot-xfer -p COM1 -l "));
         ADD_FAILURE() << "no failure raised";
-    } catch (const Failure& failure) {
+    } catch (const CommandFileFailure& failure) {
         EXPECT_EQ(failure.number(), ERROR_ACCESS_DENIED) << failure.description();
         EXPECT_FALSE(failure.description().empty());
+        EXPECT_EQ(failure.name(), "p$xfer~.bat");
+        EXPECT_EQ(failure.folder(), folder_);
     }
     RemoveDirectoryA(inFolder("p$xfer~.bat").c_str());
 }

@@ -169,4 +169,21 @@ TEST(TransferEnd, ExitingWhileATransferRunsShowsNothingAfterTheWindowIsGone)
     EXPECT_TRUE(world.records().size() == 1u);
 }
 
+// A folder the file cannot be made in: here a folder of the file's name stands in the way.
+TEST(TransferEnd, ACommandFileThatCannotBeWrittenIsNamedWithItsFolder)
+{
+    World world;
+    std::filesystem::create_directory(world.folder() / "p$xfer~.bat");
+    const auto dovra = world.start();
+    dovra->type(ids::BDIR, "C:\\backup");
+    dovra->click(ids::COMR + 2);
+    dovra->click(ids::Backup);
+    const std::string shown = dovra->closeMessageBox();
+    const std::string expected =
+        "The command file p$xfer~.bat cannot be written in " + world.folder().string() + ": Error 5: ";
+    EXPECT_EQ(shown.substr(0, expected.size()), expected) << shown;
+    EXPECT_GT(shown.size(), expected.size()) << "no description";
+    EXPECT_TRUE(world.records().empty());
+}
+
 }  // namespace
