@@ -715,6 +715,29 @@ TEST_F(ShellWin32Test, TheClaimLastsWhileTheInterpreterRunsAfterItsInstanceIsGon
     second.release(thirdPath, 0);
 }
 
+// Windows' cmd, unlike Wine's, does not keep the file open, so only the claim tells that the name is
+// still read. The stand-in as the interpreter stands for it: it holds no file.
+TEST_F(ShellWin32Test, TheClaimHoldsForAnInterpreterThatKeepsNoFileOpen)
+{
+    ScopedVariable comSpec("ComSpec", standInFolder() + "\\pilot-xfer.exe");
+    sleepInStandIn(2500);
+    Run firstRun;
+    {
+        ShellWin32 first(recordReports());
+        firstRun = runLine(first, "pilot-xfer -p COM1 -b C:\\first", "Backup");
+    }
+    ASSERT_FALSE(firstRun.interpreter->ended());
+    ASSERT_TRUE(gone(inFolder("p$xfer~.bat")));
+    ShellWin32 second(recordReports());
+    const std::string secondPath = second.writeCommandFile(commandFile("9600", "pilot-xfer -p COM2 -d Second"));
+    EXPECT_NE(secondPath, "p$xfer~.bat");
+    second.release(secondPath, 0);
+    EXPECT_TRUE(pumpUntil([&] { return firstRun.interpreter->ended(); }));
+    const std::string thirdPath = second.writeCommandFile(commandFile("9600", "pilot-xfer -p COM2 -d Third"));
+    EXPECT_EQ(thirdPath, "p$xfer~.bat") << "the claim outlived its interpreter";
+    second.release(thirdPath, 0);
+}
+
 // While the shell finds a console's window it is attached to that console, whose Ctrl+C and
 // Ctrl+Break reach it then: they must not end the program.
 TEST_F(ShellWin32Test, ConsoleEventsWhileAttachedLeaveTheProgramRunning)
