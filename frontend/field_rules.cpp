@@ -10,13 +10,25 @@
 
 namespace {
 
+struct KeyedField {
+    const char* key;
+    TextField field;
+};
+
+constexpr KeyedField keyedFields[] = {
+    {"BDIR", TextField::BDIR},
+    {"FNAME", TextField::FNAME},
+    {"DBNAME", TextField::DBNAME},
+};
+
 std::optional<TextField> fieldForKey(const std::string& key)
 {
-    if (key == "BDIR") return TextField::BDIR;
-    if (key == "FNAME") return TextField::FNAME;
-    if (key == "DBNAME") return TextField::DBNAME;
+    for (const KeyedField& keyed : keyedFields)
+        if (key == keyed.key) return keyed.field;
     return std::nullopt;
 }
+
+}  // namespace
 
 std::string upperCase(std::string value)
 {
@@ -24,8 +36,6 @@ std::string upperCase(std::string value)
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     return value;
 }
-
-}  // namespace
 
 std::string trimBlanks(const std::string& value)
 {
@@ -45,10 +55,20 @@ bool checkvars(FormFields& fields, std::string& var2check)
     // Blanks alone are not empty here: the test is made before trimming.
     if (typed.empty()) return false;
 
+    // Text is UTF-8, in which no byte of a longer character is a blank or a backslash, so these
+    // byte rules hold for every script.
     std::string normalised = trimBlanks(typed);
     if (!normalised.empty() && normalised.back() == '\\') normalised.pop_back();
     fields.setText(*field, normalised);
-    return true;
+    // What normalisation empties would write a command without its argument.
+    return !normalised.empty();
+}
+
+std::string keyOf(TextField field)
+{
+    for (const KeyedField& keyed : keyedFields)
+        if (keyed.field == field) return keyed.key;
+    return {};
 }
 
 std::string getexclude(FormFields& fields, MsgBox& msgBox, int16_t checkval)

@@ -8,12 +8,18 @@
 #include "form_fields.h"
 #include "msg_box.h"
 
+// The ASCII letters upper-cased; every other byte, UTF-8 included, stays as it is.
+std::string upperCase(std::string value);
+
 // Removes leading and trailing blanks (the space character only; tabs stay).
 std::string trimBlanks(const std::string& value);
 
-// True when the field named by the key holds text; trims it and removes one final backslash.
-// The key comes back upper-cased and trimmed.
+// Trims the field named by the key and removes one final backslash; true when text is left. The key
+// comes back upper-cased and trimmed. Texts are UTF-8.
 bool checkvars(FormFields& fields, std::string& var2check);
+
+// The checkvars key of a field: "BDIR", "FNAME" or "DBNAME".
+std::string keyOf(TextField field);
 
 // checkval 0: the exclude check, "0" (after its message) or "-1".
 // checkval 1: the exclude argument, " -e " and the trimmed FNAME, or "".

@@ -23,6 +23,23 @@ constexpr const char* needInstallFiles =
 constexpr const char* needDeleteDatabase = "You need to enter name(s) of the database to delete";
 constexpr const char* cannotCreateShell =
     "Error creating task!  Operation Aborted, can't create shell!";
+// A field whose text the system's code pages cannot carry: the field's label stands between the two
+constexpr const char* cannotPassStart = "The text in \"";
+constexpr const char* cannotPassEnd =
+    "\" holds a character that this system's code page cannot pass to pilot-xfer. Please change it and "
+    "try again.";
+// A command line longer than cmd reads: the limit stands between the two
+constexpr const char* lineTooLongStart = "The pilot-xfer command would be longer than the ";
+constexpr const char* lineTooLongEnd =
+    " characters that the command interpreter reads of one line. Please shorten the text in the fields "
+    "and try again.";
+// The command file's name and then its folder follow each, and then "Error " and the failure
+constexpr const char* commandFileStart = "The command file ";
+constexpr const char* commandFileIn = " cannot be written in ";
+// A transfer whose pilot-xfer failed: the operation's caption stands first
+constexpr const char* transferFailed = " failed: pilot-xfer ended with status ";
+constexpr const char* pilotXferNotFound =
+    " failed: pilot-xfer was not found. It is looked for in the current folder, then on the PATH.";
 
 // Port check: "COM" and the port number stand before the first two
 constexpr const char* portDoesNotExist = ": is an invalid port number (doesn't exist?).  Please try again.";

@@ -1,22 +1,55 @@
 // The command interpreter that runs the command file of a transfer, and that file's lifetime.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
+
+#include "failure.h"
 
 using TaskId = std::uint32_t;
 
+// Raised when the command file cannot be written: the system's number and description, and which
+// file in which folder it was.
+class CommandFileFailure : public Failure {
+public:
+    CommandFileFailure(const Failure& cause, std::string name, std::string folder)
+        : Failure(cause), name_(std::move(name)), folder_(std::move(folder)) {}
+
+    const std::string& name() const { return name_; }
+    const std::string& folder() const { return folder_; }
+
+private:
+    std::string name_;
+    std::string folder_;
+};
+
+// Every text is UTF-8.
 class Shell {
 public:
     virtual ~Shell() = default;
 
-    // Writes the command file from scratch with exactly these bytes and closes it; returns its path.
-    // Raises Failure when the file cannot be written.
+    // The variable's value in the environment the interpreter inherits (the name in any letter
+    // case), or nothing when it is not set.
+    virtual std::optional<std::string> environmentVariable(const std::string& name) const = 0;
+
+    // The folder the command file is written to and the interpreter runs in.
+    virtual std::string workingFolder() const = 0;
+
+    // How long the text is as the interpreter reads it from the command file, in the units of its
+    // line limit; nothing when the interpreter, or the program it starts, cannot hold every
+    // character of it exactly.
+    virtual std::optional<std::size_t> lengthAsRead(const std::string& text) const = 0;
+
+    // Writes the command file from scratch and closes it; returns its name. Raises
+    // CommandFileFailure when the file cannot be written.
     virtual std::string writeCommandFile(const std::string& content) = 0;
 
-    // Starts the file through the command interpreter, maximized and with the focus.
-    // Returns 0 when nothing was started.
-    virtual TaskId start(const std::string& path) = 0;
+    // Starts the file through the command interpreter, maximized and with the focus; `operation`
+    // names the transfer if its run has to be reported. Returns 0 when nothing was started.
+    virtual TaskId start(const std::string& path, const std::string& operation) = 0;
 
     // Brings the task's window to the front.
     virtual void activate(TaskId task) = 0;

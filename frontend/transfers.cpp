@@ -1,8 +1,10 @@
-// The ten transfer operations: checks, the command file for pilot-xfer, its start and activation.
+// Line 2 is built in pieces, so that a refusal can name the field a piece came from.
 #include "transfers.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "field_rules.h"
 #include "messages.h"
@@ -12,32 +14,37 @@ namespace {
 
 // What tells one transfer from another.
 struct Operation {
-    bool excludes;           // makes the exclude check and writes the exclude argument
-    const char* fieldKey;    // nullptr: no field check and nothing after the flag
-    TextField field;
-    const char* refusal;     // shown when the field check fails
+    const char* name;                // the button's caption, which names the transfer in reports
+    bool excludes;                   // makes the exclude check and writes the exclude argument
+    std::optional<TextField> field;  // checked and written after the flag; none for List and Purge
+    const char* refusal;             // shown when the field check fails
     const char* flag;
-    const char* romFlag;     // the flag instead when ROM is ticked; nullptr: ROM plays no part
+    const char* romFlag;             // the flag instead when ROM is ticked; nullptr: ROM plays no part
 };
 
-constexpr Operation backupOperation{true, "BDIR", TextField::BDIR, text::needBackupDirectory, " -b ", nullptr};
-constexpr Operation restoreOperation{false, "BDIR", TextField::BDIR, text::needRestoreDirectory, " -r ", nullptr};
-constexpr Operation updateOperation{true, "BDIR", TextField::BDIR, text::needUpdateDirectory, " -u ", nullptr};
-constexpr Operation syncOperation{true, "BDIR", TextField::BDIR, text::needSyncDirectory, " -s ", nullptr};
-constexpr Operation fetchOperation{false, "DBNAME", TextField::DBNAME, text::needFetchDatabase, " -f ", nullptr};
-constexpr Operation mergeOperation{false, "FNAME", TextField::FNAME, text::needMergeFiles, " -m ", nullptr};
-constexpr Operation installOperation{false, "FNAME", TextField::FNAME, text::needInstallFiles, " -i ", nullptr};
-constexpr Operation deleteOperation{false, "DBNAME", TextField::DBNAME, text::needDeleteDatabase, " -d ", nullptr};
-constexpr Operation listOperation{false, nullptr, TextField::BDIR, nullptr, " -l ", " -L "};
-constexpr Operation purgeOperation{false, nullptr, TextField::BDIR, nullptr, " -P ", nullptr};
+constexpr Operation backupOperation{text::caption::Backup, true, TextField::BDIR, text::needBackupDirectory, " -b ", nullptr};
+constexpr Operation restoreOperation{text::caption::Restore, false, TextField::BDIR, text::needRestoreDirectory, " -r ", nullptr};
+constexpr Operation updateOperation{text::caption::Update, true, TextField::BDIR, text::needUpdateDirectory, " -u ", nullptr};
+constexpr Operation syncOperation{text::caption::Sync, true, TextField::BDIR, text::needSyncDirectory, " -s ", nullptr};
+constexpr Operation fetchOperation{text::caption::Fetch, false, TextField::DBNAME, text::needFetchDatabase, " -f ", nullptr};
+constexpr Operation mergeOperation{text::caption::Merge, false, TextField::FNAME, text::needMergeFiles, " -m ", nullptr};
+constexpr Operation installOperation{text::caption::Install, false, TextField::FNAME, text::needInstallFiles, " -i ", nullptr};
+constexpr Operation deleteOperation{text::caption::Delete, false, TextField::DBNAME, text::needDeleteDatabase, " -d ", nullptr};
+constexpr Operation listOperation{text::caption::List, false, std::nullopt, nullptr, " -l ", " -L "};
+constexpr Operation purgeOperation{text::caption::Purge, false, std::nullopt, nullptr, " -P ", nullptr};
+
+constexpr std::string_view excludeFlag = " -e ";
+
+// cmd's status when it found no program of the name.
+constexpr unsigned long programNotFound = 9009;
 
 // Each check that refuses has shown its one message; the later ones do not run.
 bool checksPass(Form& form, const Operation& operation)
 {
     if (operation.excludes && std::stol(getexclude(form.fields, form.msgBox, 0)) == 0) return false;
     if (!chkcom(form)) return false;
-    if (!operation.fieldKey) return true;
-    std::string key = operation.fieldKey;
+    if (!operation.field) return true;
+    std::string key = keyOf(*operation.field);
     if (checkvars(form.fields, key)) return true;
     form.msgBox.show(operation.refusal);
     return false;
@@ -49,39 +56,14 @@ std::string flagOf(const FormFields& fields, const Operation& operation)
     return operation.flag;
 }
 
-std::string commandFileContent(Form& form, const Operation& operation)
+const char* labelOf(TextField field)
 {
-    const std::string speedLine = "set PILOTRATE=" + std::to_string(getspeed(form.fields)) + "\r\n";
-    const std::string flag = flagOf(form.fields, operation);
-    std::string command = "pilot-xfer -p COM" + std::to_string(getcom(form.fields));
-    if (operation.excludes) command += getexclude(form.fields, form.msgBox, 1);
-    command += flag;
-    if (operation.fieldKey) command += form.fields.text(operation.field);
-    return speedLine + escapeForCmd(command) + "\r\n";
-}
-
-// The file is released whatever happens once it exists, so that no failure leaves it behind; the
-// failure itself goes on to the caller.
-void runCommandFile(Form& form, const std::string& content)
-{
-    const std::string path = form.shell.writeCommandFile(content);
-    TaskId task = 0;
-    try {
-        task = form.shell.start(path);
-        if (task == 0)
-            form.msgBox.show(text::cannotCreateShell);
-        else
-            form.shell.activate(task);
-    } catch (...) {
-        form.shell.release(path, task);
-        throw;
+    switch (field) {
+    case TextField::BDIR: return text::caption::Label1;
+    case TextField::FNAME: return text::caption::Label2;
+    case TextField::DBNAME: return text::caption::Label3;
     }
-    form.shell.release(path, task);
-}
-
-void transfer(Form& form, const Operation& operation)
-{
-    if (checksPass(form, operation)) runCommandFile(form, commandFileContent(form, operation));
+    return "";
 }
 
 // These end or cut a line for cmd before it looks at anything else.
@@ -95,9 +77,8 @@ bool isCmdOperator(char c)
     return c == '&' || c == '|' || c == '<' || c == '>' || c == '^';
 }
 
-// A name cmd expands as a plain environment variable. A colon would make it a substring or
-// replacement, which can manufacture quotes and operators; a quote would shift the quote state
-// when the undefined variable expands to nothing; a digit, * or ~ first makes a batch argument.
+// A name that cmd would read as a plain environment variable. A colon would make it a substring or
+// replacement, which is left as typed; a digit, * or ~ first makes a batch argument.
 bool isPlainVariableName(std::string_view name)
 {
     if (name.empty()) return false;
@@ -106,36 +87,160 @@ bool isPlainVariableName(std::string_view name)
     return name.find_first_of(":\"&|<>^") == std::string_view::npos;
 }
 
-// Copies what cmd's percent expansion reads from the percent sign at `at`, and returns the index
-// after it. cmd expands before it splits the line, so the expansion must not be able to change
-// anything it then splits on.
-std::size_t copyPercent(std::string_view line, std::size_t at, std::string& out)
+// What the interpreter's environment holds for the name, once line 1 has run.
+std::optional<std::string> valueOf(const Form& form, const std::string& name, const std::string& speed)
 {
-    const std::size_t close = line.find('%', at + 1);
-    const bool typedLiteral = close == at + 1;
-    if (close != std::string_view::npos &&
-        (typedLiteral || isPlainVariableName(line.substr(at + 1, close - at - 1)))) {
-        out.append(line.substr(at, close - at + 1));
-        return close + 1;
+    const std::string upper = upperCase(name);
+    if (upper == "PILOTRATE") return speed;
+    if (upper == "CD") return form.shell.workingFolder();
+    return form.shell.environmentVariable(name);
+}
+
+std::string expanded(const Form& form, const std::string& typed, const std::string& speed)
+{
+    std::string out;
+    std::size_t at = 0;
+    while (at < typed.size()) {
+        const std::size_t percent = typed.find('%', at);
+        const std::size_t close = percent == std::string::npos ? percent : typed.find('%', percent + 1);
+        if (close == std::string::npos) break;
+        out.append(typed, at, percent - at);
+        const std::string name = typed.substr(percent + 1, close - percent - 1);
+        if (name.empty()) {
+            out += "%%";
+            at = close + 1;
+        } else if (!isPlainVariableName(name)) {
+            // The closing sign may open a reference of its own.
+            out += '%';
+            at = percent + 1;
+        } else {
+            const auto value = valueOf(form, name, speed);
+            out += value ? *value : typed.substr(percent, close - percent + 1);
+            at = close + 1;
+        }
     }
-    out += "%%";
-    return at + 1;
+    out.append(typed, at);
+    return out;
+}
+
+// The C runtime splits arguments at blanks and tabs outside double quotes; inside them backslashes
+// are literal unless a quote follows, so those before the closing quote are doubled. A text that
+// holds a quote of its own is passed as the user wrote it.
+std::string oneArgument(const std::string& path)
+{
+    if (path.find_first_of(" \t") == std::string::npos || path.find('"') != std::string::npos) return path;
+    const std::size_t lastOther = path.find_last_not_of('\\');
+    const std::size_t backslashes = lastOther == std::string::npos ? path.size() : path.size() - lastOther - 1;
+    return '"' + path + std::string(backslashes, '\\') + '"';
+}
+
+// The directory names one path; FNAME and DBNAME after the flag are lists whose names blanks
+// separate. (The exclude list's name, FNAME after " -e ", is one path too.)
+bool namesOnePath(TextField field)
+{
+    return field == TextField::BDIR;
+}
+
+// A piece of line 2, and the field whose text it carries.
+struct Piece {
+    std::string text;
+    std::optional<TextField> field;
+};
+
+Piece fieldPiece(const Form& form, TextField field, const std::string& typed, bool onePath, const std::string& speed)
+{
+    const std::string value = expanded(form, typed, speed);
+    return {onePath ? oneArgument(value) : value, field};
+}
+
+// The fields are read in the order the command has them: ROM, the port, the exclude list, the field.
+std::vector<Piece> lineTwoPieces(Form& form, const Operation& operation, const std::string& speed)
+{
+    const std::string flag = flagOf(form.fields, operation);
+    std::vector<Piece> pieces{{"pilot-xfer -p COM" + std::to_string(getcom(form.fields)), std::nullopt}};
+    if (operation.excludes) {
+        const std::string exclude = getexclude(form.fields, form.msgBox, 1);
+        if (!exclude.empty()) {
+            pieces.push_back({std::string(excludeFlag), std::nullopt});
+            pieces.push_back(fieldPiece(form, TextField::FNAME, exclude.substr(excludeFlag.size()), true, speed));
+        }
+    }
+    pieces.push_back({flag, std::nullopt});
+    if (operation.field) {
+        const TextField field = *operation.field;
+        pieces.push_back(fieldPiece(form, field, form.fields.text(field), namesOnePath(field), speed));
+    }
+    return pieces;
+}
+
+// Line 2 as written, or nothing after the one message that says why it cannot be.
+std::optional<std::string> lineTwo(Form& form, const Operation& operation, const std::string& speed)
+{
+    std::string line;
+    for (const Piece& piece : lineTwoPieces(form, operation, speed)) {
+        if (piece.field && !form.shell.lengthAsRead(piece.text)) {
+            form.msgBox.show(text::cannotPassStart + std::string(labelOf(*piece.field)) + text::cannotPassEnd);
+            return std::nullopt;
+        }
+        line += piece.text;
+    }
+    line = escapeForCmd(line);
+    if (form.shell.lengthAsRead(line).value_or(0) > longestCommandLine) {
+        form.msgBox.show(text::lineTooLongStart + std::to_string(longestCommandLine) + text::lineTooLongEnd);
+        return std::nullopt;
+    }
+    return line;
+}
+
+std::string commandFileMessage(const CommandFileFailure& failure)
+{
+    return text::commandFileStart + failure.name() + text::commandFileIn + failure.folder() + ": " +
+           text::uncaughtFailure + std::to_string(failure.number()) + ": " + failure.description();
+}
+
+// The file is released whatever happens once it exists, so that no failure leaves it behind; the
+// failure itself goes on to the caller.
+void runCommandFile(Form& form, const Operation& operation, const std::string& content)
+{
+    std::string path;
+    try {
+        path = form.shell.writeCommandFile(content);
+    } catch (const CommandFileFailure& failure) {
+        form.msgBox.show(commandFileMessage(failure));
+        return;
+    }
+    TaskId task = 0;
+    try {
+        task = form.shell.start(path, operation.name);
+        if (task == 0)
+            form.msgBox.show(text::cannotCreateShell);
+        else
+            form.shell.activate(task);
+    } catch (...) {
+        form.shell.release(path, task);
+        throw;
+    }
+    form.shell.release(path, task);
+}
+
+void transfer(Form& form, const Operation& operation)
+{
+    if (!checksPass(form, operation)) return;
+    const std::string speed = std::to_string(getspeed(form.fields));
+    const auto line = lineTwo(form, operation, speed);
+    if (line) runCommandFile(form, operation, "set PILOTRATE=" + speed + "\r\n" + *line + "\r\n");
 }
 
 }  // namespace
 
 std::string escapeForCmd(const std::string& line)
 {
-    std::string unbroken = line;
-    for (char& c : unbroken)
-        if (breaksLine(c)) c = ' ';
-
     std::string escaped;
     bool quoted = false;
-    for (std::size_t i = 0; i < unbroken.size();) {
-        const char c = unbroken[i];
+    for (char c : line) {
+        if (breaksLine(c)) c = ' ';
         if (c == '%') {
-            i = copyPercent(unbroken, i, escaped);
+            escaped += "%%";
             continue;
         }
         if (c == '"')
@@ -143,9 +248,14 @@ std::string escapeForCmd(const std::string& line)
         else if (!quoted && isCmdOperator(c))
             escaped += '^';
         escaped += c;
-        ++i;
     }
     return escaped;
+}
+
+std::string failedTransferMessage(const std::string& operation, unsigned long status)
+{
+    if (status == programNotFound) return operation + text::pilotXferNotFound;
+    return operation + text::transferFailed + std::to_string(status) + ".";
 }
 
 void Backup_Click(Form& form, int16_t) { transfer(form, backupOperation); }

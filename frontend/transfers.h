@@ -1,6 +1,7 @@
 // The ten transfer operations: checks, the command file for pilot-xfer, its start and activation.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -18,10 +19,25 @@ void Delete_Click(Form& form, int16_t Index);
 void List_Click(Form& form, int16_t Index);
 void Purge_Click(Form& form, int16_t Index);
 
-// Line 2 of the command file as cmd must read it: what pilot-xfer receives as its arguments is the
-// text as typed, and nothing in it can end the command or start another. Outside double quotes
-// & | < > ^ are escaped with a caret; inside they are left alone. %NAME% stays a variable reference;
-// any other percent sign is doubled, so that no substring, replacement or batch-argument expansion
-// can rewrite the line before cmd splits it. CR, LF, NUL and Ctrl-Z, which would end or cut the
-// line, become blanks.
+// Line 2 of the command file, so that what pilot-xfer receives is the text as typed, with its
+// variable references replaced by their values:
+// - Variables are expanded before the line is escaped, never by cmd. Each plain %NAME% is replaced
+//   with its value in the environment the interpreter inherits, %PILOTRATE% with the speed that
+//   line 1 sets and %CD% with the working folder. A reference to a variable that is not set arrives
+//   as typed, and so does a typed %%.
+// - The directory and the exclude list's name each name one path: when it holds a blank or a tab
+//   and no double quote (after the expansion), it is written in double quotes, with the backslashes
+//   before the closing quote doubled, as the C runtime splits a command line. A text with a double
+//   quote of its own is passed as typed. The lists of Install, Merge, Fetch and Delete stay as
+//   typed, since blanks separate their names.
+// - Then escapeForCmd escapes the result: outside double quotes & | < > ^ get a caret, inside they
+//   are left alone, and every percent sign that is left is doubled. So no value can split the line.
+//   CR, LF, NUL and Ctrl-Z, which would end or cut the line, become blanks.
 std::string escapeForCmd(const std::string& line);
+
+// cmd reads no more of a line than this; the rest it runs as a command of its own.
+constexpr std::size_t longestCommandLine = 8191;
+
+// What the user is told when a transfer's interpreter ended with a status other than 0, the status
+// of pilot-xfer, its last command. `operation` is the button's caption.
+std::string failedTransferMessage(const std::string& operation, unsigned long status);

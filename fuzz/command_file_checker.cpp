@@ -30,18 +30,34 @@ bool endsCommand(char c)
     return c == '&' || c == '|' || c == '<' || c == '>';
 }
 
+// UTF-8: every byte but a continuation byte starts a character.
+std::size_t characters(std::string_view line)
+{
+    std::size_t count = 0;
+    for (char c : line)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
+    return count;
+}
+
 std::string commandLineFault(std::string_view line)
 {
+    constexpr std::size_t longest = 8191;
+    if (characters(line) > longest) return "line 2 is longer than " + std::to_string(longest) + " characters";
     bool quoted = false;
     for (std::size_t i = 0; i < line.size(); ++i) {
         char c = line[i];
-        if (c == '"') {
+        if (c == '%') {
+            if (i + 1 == line.size() || line[i + 1] != '%')
+                return "a lone percent sign at offset " + std::to_string(i) + " starts an expansion";
+            ++i;
+        } else if (c == '"') {
             quoted = !quoted;
         } else if (quoted) {
             continue;
         } else if (c == '^') {
             if (i + 1 == line.size()) return "a caret escapes the line break";
-            ++i;
+            // cmd expands percent signs before it looks at carets: a caret protects none.
+            if (line[i + 1] != '%') ++i;
         } else if (endsCommand(c)) {
             return std::string("an unescaped ") + c + " at offset " + std::to_string(i) + " ends the command";
         }

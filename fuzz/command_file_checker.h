@@ -9,8 +9,9 @@
 //
 // Sound means: exactly two lines, each ended by CR LF, with no other CR or LF; line 1 is
 // "set PILOTRATE=" and one of the six speeds; line 2 starts "pilot-xfer -p COM", a port 1 to 4 and
-// a blank, and nothing in it ends the command. Outside double quotes an unescaped & | < or > ends
-// it, ^ escapes the next character (a quote so escaped opens nothing), and a ^ before the line end
-// escapes the line break, which joins the next line on; inside double quotes all of them are
-// literal.
+// a blank, and nothing in it ends the command or is expanded. Outside double quotes an unescaped
+// & | < or > ends it, ^ escapes the next character (a quote so escaped opens nothing), and a ^ before
+// the line end escapes the line break, which joins the next line on; inside double quotes all of
+// them are literal. A percent sign, inside quotes or not, is literal only as one of a pair. Line 2
+// holds at most 8191 characters, all cmd reads of a line.
 std::string commandFileFault(std::string_view content);

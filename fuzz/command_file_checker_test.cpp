@@ -40,10 +40,34 @@ TEST(CommandFileChecker, ReadsLineTwoByCmdsRules)
         {"pilot-xfer -p COM5 -b a", false},
         {"pilot-xfer -p COM1-b a", false},
         {"calc -p COM1 -b a", false},
+        // Percent signs only in pairs, quoted or not.
+        {"pilot-xfer -p COM1 -b 100%% %%PATH%%", true},
+        {"pilot-xfer -p COM1 -b %PATH%", false},
+        {"pilot-xfer -p COM1 -b \"%PATH%\"", false},
+        {"pilot-xfer -p COM1 -b 50%", false},
+        {"pilot-xfer -p COM1 -b %%%", false},
+        {"pilot-xfer -p COM1 -b ^%PATH^%", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(commandFileFault(file(c.line2)).empty(), c.sound)
             << c.line2 << " -> " << commandFileFault(file(c.line2));
+}
+
+TEST(CommandFileChecker, WantsLineTwoNoLongerThanCmdReads)
+{
+    const std::string start = "pilot-xfer -p COM1 -i ";
+    const struct {
+        std::string line2;
+        bool sound;
+    } cases[] = {
+        {start + std::string(8191 - start.size(), 'a'), true},
+        {start + std::string(8192 - start.size(), 'a'), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(commandFileFault(file(c.line2)).empty(), c.sound) << c.line2.size() << " characters";
+    std::string twoByte = start;
+    for (std::size_t length = start.size(); length < 8191; ++length) twoByte += "\xC3\xA9";
+    EXPECT_EQ(commandFileFault(file(twoByte)), "") << "characters, not bytes";
 }
 
 TEST(CommandFileChecker, WantsExactlyTwoCrLfLines)

@@ -1,5 +1,5 @@
-// Fuzzes the transfers' command lines: arbitrary field texts, choices and boxes through the real
-// handlers, and every command file they write read back by cmd's rules.
+// Fuzzes the transfers' command lines: arbitrary field texts, choices, boxes and a variable's value
+// through the real handlers, and every command file they write read back by cmd's rules.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -43,6 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fields.setState(CheckBox::EXCLUDE, input.ConsumeIntegralInRange<int16_t>(0, 2));
     for (auto field : {TextField::BDIR, TextField::FNAME, TextField::DBNAME})
         fields.setText(field, input.ConsumeRandomLengthString());
+    // A variable the fields can name as %F%, holding whatever the input has left.
+    rig.shell.environment["F"] = input.ConsumeRemainingBytesAsString();
 
     handler(rig.form, 0);
 

@@ -3,7 +3,6 @@
 
 #include "field_rules.h"
 #include "memory_form.h"
-#include "messages.h"
 
 namespace {
 
@@ -27,14 +26,23 @@ TEST_P(CheckvarsNormalises, TrimsBlanksAndOneFinalBackslash)
 
 INSTANTIATE_TEST_SUITE_P(Texts, CheckvarsNormalises, testing::Values(
     Normalisation{"", false, ""},
-    Normalisation{"   ", true, ""},
-    Normalisation{"\\", true, ""},
-    Normalisation{"  \\  ", true, ""},
+    // What normalisation empties is refused, and stays normalised.
+    Normalisation{"   ", false, ""},
+    Normalisation{"\\", false, ""},
+    Normalisation{"  \\  ", false, ""},
     Normalisation{"C:\\", true, "C:"},
     Normalisation{"C:\\backup\\\\", true, "C:\\backup\\"},
     Normalisation{"  C:\\my backup\\ ", true, "C:\\my backup"},
     Normalisation{"\tdir\t", true, "\tdir\t"},
-    Normalisation{" \tdir \t ", true, "\tdir \t"}));
+    Normalisation{" \tdir \t ", true, "\tdir \t"},
+    // Characters, not bytes: in Shift-JIS the last byte of 表 and ソ is a backslash, of タ a caret
+    // and of ポ a bar; in UTF-8 none of their bytes is ASCII.
+    Normalisation{" C:\\データ\\表\\ ", true, "C:\\データ\\表"},
+    Normalisation{"表", true, "表"},
+    Normalisation{" ソ ", true, "ソ"},
+    Normalisation{"タ ポ\\\\", true, "タ ポ\\"},
+    Normalisation{"C:\\Пётр\\Архив\\", true, "C:\\Пётр\\Архив"},
+    Normalisation{" C:\\José\\Müller 🎉\\ ", true, "C:\\José\\Müller 🎉"}));
 
 struct Key {
     std::string given;
@@ -87,7 +95,8 @@ TEST_P(GetexcludeRules, CheckThenArgument)
     form.setText(TextField::FNAME, c.fname);
 
     EXPECT_EQ(getexclude(form, box, 0), c.check);
-    EXPECT_EQ(box.shown, c.message ? std::vector<std::string>{text::excludeFileMissing}
+    EXPECT_EQ(box.shown, c.message ? std::vector<std::string>{"You need to enter the full path/filename of the "
+                                                              "file containing the list of database(s) to exclude"}
                                    : std::vector<std::string>{});
     EXPECT_EQ(form.text(TextField::FNAME), c.fnameAfter);
     EXPECT_EQ(getexclude(form, box, 1), c.argument);
@@ -96,32 +105,46 @@ TEST_P(GetexcludeRules, CheckThenArgument)
 
 INSTANTIATE_TEST_SUITE_P(Cases, GetexcludeRules, testing::Values(
     Exclude{1, "", "0", true, "", " -e "},
-    Exclude{1, "   ", "-1", false, "", " -e "},
+    Exclude{1, "   ", "0", true, "", " -e "},
+    Exclude{1, " \\ ", "0", true, "", " -e "},
     Exclude{1, " C:\\ex.txt ", "-1", false, "C:\\ex.txt", " -e C:\\ex.txt"},
     Exclude{0, "", "-1", false, "", ""},
     Exclude{0, "  C:\\list\\ ", "-1", false, "C:\\list", ""},
     Exclude{2, "", "-1", false, "", ""},
-    Exclude{-1, "x", "-1", false, "x", ""}));
+    Exclude{-1, "x", "-1", false, "x", ""},
+    Exclude{1, " C:\\データ\\表\\ ", "-1", false, "C:\\データ\\表", " -e C:\\データ\\表"}));
 
-TEST(Getexclude, ArgumentTrimsButKeepsTheBackslashAndLeavesTheField)
+// Without the check first: the argument alone, or a checkval that is neither.
+struct ExcludeAlone {
+    int16_t checkval;
+    std::string fname;
+    std::string result;
+};
+
+class GetexcludeAlone : public testing::TestWithParam<ExcludeAlone> {};
+
+TEST_P(GetexcludeAlone, TrimsForTheArgumentOnlyAndLeavesTheField)
 {
+    const auto& c = GetParam();
     MemoryForm form;
     RecordingMsgBox box;
     form.setState(CheckBox::EXCLUDE, 1);
-    form.setText(TextField::FNAME, " list\\ ");
-    EXPECT_EQ(getexclude(form, box, 1), " -e list\\");
-    EXPECT_EQ(form.text(TextField::FNAME), " list\\ ");
+    form.setText(TextField::FNAME, c.fname);
+    EXPECT_EQ(getexclude(form, box, c.checkval), c.result) << "checkval " << c.checkval;
+    EXPECT_EQ(form.text(TextField::FNAME), c.fname);
+    EXPECT_TRUE(box.shown.empty());
 }
 
-TEST(Getexclude, OtherCheckvalReadsNothing)
+INSTANTIATE_TEST_SUITE_P(Cases, GetexcludeAlone, testing::Values(
+    ExcludeAlone{1, " list\\ ", " -e list\\"},
+    ExcludeAlone{1, " リスト 表 ", " -e リスト 表"},
+    ExcludeAlone{2, " x\\ ", ""}));
+
+TEST(KeyOf, NamesEachFieldAsCheckvarsKnowsIt)
 {
-    MemoryForm form;
-    RecordingMsgBox box;
-    form.setState(CheckBox::EXCLUDE, 1);
-    form.setText(TextField::FNAME, " x\\ ");
-    EXPECT_EQ(getexclude(form, box, 2), "");
-    EXPECT_EQ(form.text(TextField::FNAME), " x\\ ");
-    EXPECT_TRUE(box.shown.empty());
+    EXPECT_EQ(keyOf(TextField::BDIR), "BDIR");
+    EXPECT_EQ(keyOf(TextField::FNAME), "FNAME");
+    EXPECT_EQ(keyOf(TextField::DBNAME), "DBNAME");
 }
 
 TEST(Choices, EachButtonGivesItsPortAndSpeed)

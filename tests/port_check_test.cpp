@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "form_rig.h"
-#include "messages.h"
 #include "port_check.h"
 
 namespace {
@@ -49,11 +48,12 @@ TEST_P(ChkcomOpenFailure, ShowsOneMessageAndTriesNoOtherPort)
 }
 
 INSTANTIATE_TEST_SUITE_P(Numbers, ChkcomOpenFailure, testing::Values(
-    OpenFailure{3, comPortDoesNotExist, std::string("COM4") + text::portDoesNotExist},
-    OpenFailure{0, comPortInUse, std::string("COM1") + text::portInUse},
-    OpenFailure{1, 5, std::string(text::unhandledError) + "5"},
-    OpenFailure{2, 8015, std::string(text::unhandledError) + "8015"},
-    OpenFailure{1, -2147024891L, std::string(text::unhandledError) + "-2147024891"}));
+    OpenFailure{3, comPortDoesNotExist, "COM4: is an invalid port number (doesn't exist?).  Please try again."},
+    OpenFailure{0, comPortInUse,
+                "COM1: is currently in use.  Please check for apps. (Hotsync?) that are using that port and try again."},
+    OpenFailure{1, 5, "Unhandled error #5"},
+    OpenFailure{2, 8015, "Unhandled error #8015"},
+    OpenFailure{1, -2147024891L, "Unhandled error #-2147024891"}));
 
 TEST(Chkcom, NoPortSelectedIsFalseSilentlyAndLeavesTheControlAlone)
 {
@@ -84,7 +84,7 @@ TEST(Chkcom, AFailedCloseStillLeavesThePortClosedForTheNextCheck)
     rig.fields.setSelected(OptionGroup::COMR, 1, true);
     rig.port.failsToCloseOnce(1);
     EXPECT_FALSE(chkcom(rig.form));
-    EXPECT_EQ(rig.msgBox.shown, Messages{std::string(text::unhandledError) + "1"});
+    EXPECT_EQ(rig.msgBox.shown, Messages{"Unhandled error #1"});
     EXPECT_FALSE(rig.port.PortOpen());
 
     rig.msgBox.shown.clear();

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 #include "form_rig.h"
-#include "messages.h"
 #include "transfers.h"
 
 namespace {
@@ -44,6 +44,31 @@ Setup noSpeedChosen()
 Setup portFails(long number)
 {
     return [=](FormRig& rig) { rig.port.failsToOpen(number); };
+}
+
+Setup environment(const std::string& name, const std::string& value)
+{
+    return [=](FormRig& rig) { rig.shell.environment[name] = value; };
+}
+
+Setup workingFolder(const std::string& folder)
+{
+    return [=](FormRig& rig) { rig.shell.folder = folder; };
+}
+
+Setup cannotCarry(const std::string& character)
+{
+    return [=](FormRig& rig) { rig.shell.cannotCarry(character); };
+}
+
+// Install's list, long enough that line 2 ("pilot-xfer -p COM1 -i " and the list) has this many
+// characters.
+std::string installListFor(std::size_t lineLength, const std::string& character = "a")
+{
+    const std::size_t before = std::string("pilot-xfer -p COM1 -i ").size();
+    std::string list;
+    for (std::size_t i = before; i < lineLength; ++i) list += character;
+    return list;
 }
 
 struct CommandCase {
@@ -98,17 +123,12 @@ INSTANTIATE_TEST_SUITE_P(Operations, CommandFile, testing::Values(
     CommandCase{"Purge", Purge_Click, {}, commandFile("9600", "pilot-xfer -p COM1 -P ")},
     CommandCase{"NoSpeedChosen", Fetch_Click, {noSpeedChosen(), typed(TextField::DBNAME, "MemoDB")},
                 commandFile("9600", "pilot-xfer -p COM1 -f MemoDB")},
-    CommandCase{"BlanksOnlyFieldEndsAtFlag", Backup_Click, {typed(TextField::BDIR, "   ")},
-                commandFile("9600", "pilot-xfer -p COM1 -b ")},
     CommandCase{"BackupExcluding", Backup_Click,
                 {ticked(CheckBox::EXCLUDE, 1), typed(TextField::FNAME, " C:\\excl.txt\\ "), directory},
                 commandFile("9600", "pilot-xfer -p COM1 -e C:\\excl.txt -b bk")},
     CommandCase{"UpdateExcluding", Update_Click,
                 {ticked(CheckBox::EXCLUDE, 1), typed(TextField::FNAME, "excl.txt"), directory},
                 commandFile("9600", "pilot-xfer -p COM1 -e excl.txt -u bk")},
-    CommandCase{"SyncExcludingBlanksOnlyName", Sync_Click,
-                {ticked(CheckBox::EXCLUDE, 1), typed(TextField::FNAME, "   "), directory},
-                commandFile("9600", "pilot-xfer -p COM1 -e  -s bk")},
     CommandCase{"BackupExcludeGreyedWritesNoArgument", Backup_Click,
                 {ticked(CheckBox::EXCLUDE, 2), typed(TextField::FNAME, "excl.txt"), directory},
                 commandFile("9600", "pilot-xfer -p COM1 -b bk")},
@@ -121,8 +141,96 @@ INSTANTIATE_TEST_SUITE_P(Operations, CommandFile, testing::Values(
     CommandCase{"QuoteOpenedInExcludeNameSpansField", Backup_Click,
                 {ticked(CheckBox::EXCLUDE, 1), typed(TextField::FNAME, "\"C:\\my files\\excl"),
                  typed(TextField::BDIR, "a&b\" c&d")},
-                commandFile("9600", "pilot-xfer -p COM1 -e \"C:\\my files\\excl -b a&b\" c^&d")}),
+                commandFile("9600", "pilot-xfer -p COM1 -e \"C:\\my files\\excl -b a&b\" c^&d")},
+    // One folder, one argument, in double quotes as the C runtime reads them.
+    CommandCase{"FolderWithBlanksIsQuoted", Backup_Click, {typed(TextField::BDIR, " C:\\My Backups\\ ")},
+                commandFile("9600", "pilot-xfer -p COM1 -b \"C:\\My Backups\"")},
+    CommandCase{"BackslashBeforeTheClosingQuoteIsDoubled", Restore_Click,
+                {typed(TextField::BDIR, "C:\\My Backups\\\\")},
+                commandFile("9600", "pilot-xfer -p COM1 -r \"C:\\My Backups\\\\\"")},
+    CommandCase{"FolderWithBlanksAndOperatorsIsQuotedNotEscaped", Update_Click,
+                {typed(TextField::BDIR, "C:\\Tom & Jerry\\a|b <c> ^d")},
+                commandFile("9600", "pilot-xfer -p COM1 -u \"C:\\Tom & Jerry\\a|b <c> ^d\"")},
+    CommandCase{"FolderWithATabIsQuoted", Sync_Click, {typed(TextField::BDIR, "C:\\a\tb")},
+                commandFile("9600", "pilot-xfer -p COM1 -s \"C:\\a\tb\"")},
+    CommandCase{"FolderWithOperatorsAndNoBlankIsEscaped", Backup_Click, {typed(TextField::BDIR, "C:\\a&b")},
+                commandFile("9600", "pilot-xfer -p COM1 -b C:\\a^&b")},
+    CommandCase{"QuotedFolderStaysAsTyped", Backup_Click, {typed(TextField::BDIR, "\"C:\\My Backups\"")},
+                commandFile("9600", "pilot-xfer -p COM1 -b \"C:\\My Backups\"")},
+    CommandCase{"ExcludeListWithBlanksIsQuoted", Sync_Click,
+                {ticked(CheckBox::EXCLUDE, 1), typed(TextField::FNAME, "C:\\my lists\\skip.txt"), directory},
+                commandFile("9600", "pilot-xfer -p COM1 -e \"C:\\my lists\\skip.txt\" -s bk")},
+    CommandCase{"InstallListWithBlanksStaysAsTyped", Install_Click,
+                {typed(TextField::FNAME, "a.prc \"C:\\My Files\\b.pdb\"")},
+                commandFile("9600", "pilot-xfer -p COM1 -i a.prc \"C:\\My Files\\b.pdb\"")},
+    CommandCase{"MergeListWithBlanksStaysAsTyped", Merge_Click, {typed(TextField::FNAME, "a.pdb b.pdb")},
+                commandFile("9600", "pilot-xfer -p COM1 -m a.pdb b.pdb")},
+    CommandCase{"FetchListWithBlanksStaysAsTyped", Fetch_Click, {typed(TextField::DBNAME, "MemoDB ToDoDB")},
+                commandFile("9600", "pilot-xfer -p COM1 -f MemoDB ToDoDB")},
+    // Variables: expanded here, never by cmd, and then escaped with the rest.
+    CommandCase{"VariableHoldingAnAmpersandAndBlanks", Backup_Click,
+                {environment("BACKUPROOT", "C:\\Users\\Tom & Jerry\\Pilot"), typed(TextField::BDIR, "%BACKUPROOT%")},
+                commandFile("9600", "pilot-xfer -p COM1 -b \"C:\\Users\\Tom & Jerry\\Pilot\"")},
+    CommandCase{"VariableInFolderLooksAtTheExpandedText", Backup_Click,
+                {environment("USERPROFILE", "C:\\Users\\Ana Lima"), typed(TextField::BDIR, "%userprofile%\\Backup")},
+                commandFile("9600", "pilot-xfer -p COM1 -b \"C:\\Users\\Ana Lima\\Backup\"")},
+    CommandCase{"VariableHoldingABar", Delete_Click, {environment("DB", "a|b"), typed(TextField::DBNAME, "%DB% c")},
+                commandFile("9600", "pilot-xfer -p COM1 -d a^|b c")},
+    CommandCase{"VariableHoldingAQuoteKeepsTheQuoteStateTrue", Install_Click,
+                {environment("Q", "\"a"), typed(TextField::FNAME, "%Q% & b\" & c")},
+                commandFile("9600", "pilot-xfer -p COM1 -i \"a & b\" ^& c")},
+    CommandCase{"VariableHoldingAPercentSign", Fetch_Click,
+                {environment("P", "100%USERNAME%"), environment("USERNAME", "x"), typed(TextField::DBNAME, "%P%")},
+                commandFile("9600", "pilot-xfer -p COM1 -f 100%%USERNAME%%")},
+    CommandCase{"CdIsTheWorkingFolder", Backup_Click,
+                {workingFolder("C:\\Pilot & Co"), typed(TextField::BDIR, "%CD%\\backup")},
+                commandFile("9600", "pilot-xfer -p COM1 -b \"C:\\Pilot & Co\\backup\"")},
+    CommandCase{"PilotRateIsTheSpeedOfLineOne", Fetch_Click,
+                {environment("PILOTRATE", "1200"), chosen(OptionGroup::SPEED, 5), typed(TextField::DBNAME, "%PilotRate%")},
+                commandFile("57600", "pilot-xfer -p COM1 -f 57600")},
+    CommandCase{"UnknownVariableArrivesAsTyped", Backup_Click, {typed(TextField::BDIR, "%NOSUCHVAR%\\x")},
+                commandFile("9600", "pilot-xfer -p COM1 -b %%NOSUCHVAR%%\\x")},
+    CommandCase{"TypedDoublePercentArrivesAsTyped", Install_Click,
+                {environment("PATH", "C:\\bin"), typed(TextField::FNAME, "100%% %%PATH%% 50% off")},
+                commandFile("9600", "pilot-xfer -p COM1 -i 100%%%% %%%%PATH%%%% 50%% off")},
+    CommandCase{"SubstringReferenceIsNoVariable", Install_Click,
+                {environment("PATH", "C:\\bin"), typed(TextField::FNAME, "%PATH:~0,3% %1 %PATH%")},
+                commandFile("9600", "pilot-xfer -p COM1 -i %%PATH:~0,3%% %%1 C:\\bin")},
+    // Characters, not bytes: no trail byte of a legacy code page is taken for an operator.
+    CommandCase{"JapaneseFolderWithBlanks", Backup_Click, {typed(TextField::BDIR, "C:\\データ\\表 ソ\\")},
+                commandFile("9600", "pilot-xfer -p COM1 -b \"C:\\データ\\表 ソ\"")},
+    CommandCase{"JapaneseDatabaseNames", Delete_Click, {typed(TextField::DBNAME, "ポケット タ&表")},
+                commandFile("9600", "pilot-xfer -p COM1 -d ポケット タ^&表")},
+    CommandCase{"CyrillicAccentedAndEmoji", Install_Click, {typed(TextField::FNAME, "Пётр.prc Straße.pdb José🎉|x")},
+                commandFile("9600", "pilot-xfer -p COM1 -i Пётр.prc Straße.pdb José🎉^|x")},
+    // The limit is in characters as the interpreter reads them.
+    CommandCase{"LineAtTheLimit", Install_Click, {typed(TextField::FNAME, installListFor(8191))},
+                commandFile("9600", "pilot-xfer -p COM1 -i " + installListFor(8191))},
+    CommandCase{"LineAtTheLimitInTwoByteCharacters", Install_Click, {typed(TextField::FNAME, installListFor(8191, "é"))},
+                commandFile("9600", "pilot-xfer -p COM1 -i " + installListFor(8191, "é"))}),
     [](const testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
+
+struct NamedOperation {
+    Handler handler;
+    std::string name;
+};
+
+class OperationName : public testing::TestWithParam<NamedOperation> {};
+
+TEST_P(OperationName, IsGivenToTheShellWithTheStart)
+{
+    FormRig rig;
+    for (auto field : {TextField::BDIR, TextField::FNAME, TextField::DBNAME}) rig.fields.setText(field, "x");
+    GetParam().handler(rig.form, 0);
+    EXPECT_EQ(rig.shell.operations, std::vector<std::string>{GetParam().name});
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, OperationName, testing::Values(
+    NamedOperation{Backup_Click, "Backup"}, NamedOperation{Restore_Click, "Restore"},
+    NamedOperation{Update_Click, "Update"}, NamedOperation{Sync_Click, "Sync"},
+    NamedOperation{Fetch_Click, "Fetch"}, NamedOperation{Merge_Click, "Merge"},
+    NamedOperation{Install_Click, "Install"}, NamedOperation{Delete_Click, "Delete"},
+    NamedOperation{List_Click, "List"}, NamedOperation{Purge_Click, "Purge"}));
 
 struct RefusalCase {
     const char* name;
@@ -130,6 +238,7 @@ struct RefusalCase {
     std::vector<Setup> setup;
     std::string message;
     bool probesPort;
+    std::map<TextField, std::string> normalised = {};  // what the checks made of a field; others stay as typed
 };
 
 void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
@@ -141,8 +250,12 @@ TEST_P(Refusal, ShowsOneMessageWritesNothingAndStopsBeforeLaterChecks)
     const auto& c = GetParam();
     FormRig rig;
     for (const auto& step : c.setup) step(rig);
-    const auto before = [&](TextField f) { return rig.fields.text(f); };
-    const std::vector<std::string> typedTexts{before(TextField::BDIR), before(TextField::FNAME), before(TextField::DBNAME)};
+    const auto before = [&](TextField f) {
+        const auto made = c.normalised.find(f);
+        return made == c.normalised.end() ? rig.fields.text(f) : made->second;
+    };
+    const std::vector<std::string> expectedTexts{before(TextField::BDIR), before(TextField::FNAME),
+                                                 before(TextField::DBNAME)};
 
     c.handler(rig.form, 0);
 
@@ -151,33 +264,80 @@ TEST_P(Refusal, ShowsOneMessageWritesNothingAndStopsBeforeLaterChecks)
     EXPECT_EQ(!rig.port.calls.empty(), c.probesPort);
     EXPECT_EQ((std::vector<std::string>{rig.fields.text(TextField::BDIR), rig.fields.text(TextField::FNAME),
                                         rig.fields.text(TextField::DBNAME)}),
-              typedTexts)
+              expectedTexts)
         << "a refusal changed a field";
 }
 
-const std::string missingPort = std::string("COM1") + text::portDoesNotExist;
+const std::string missingPort = "COM1: is an invalid port number (doesn't exist?).  Please try again.";
+const std::string excludeMissing =
+    "You need to enter the full path/filename of the file containing the list of database(s) to exclude";
 const Setup untrimmedDirectory = typed(TextField::BDIR, " dir\\ ");
+const std::string lineTooLong =
+    "The pilot-xfer command would be longer than the 8191 characters that the command interpreter reads of "
+    "one line. Please shorten the text in the fields and try again.";
+
+std::string cannotPass(const std::string& label)
+{
+    return "The text in \"" + label +
+           "\" holds a character that this system's code page cannot pass to pilot-xfer. Please change it and "
+           "try again.";
+}
 
 INSTANTIATE_TEST_SUITE_P(Checks, Refusal, testing::Values(
-    RefusalCase{"BackupNoDirectory", Backup_Click, {}, text::needBackupDirectory, true},
-    RefusalCase{"RestoreNoDirectory", Restore_Click, {}, text::needRestoreDirectory, true},
-    RefusalCase{"UpdateNoDirectory", Update_Click, {}, text::needUpdateDirectory, true},
-    RefusalCase{"SyncNoDirectory", Sync_Click, {}, text::needSyncDirectory, true},
-    RefusalCase{"FetchNoDatabase", Fetch_Click, {typed(TextField::FNAME, "x")}, text::needFetchDatabase, true},
-    RefusalCase{"MergeNoFile", Merge_Click, {typed(TextField::DBNAME, "x")}, text::needMergeFiles, true},
-    RefusalCase{"InstallNoFile", Install_Click, {typed(TextField::BDIR, "x")}, text::needInstallFiles, true},
-    RefusalCase{"DeleteNoDatabase", Delete_Click, {typed(TextField::FNAME, "x")}, text::needDeleteDatabase, true},
+    RefusalCase{"BackupNoDirectory", Backup_Click, {}, "You need to enter a \"backup to\" directory", true},
+    RefusalCase{"RestoreNoDirectory", Restore_Click, {}, "You need to enter a \"restore from\" directory", true},
+    RefusalCase{"UpdateNoDirectory", Update_Click, {}, "You need to enter an \"update with\" directory", true},
+    RefusalCase{"SyncNoDirectory", Sync_Click, {}, "You need to enter a \"sync to\" directory", true},
+    RefusalCase{"FetchNoDatabase", Fetch_Click, {typed(TextField::FNAME, "x")},
+                "You need to enter name of the database to get (fetch) from the Pilot", true},
+    RefusalCase{"MergeNoFile", Merge_Click, {typed(TextField::DBNAME, "x")},
+                "You need to enter name(s) of the file containing records to be merged", true},
+    RefusalCase{"InstallNoFile", Install_Click, {typed(TextField::BDIR, "x")},
+                "You need to enter full path/filename(s) to install (separate multiple filenames with spaces)", true},
+    RefusalCase{"DeleteNoDatabase", Delete_Click, {typed(TextField::FNAME, "x")},
+                "You need to enter name(s) of the database to delete", true},
     RefusalCase{"BackupExcludeNameMissingProbesNoPort", Backup_Click,
-                {ticked(CheckBox::EXCLUDE, 1), untrimmedDirectory}, text::excludeFileMissing, false},
+                {ticked(CheckBox::EXCLUDE, 1), untrimmedDirectory}, excludeMissing, false},
     RefusalCase{"UpdateExcludeNameMissingProbesNoPort", Update_Click,
-                {ticked(CheckBox::EXCLUDE, 1), untrimmedDirectory}, text::excludeFileMissing, false},
+                {ticked(CheckBox::EXCLUDE, 1), untrimmedDirectory}, excludeMissing, false},
     RefusalCase{"SyncExcludeNameMissingProbesNoPort", Sync_Click,
-                {ticked(CheckBox::EXCLUDE, 1), untrimmedDirectory}, text::excludeFileMissing, false},
+                {ticked(CheckBox::EXCLUDE, 1), untrimmedDirectory}, excludeMissing, false},
     RefusalCase{"BackupPortRefusedLeavesDirectoryUntrimmed", Backup_Click,
                 {portFails(comPortDoesNotExist), untrimmedDirectory}, missingPort, true},
     RefusalCase{"InstallPortRefusedLeavesFilesUntrimmed", Install_Click,
                 {portFails(comPortDoesNotExist), typed(TextField::FNAME, " a.prc ")}, missingPort, true},
-    RefusalCase{"PurgePortRefused", Purge_Click, {portFails(comPortDoesNotExist)}, missingPort, true}),
+    RefusalCase{"PurgePortRefused", Purge_Click, {portFails(comPortDoesNotExist)}, missingPort, true},
+    // What normalisation leaves empty is refused like an empty field, and stays normalised.
+    RefusalCase{"BackupBlanksOnlyDirectory", Backup_Click, {typed(TextField::BDIR, "   ")},
+                "You need to enter a \"backup to\" directory", true, {{TextField::BDIR, ""}}},
+    RefusalCase{"DeleteLoneBackslash", Delete_Click, {typed(TextField::DBNAME, "  \\  ")},
+                "You need to enter name(s) of the database to delete", true, {{TextField::DBNAME, ""}}},
+    RefusalCase{"InstallLoneBackslash", Install_Click, {typed(TextField::FNAME, "\\")},
+                "You need to enter full path/filename(s) to install (separate multiple filenames with spaces)", true,
+                {{TextField::FNAME, ""}}},
+    RefusalCase{"SyncExcludeListOfBlanksProbesNoPort", Sync_Click,
+                {ticked(CheckBox::EXCLUDE, 1), typed(TextField::FNAME, "   "), untrimmedDirectory}, excludeMissing,
+                false, {{TextField::FNAME, ""}}},
+    // After every existing check: what the code pages cannot carry, then the length.
+    RefusalCase{"DirectoryTheCodePageCannotCarry", Backup_Click,
+                {cannotCarry("€"), typed(TextField::BDIR, "C:\\Kosten €")},
+                cannotPass("Backup/Restore/Update/Sync Directory"), true},
+    RefusalCase{"ExcludeListTheCodePageCannotCarry", Update_Click,
+                {cannotCarry("表"), ticked(CheckBox::EXCLUDE, 1), typed(TextField::FNAME, "表.txt"),
+                 typed(TextField::BDIR, "C:\\表")},
+                cannotPass("File Name(s)"), true},
+    RefusalCase{"DatabaseTheCodePageCannotCarry", Fetch_Click, {cannotCarry("Ж"), typed(TextField::DBNAME, "Жук")},
+                cannotPass("DB Name(s)"), true},
+    RefusalCase{"VariableValueTheCodePageCannotCarry", Merge_Click,
+                {cannotCarry("€"), environment("PRICES", "C:\\€"), typed(TextField::FNAME, "%PRICES%\\a.pdb")},
+                cannotPass("File Name(s)"), true},
+    RefusalCase{"CodePageCheckComesAfterTheFieldCheck", Backup_Click, {cannotCarry("€"), typed(TextField::FNAME, "€")},
+                "You need to enter a \"backup to\" directory", true},
+    RefusalCase{"LinePastTheLimit", Install_Click, {typed(TextField::FNAME, installListFor(8192))}, lineTooLong, true},
+    RefusalCase{"LinePastTheLimitOnceEscaped", Install_Click, {typed(TextField::FNAME, installListFor(8190) + "&")},
+                lineTooLong, true},
+    RefusalCase{"LinePastTheLimitOnceExpanded", Install_Click,
+                {environment("LONG", installListFor(8192)), typed(TextField::FNAME, "%LONG%")}, lineTooLong, true}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 // The port check refuses a group with no port chosen without a word, so the transfer does not start.
@@ -198,7 +358,7 @@ TEST(Transfer, TaskZeroShowsItsMessageActivatesNothingAndReleasesTheFile)
     FormRig rig;
     rig.shell.startReturns(0);
     Purge_Click(rig.form, 0);
-    EXPECT_EQ(rig.msgBox.shown, std::vector<std::string>{text::cannotCreateShell});
+    EXPECT_EQ(rig.msgBox.shown, std::vector<std::string>{"Error creating task!  Operation Aborted, can't create shell!"});
     EXPECT_EQ(rig.shell.events, (Events{ShellEvent::write(commandFile("9600", "pilot-xfer -p COM1 -P ")),
                                         ShellEvent::start(path), ShellEvent::release(path, 0)}));
 }
@@ -230,6 +390,17 @@ TEST_P(ShellFailure, GoesToTheCallerWithTheFileReleasedOnceWritten)
     EXPECT_TRUE(rig.msgBox.shown.empty());
 }
 
+TEST(Transfer, ACommandFileThatCannotBeWrittenIsNamedWithItsFolder)
+{
+    FormRig rig;
+    rig.shell.fails(ShellEvent::Kind::Write,
+                    CommandFileFailure(Failure(5, "Access is denied."), "p$xfer~.bat", "C:\\Pilot Work"));
+    Purge_Click(rig.form, 0);
+    EXPECT_EQ(rig.msgBox.shown, std::vector<std::string>{"The command file p$xfer~.bat cannot be written in "
+                                                         "C:\\Pilot Work: Error 5: Access is denied."});
+    EXPECT_EQ(rig.shell.events, Events{ShellEvent::write(commandFile("9600", "pilot-xfer -p COM1 -P "))});
+}
+
 INSTANTIATE_TEST_SUITE_P(Steps, ShellFailure, testing::Values(
     ShellFailureCase{"Write", ShellEvent::Kind::Write, {}},
     ShellFailureCase{"Start", ShellEvent::Kind::Start, {ShellEvent::start(path), ShellEvent::release(path, 0)}},
@@ -259,22 +430,42 @@ INSTANTIATE_TEST_SUITE_P(Texts, Escape, testing::Values(
     EscapeCase{"-e \"excl name -b dir&x\" y&z", "-e \"excl name -b dir&x\" y^&z"},
     EscapeCase{"\"never closed & so on", "\"never closed & so on"},
     EscapeCase{"^\"&", "^^\"&"},
-    // Variables stay references; no other percent sign can start an expansion.
-    EscapeCase{"%USERPROFILE%\\backup", "%USERPROFILE%\\backup"},
-    EscapeCase{"%my dir%&x", "%my dir%^&x"},
-    EscapeCase{"\"%APPDATA%\\a&b\"", "\"%APPDATA%\\a&b\""},
-    EscapeCase{"100%%", "100%%"},
+    // Variables were expanded before: every percent sign left is doubled, inside quotes too.
+    EscapeCase{"%USERPROFILE%\\backup", "%%USERPROFILE%%\\backup"},
+    EscapeCase{"\"%APPDATA%\\a&b\"", "\"%%APPDATA%%\\a&b\""},
+    EscapeCase{"100%%", "100%%%%"},
     EscapeCase{"50% off", "50%% off"},
     EscapeCase{"%1 %* %~dp0", "%%1 %%* %%~dp0"},
-    EscapeCase{"%PATH:~0,3%", "%%PATH:~0,3%%"},
     EscapeCase{"%COMSPEC:m=\"% & calc", "%%COMSPEC:m=\"%% & calc"},
-    EscapeCase{"%\"%&calc", "%%\"%%&calc"},
     EscapeCase{"%a&b%", "%%a^&b%%"},
+    // Characters, not bytes: UTF-8 has no ASCII byte inside a character.
+    EscapeCase{"C:\\データ\\表^ポ|", "C:\\データ\\表^^ポ^|"},
+    EscapeCase{"\"Пётр & José\" 🎉&", "\"Пётр & José\" 🎉^&"},
     // Line breaks and what cmd reads as one become blanks.
     EscapeCase{"a\r\nb", "a  b"},
     EscapeCase{"a\n& del x", "a ^& del x"},
     EscapeCase{"a\rb\x1a" "c", "a b c"},
     EscapeCase{std::string("a\0b", 3), "a b"},
     EscapeCase{"\"a\nb\"", "\"a b\""}));
+
+struct FailedRun {
+    std::string operation;
+    unsigned long status;
+    std::string message;
+};
+
+class FailedTransfer : public testing::TestWithParam<FailedRun> {};
+
+TEST_P(FailedTransfer, NamesTheOperationAndWhatWentWrong)
+{
+    EXPECT_EQ(failedTransferMessage(GetParam().operation, GetParam().status), GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Statuses, FailedTransfer, testing::Values(
+    FailedRun{"Backup", 3, "Backup failed: pilot-xfer ended with status 3."},
+    FailedRun{"List", 1, "List failed: pilot-xfer ended with status 1."},
+    FailedRun{"Sync", 3221225477ul, "Sync failed: pilot-xfer ended with status 3221225477."},
+    FailedRun{"Install", 9009,
+              "Install failed: pilot-xfer was not found. It is looked for in the current folder, then on the PATH."}));
 
 }  // namespace

@@ -1,10 +1,17 @@
-// Finds and raises the console window of a process started in a new console.
 #include "console_window.h"
 
 namespace {
 
 constexpr DWORD consoleWaitMs = 500;
 constexpr DWORD retryMs = 10;
+
+// While this program is attached to another console, that console's Ctrl+C, Ctrl+Break and close
+// events reach it too, and the default handler would end it. A window program has no console of its
+// own whose events it could miss.
+BOOL WINAPI ignoreConsoleEvent(DWORD)
+{
+    return TRUE;
+}
 
 // The window belongs to the console host, not to the process, so no window enumeration by process
 // finds it; attaching to the process's console names it, on Windows and on Wine alike.
@@ -26,6 +33,8 @@ HWND attachedConsoleWindow(DWORD processId, bool& keepTrying)
 
 HWND consoleWindowOf(DWORD processId)
 {
+    static const bool ignoring = SetConsoleCtrlHandler(ignoreConsoleEvent, TRUE) != FALSE;
+    if (!ignoring) return nullptr;
     HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, processId);
     if (!process) return nullptr;
     HWND window = nullptr;

@@ -1,3 +1,4 @@
+// The wait posts to the message-only window, whose message runs the callback.
 #include "process_end_watch.h"
 
 #include <utility>
@@ -38,6 +39,11 @@ HANDLE ProcessEndWatch::watch(HANDLE process)
     if (!RegisterWaitForSingleObject(&wait, process, processEnded, handle(), INFINITE, WT_EXECUTEONLYONCE))
         return nullptr;
     return wait;
+}
+
+void ProcessEndWatch::notify()
+{
+    processEnded(handle(), FALSE);
 }
 
 void ProcessEndWatch::unwatch(HANDLE wait)

@@ -17,6 +17,9 @@ public:
     // unwatch, or nullptr when no wait could be registered.
     HANDLE watch(HANDLE process);
 
+    // Calls onEnded on the window thread from its message loop, as if a process had ended.
+    void notify();
+
     // Ends a wait; returns once its callback, if running, has finished.
     static void unwatch(HANDLE wait);
 

@@ -1,4 +1,3 @@
-// The serial-port control on Win32: opens and closes COMn through the device namespace.
 #include "serial_port_win32.h"
 
 #include <string>
@@ -8,9 +7,9 @@
 namespace {
 
 // Plain "COMn" names only COM1 to COM9; the device namespace names every port.
-std::string deviceName(int16_t port)
+std::wstring deviceName(int16_t port)
 {
-    return "\\\\.\\COM" + std::to_string(port);
+    return L"\\\\.\\COM" + std::to_wstring(port);
 }
 
 // A name can open without a serial port behind it (Wine opens a port mapped to a missing device);
@@ -61,8 +60,8 @@ void SerialPortWin32::PortOpen(bool open)
 void SerialPortWin32::open()
 {
     if (PortOpen()) return;
-    const std::string name = deviceName(port_);
-    HANDLE handle = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    const std::wstring name = deviceName(port_);
+    HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         throw Failure(portFailureNumber(error), win32ErrorText(error));

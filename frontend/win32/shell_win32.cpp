@@ -1,9 +1,19 @@
-// The command interpreter that runs a transfer's command file on Win32, and that file's lifetime.
+// The shared name is claimed with a named object derived from the file's full path: it exists while
+// the instance that wrote the file holds it, and while the interpreter holds the copy it is given,
+// so a killed instance's claim lasts exactly as long as its interpreter runs.
 #include "shell_win32.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cwchar>
+#include <exception>
+#include <utility>
 
+#include "code_page.h"
 #include "console_window.h"
+#include "file_handle.h"
+#include "system_strings.h"
+#include "transfers.h"
 #include "win32_failure.h"
 
 namespace {
@@ -15,74 +25,105 @@ constexpr int ownNamesTried = 1000;
 // interpreter this long (less if it ends sooner); cmd reads both lines within a fraction of it.
 constexpr ULONGLONG readingGraceMs = 1000;
 
-std::string fullPathOf(const std::string& name)
+std::wstring fullPathOf(const std::string& name)
 {
-    char buffer[MAX_PATH * 4];
-    const DWORD length = GetFullPathNameA(name.c_str(), sizeof buffer, buffer, nullptr);
-    if (length == 0 || length >= sizeof buffer) throw win32Failure(length == 0 ? GetLastError() : ERROR_FILENAME_EXCED_RANGE);
-    return std::string(buffer, length);
+    return fullPath(widen(name));
 }
 
-// The same file whatever letter case the two paths were formed with.
-bool samePath(const std::string& a, const std::string& b)
+// Object names are limited in length and may hold no backslash: the path goes in as a hash of its
+// upper-case form, since the file system ignores case.
+std::wstring markName(const std::wstring& fullPath)
 {
-    return lstrcmpiA(a.c_str(), b.c_str()) == 0;
+    std::wstring upper = fullPath;
+    CharUpperBuffW(upper.data(), static_cast<DWORD>(upper.size()));
+    std::uint64_t hash = 14695981039346656037ull;
+    for (wchar_t c : upper) {
+        hash ^= static_cast<std::uint16_t>(c);
+        hash *= 1099511628211ull;
+    }
+    wchar_t digits[17];
+    std::swprintf(digits, 17, L"%016llx", static_cast<unsigned long long>(hash));
+    return L"Local\\Dovra-command-file-" + std::wstring(digits);
 }
 
-void writeAll(HANDLE file, const std::string& content)
+// The claim on a name, or nullptr when another claim on it exists (or none can be made).
+HANDLE claim(const std::wstring& fullPath)
 {
-    DWORD written = 0;
-    if (!WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr))
-        throw win32Failure(GetLastError());
-    if (written != content.size()) throw win32Failure(ERROR_WRITE_FAULT);
+    HANDLE mark = CreateMutexW(nullptr, FALSE, markName(fullPath).c_str());
+    if (mark && GetLastError() == ERROR_ALREADY_EXISTS) {
+        CloseHandle(mark);
+        return nullptr;
+    }
+    return mark;
 }
 
 // Writes exactly these bytes; a file that could not be written whole is not left behind.
 void writeFile(const std::string& name, const std::string& content, DWORD disposition)
 {
-    HANDLE file = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) throw win32Failure(GetLastError());
-    try {
-        writeAll(file, content);
-    } catch (const Failure&) {
-        CloseHandle(file);
-        DeleteFileA(name.c_str());
-        throw;
+    const std::wstring wideName = widen(name);
+    std::exception_ptr failed;
+    {
+        // A file that does not open is not ours to delete.
+        FileHandle file(
+            CreateFileW(wideName.c_str(), GENERIC_WRITE, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
+        try {
+            writeAll(file.get(), content);
+            file.close();
+        } catch (const Failure&) {
+            failed = std::current_exception();
+        }
     }
-    if (!CloseHandle(file)) {
-        const DWORD error = GetLastError();
-        DeleteFileA(name.c_str());
-        throw win32Failure(error);
-    }
+    if (!failed) return;
+    DeleteFileW(wideName.c_str());
+    std::rethrow_exception(failed);
 }
 
-void deleteCommandFile(const std::string& fullPath)
+void deleteCommandFile(const std::wstring& fullPath)
 {
-    if (DeleteFileA(fullPath.c_str())) return;
+    if (DeleteFileW(fullPath.c_str())) return;
     const DWORD error = GetLastError();
     if (error != ERROR_FILE_NOT_FOUND) throw win32Failure(error);
 }
 
-std::string interpreterPath()
+std::wstring interpreterPath()
 {
-    char buffer[MAX_PATH * 4];
-    const DWORD length = GetEnvironmentVariableA("ComSpec", buffer, sizeof buffer);
-    if (length > 0 && length < sizeof buffer) return std::string(buffer, length);
-    const UINT systemLength = GetSystemDirectoryA(buffer, MAX_PATH);
-    return std::string(buffer, systemLength) + "\\cmd.exe";
+    const auto comSpec = environmentVariable(L"ComSpec");
+    if (comSpec && !comSpec->empty()) return *comSpec;
+    wchar_t buffer[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(buffer, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) throw win32Failure(length == 0 ? GetLastError() : ERROR_FILENAME_EXCED_RANGE);
+    return std::wstring(buffer, length) + L"\\cmd.exe";
 }
 
-// /s takes off the outer pair of quotes and keeps the rest as it stands, so the inner pair quotes
-// the name whatever it holds.
-std::string commandLineFor(const std::string& interpreter, const std::string& name)
+// The interpreter holds a copy of the claim until it ends, even if this program ends first.
+void handOver(HANDLE mark, HANDLE process)
 {
-    return "\"" + interpreter + "\" /s /c \"\"" + name + "\"\"";
+    HANDLE copy = nullptr;
+    if (mark) DuplicateHandle(GetCurrentProcess(), mark, process, &copy, 0, FALSE, DUPLICATE_SAME_ACCESS);
+}
+
+// A nested message loop that has seen WM_QUIT posts it again for the loops around it.
+bool threadIsQuitting()
+{
+    MSG message;
+    return PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != 0;
 }
 
 }  // namespace
 
-ShellWin32::ShellWin32()
-    : watch_([this] { removeFinished(); })
+// /s takes off the outer pair of quotes and keeps the rest as it stands, so the inner pair quotes
+// the name whatever it holds.
+std::wstring interpreterCommandLine(const std::wstring& interpreter, const std::wstring& name)
+{
+    return L"\"" + interpreter + L"\" /d /v:off /s /c \"\"" + name + L"\"\"";
+}
+
+ShellWin32::ShellWin32(FailedRunReport onFailedRun)
+    : onFailedRun_(std::move(onFailedRun)),
+      watch_([this] {
+          removeFinished();
+          showReports();
+      })
 {
 }
 
@@ -96,38 +137,73 @@ ShellWin32::~ShellWin32()
             const ULONGLONG age = GetTickCount64() - file.startedAt;
             if (age < readingGraceMs) WaitForSingleObject(file.process, static_cast<DWORD>(readingGraceMs - age));
         }
-        DeleteFileA(file.fullPath.c_str());
+        DeleteFileW(file.fullPath.c_str());
         forget(file);
     }
+}
+
+std::optional<std::string> ShellWin32::environmentVariable(const std::string& name) const
+{
+    const auto value = ::environmentVariable(widen(name));
+    if (!value) return std::nullopt;
+    return narrow(*value);
+}
+
+std::string ShellWin32::workingFolder() const
+{
+    return narrow(currentDirectory());
+}
+
+std::optional<std::size_t> ShellWin32::lengthAsRead(const std::string& text) const
+{
+    if (!toCodePage(CP_ACP, text)) return std::nullopt;
+    const auto oem = toCodePage(CP_OEMCP, text);
+    if (!oem) return std::nullopt;
+    return oem->size();
 }
 
 std::string ShellWin32::writeCommandFile(const std::string& content)
 {
     removeFinished();
-    const bool sharedBusy = readByRunningInterpreter(fullPathOf(sharedName));
-    CommandFile file = sharedBusy ? writeOwn(content) : writeShared(content);
-    files_.push_back(file);
-    return file.name;
+    std::string tried = sharedName;
+    try {
+        const auto oemContent = toCodePage(CP_OEMCP, content);
+        if (!oemContent) throw win32Failure(ERROR_NO_UNICODE_TRANSLATION);
+        std::optional<CommandFile> file = writeShared(*oemContent);
+        if (!file) file = writeOwn(*oemContent, tried);
+        files_.push_back(*file);
+        return file->name;
+    } catch (const Failure& failure) {
+        throw CommandFileFailure(failure, tried, narrow(currentDirectory()));
+    }
 }
 
-ShellWin32::CommandFile ShellWin32::writeShared(const std::string& content)
+// Nothing when the shared name is someone else's just now.
+std::optional<ShellWin32::CommandFile> ShellWin32::writeShared(const std::string& oemContent)
 {
-    CommandFile file{sharedName, fullPathOf(sharedName)};
-    // A file written earlier and never started is simply written anew.
-    files_.remove_if([&](const CommandFile& old) { return !old.process && samePath(old.fullPath, file.fullPath); });
-    writeFile(file.name, content, CREATE_ALWAYS);
+    CommandFile file = named(sharedName);
+    file.mark = claim(file.fullPath);
+    if (!file.mark) return std::nullopt;
+    try {
+        writeFile(file.name, oemContent, CREATE_ALWAYS);
+    } catch (const Failure& failure) {
+        CloseHandle(file.mark);
+        // Held open by an interpreter that no claim tells of, such as an earlier version's.
+        if (failure.number() == ERROR_SHARING_VIOLATION) return std::nullopt;
+        throw;
+    }
     return file;
 }
 
-// A name of its own, never one that exists: whatever holds it may be somebody's file.
-ShellWin32::CommandFile ShellWin32::writeOwn(const std::string& content)
+// A name of its own, never one that exists: whatever holds it may be somebody's file. `tried` is
+// the name last tried.
+ShellWin32::CommandFile ShellWin32::writeOwn(const std::string& oemContent, std::string& tried)
 {
     for (int number = 2; number < 2 + ownNamesTried; ++number) {
-        const std::string name = "p$xfer~." + std::to_string(number) + ".bat";
-        CommandFile file{name, fullPathOf(name)};
+        tried = "p$xfer~." + std::to_string(number) + ".bat";
         try {
-            writeFile(file.name, content, CREATE_NEW);
-            return file;
+            writeFile(tried, oemContent, CREATE_NEW);
+            return named(tried);
         } catch (const Failure& failure) {
             if (failure.number() != ERROR_FILE_EXISTS && failure.number() != ERROR_ALREADY_EXISTS) throw;
         }
@@ -135,28 +211,24 @@ ShellWin32::CommandFile ShellWin32::writeOwn(const std::string& content)
     throw win32Failure(ERROR_FILE_EXISTS);
 }
 
-bool ShellWin32::readByRunningInterpreter(const std::string& fullPath) const
+TaskId ShellWin32::start(const std::string& path, const std::string& operation)
 {
-    return std::any_of(files_.begin(), files_.end(),
-                       [&](const CommandFile& file) { return file.process && samePath(file.fullPath, fullPath); });
-}
+    auto file = find(path, 0);
+    if (file == files_.end()) file = files_.insert(files_.end(), named(path));
+    file->operation = operation;
 
-TaskId ShellWin32::start(const std::string& path)
-{
-    auto file = unstarted(path);
-    if (file == files_.end()) file = files_.insert(files_.end(), CommandFile{path, fullPathOf(path)});
-
-    const std::string interpreter = interpreterPath();
-    std::string commandLine = commandLineFor(interpreter, path);
-    STARTUPINFOA startup{};
+    const std::wstring interpreter = interpreterPath();
+    std::wstring commandLine = interpreterCommandLine(interpreter, widen(path));
+    STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = SW_SHOWMAXIMIZED;
     PROCESS_INFORMATION started{};
-    if (!CreateProcessA(interpreter.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE, nullptr,
+    if (!CreateProcessW(interpreter.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE, nullptr,
                         nullptr, &startup, &started))
         return 0;
     CloseHandle(started.hThread);
+    handOver(file->mark, started.hProcess);
     file->process = started.hProcess;
     file->task = started.dwProcessId;
     file->startedAt = GetTickCount64();
@@ -175,9 +247,17 @@ void ShellWin32::release(const std::string& path, TaskId task)
 {
     auto file = find(path, task);
     // Not one of ours: nothing of ours reads it.
-    if (file == files_.end()) file = files_.insert(files_.end(), CommandFile{path, fullPathOf(path)});
+    if (file == files_.end()) file = files_.insert(files_.end(), named(path));
     file->released = true;
     if (finished(*file)) remove(file);
+}
+
+ShellWin32::CommandFile ShellWin32::named(const std::string& name)
+{
+    CommandFile file;
+    file.name = name;
+    file.fullPath = fullPathOf(name);
+    return file;
 }
 
 ShellWin32::Files::iterator ShellWin32::find(const std::string& name, TaskId task)
@@ -185,11 +265,6 @@ ShellWin32::Files::iterator ShellWin32::find(const std::string& name, TaskId tas
     return std::find_if(files_.begin(), files_.end(), [&](const CommandFile& file) {
         return !file.released && file.task == task && file.name == name;
     });
-}
-
-ShellWin32::Files::iterator ShellWin32::unstarted(const std::string& name)
-{
-    return find(name, 0);
 }
 
 bool ShellWin32::finished(const CommandFile& file)
@@ -200,6 +275,7 @@ bool ShellWin32::finished(const CommandFile& file)
 // Raises when the file cannot be deleted, and then keeps it for another try.
 void ShellWin32::remove(Files::iterator file)
 {
+    noteEnd(*file);
     deleteCommandFile(file->fullPath);
     forget(*file);
     files_.erase(file);
@@ -211,6 +287,7 @@ void ShellWin32::removeFinished()
 {
     for (auto file = files_.begin(); file != files_.end();) {
         auto next = std::next(file);
+        if (finished(*file)) noteEnd(*file);
         if (file->released && finished(*file)) {
             try {
                 remove(file);
@@ -221,10 +298,41 @@ void ShellWin32::removeFinished()
     }
 }
 
+// The report waits for the message loop, so that no transfer's handler is interrupted by it.
+void ShellWin32::noteEnd(CommandFile& file)
+{
+    if (!file.process || file.ended) return;
+    file.ended = true;
+    DWORD status = 0;
+    if (!GetExitCodeProcess(file.process, &status) || status == 0) return;
+    reports_.push_back(failedTransferMessage(file.operation, status));
+    watch_.notify();
+}
+
+// A report shows a modal box, whose loop may bring the end of another interpreter: that report waits
+// in the queue until this one's call has returned.
+void ShellWin32::showReports()
+{
+    if (reporting_) return;
+    reporting_ = true;
+    while (!reports_.empty() && !threadIsQuitting()) {
+        const std::string message = reports_.front();
+        reports_.pop_front();
+        try {
+            onFailedRun_(message);
+        } catch (const Failure&) {
+            // A box that cannot be shown leaves nothing else to tell the user with.
+        }
+    }
+    reporting_ = false;
+}
+
 void ShellWin32::forget(CommandFile& file)
 {
     if (file.wait) ProcessEndWatch::unwatch(file.wait);
     if (file.process) CloseHandle(file.process);
+    if (file.mark) CloseHandle(file.mark);
     file.wait = nullptr;
     file.process = nullptr;
+    file.mark = nullptr;
 }

@@ -1,7 +1,12 @@
-// A shell for tests: records every command file written, start, activation and release in order.
+// A shell for tests: records every command file written, start, activation and release in order,
+// with an environment and a code page of the test's choice.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
+#include <exception>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -41,6 +46,16 @@ inline void PrintTo(const ShellEvent& event, std::ostream* out)
     *out << ")";
 }
 
+// Variable names in any letter case, as the system's environment has them.
+struct CaseBlindLess {
+    bool operator()(const std::string& a, const std::string& b) const
+    {
+        const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                            [&](char x, char y) { return upper(x) < upper(y); });
+    }
+};
+
 class FakeShell : public Shell {
 public:
     static constexpr const char* commandFilePath = "p$xfer~.bat";
@@ -48,16 +63,42 @@ public:
     // The task id every later start returns; 0 means nothing was started.
     void startReturns(TaskId task) { task_ = task; }
 
-    // The step raises this failure, after it was recorded, every time until told otherwise.
-    void fails(ShellEvent::Kind step, const Failure& failure) { failures_.insert_or_assign(step, failure); }
+    // The step raises this failure (a Failure or one derived from it), after it was recorded, every
+    // time until told otherwise.
+    template <typename StepFailure>
+    void fails(ShellEvent::Kind step, const StepFailure& failure)
+    {
+        failures_.insert_or_assign(step, std::make_exception_ptr(failure));
+    }
+
+    // A character of this code page's that the interpreter or pilot-xfer could not be given.
+    void cannotCarry(const std::string& character) { uncarried_.push_back(character); }
+
+    std::optional<std::string> environmentVariable(const std::string& name) const override
+    {
+        const auto found = environment.find(name);
+        if (found == environment.end()) return std::nullopt;
+        return found->second;
+    }
+    std::string workingFolder() const override { return folder; }
+
+    // One unit a character: what the code page has, it holds in one byte.
+    std::optional<std::size_t> lengthAsRead(const std::string& text) const override
+    {
+        for (const auto& character : uncarried_)
+            if (text.find(character) != std::string::npos) return std::nullopt;
+        return static_cast<std::size_t>(std::count_if(text.begin(), text.end(),
+                                                      [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    }
 
     std::string writeCommandFile(const std::string& content) override
     {
         record(ShellEvent::write(content));
         return commandFilePath;
     }
-    TaskId start(const std::string& path) override
+    TaskId start(const std::string& path, const std::string& operation) override
     {
+        operations.push_back(operation);
         record(ShellEvent::start(path));
         return task_;
     }
@@ -65,15 +106,20 @@ public:
     void release(const std::string& path, TaskId task) override { record(ShellEvent::release(path, task)); }
 
     std::vector<ShellEvent> events;
+    // The operation each start named, in order.
+    std::vector<std::string> operations;
+    std::map<std::string, std::string, CaseBlindLess> environment;
+    std::string folder = "C:\\work";
 
 private:
     void record(const ShellEvent& event)
     {
         events.push_back(event);
         const auto failure = failures_.find(event.kind);
-        if (failure != failures_.end()) throw failure->second;
+        if (failure != failures_.end()) std::rethrow_exception(failure->second);
     }
 
     TaskId task_ = 42;
-    std::map<ShellEvent::Kind, Failure> failures_;
+    std::map<ShellEvent::Kind, std::exception_ptr> failures_;
+    std::vector<std::string> uncarried_;
 };

@@ -42,8 +42,17 @@ public:
 template <typename Report>
 class UntouchedShellOf : public Shell {
 public:
+    std::optional<std::string> environmentVariable(const std::string&) const override
+    {
+        return Report::touched("shell"), std::nullopt;
+    }
+    std::string workingFolder() const override { return Report::touched("shell"), std::string(); }
+    std::optional<std::size_t> lengthAsRead(const std::string&) const override
+    {
+        return Report::touched("shell"), std::nullopt;
+    }
     std::string writeCommandFile(const std::string&) override { return Report::touched("shell"), std::string(); }
-    TaskId start(const std::string&) override { return Report::touched("shell"), TaskId{0}; }
+    TaskId start(const std::string&, const std::string&) override { return Report::touched("shell"), TaskId{0}; }
     void activate(TaskId) override { Report::touched("shell"); }
     void release(const std::string&, TaskId) override { Report::touched("shell"); }
 };

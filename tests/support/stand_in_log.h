@@ -15,6 +15,7 @@ struct StandInRecord {
     std::string pilotRate;         // PILOTRATE's value, empty when it was not set
     std::string arguments;         // the command line after the program name, as received
     std::string currentDirectory;
+    std::vector<std::string> argv;  // the arguments after the program name, as the C runtime split them
 
     bool operator==(const StandInRecord&) const = default;
 };
@@ -23,7 +24,9 @@ struct StandInRecord {
 inline void PrintTo(const StandInRecord& record, std::ostream* out)
 {
     *out << "{PILOTRATE \"" << record.pilotRate << "\", arguments \"" << record.arguments << "\", in \""
-         << record.currentDirectory << "\"}";
+         << record.currentDirectory << "\", argv";
+    for (const auto& argument : record.argv) *out << " [" << argument << "]";
+    *out << "}";
 }
 
 inline std::string unescapeStandInField(const std::string& field)
@@ -46,7 +49,19 @@ inline std::string unescapeStandInField(const std::string& field)
     return out;
 }
 
-// One record per LF-ended line; a line that is not three TAB-separated fields is an error.
+inline std::vector<std::string> splitAtTabs(const std::string& line)
+{
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t tab = line.find('\t', start);
+        fields.push_back(unescapeStandInField(line.substr(start, tab - start)));
+        if (tab == std::string::npos) return fields;
+        start = tab + 1;
+    }
+}
+
+// One record per LF-ended line; a line of fewer than three TAB-separated fields is an error.
 inline std::vector<StandInRecord> parseStandInLog(const std::string& text)
 {
     std::vector<StandInRecord> records;
@@ -55,13 +70,9 @@ inline std::vector<StandInRecord> parseStandInLog(const std::string& text)
         const std::size_t end = text.find('\n', start);
         if (end == std::string::npos) throw std::runtime_error("stand-in record without its LF: " + text.substr(start));
         const std::string line = text.substr(start, end - start);
-        const std::size_t first = line.find('\t');
-        const std::size_t second = first == std::string::npos ? first : line.find('\t', first + 1);
-        if (second == std::string::npos || line.find('\t', second + 1) != std::string::npos)
-            throw std::runtime_error("stand-in record is not three fields: " + line);
-        records.push_back({unescapeStandInField(line.substr(0, first)),
-                           unescapeStandInField(line.substr(first + 1, second - first - 1)),
-                           unescapeStandInField(line.substr(second + 1))});
+        std::vector<std::string> fields = splitAtTabs(line);
+        if (fields.size() < 3) throw std::runtime_error("stand-in record of fewer than three fields: " + line);
+        records.push_back({fields[0], fields[1], fields[2], std::vector<std::string>(fields.begin() + 3, fields.end())});
         start = end + 1;
     }
     return records;

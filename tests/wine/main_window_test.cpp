@@ -262,7 +262,7 @@ TEST(MainWindow, BackupRunsTheStandInWithSpeedPortAndDirectory)
     const std::vector<StandInRecord> records = run.records();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].pilotRate, "57600");
-    EXPECT_EQ(records[0].arguments, " -p COM3 -b C:\\pilot backup");
+    EXPECT_EQ(records[0].arguments, " -p COM3 -b \"C:\\pilot backup\"");
     EXPECT_EQ(dovra.text(ids::BDIR), "C:\\pilot backup");
     EXPECT_EQ(dovra.messageBox(500), nullptr);
 }

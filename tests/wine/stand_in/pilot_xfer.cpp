@@ -1,10 +1,12 @@
 // A stand-in pilot-xfer for the tests: appends what it was started with to a log, one record a line.
 //
 // Record: PILOTRATE's value, TAB, the command line after the program name exactly as received
-// (separating blanks included), TAB, the current directory, LF. A backslash, TAB, CR or LF inside a
-// field is written as \\, \t, \r or \n, so a record always stays on one line. A variable that is not
-// set is written as an empty field. The log is named by DOVRA_STAND_IN_LOG; with
-// DOVRA_STAND_IN_SLEEP_MS set, the stand-in first sleeps that many milliseconds.
+// (separating blanks included), TAB, the current directory, then a TAB and each argument after the
+// program name as the C runtime splits them, LF. Every text is the bytes received, in the ANSI code
+// page. A backslash, TAB, CR or LF inside a field is written as \\, \t, \r or \n, so a record always
+// stays on one line. A variable that is not set is written as an empty field. The log is named by
+// DOVRA_STAND_IN_LOG; with DOVRA_STAND_IN_SLEEP_MS set, the stand-in first sleeps that many
+// milliseconds; it ends with the status in DOVRA_STAND_IN_EXIT, 0 when that is not set.
 #include <windows.h>
 
 #include <cstdlib>
@@ -70,7 +72,7 @@ bool append(const std::string& path, const std::string& record)
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     std::string sleepMs = variable("DOVRA_STAND_IN_SLEEP_MS");
     if (!sleepMs.empty()) Sleep(static_cast<DWORD>(std::strtoul(sleepMs.c_str(), nullptr, 10)));
@@ -78,6 +80,8 @@ int main()
     std::string log = variable("DOVRA_STAND_IN_LOG");
     if (log.empty()) return 2;
     std::string record = escaped(variable("PILOTRATE")) + '\t' + escaped(argumentsAfterProgramName()) + '\t' +
-                         escaped(currentDirectory()) + '\n';
-    return append(log, record) ? 0 : 1;
+                         escaped(currentDirectory());
+    for (int i = 1; i < argc; ++i) record += '\t' + escaped(argv[i]);
+    if (!append(log, record + '\n')) return 1;
+    return static_cast<int>(std::strtol(variable("DOVRA_STAND_IN_EXIT").c_str(), nullptr, 10));
 }
