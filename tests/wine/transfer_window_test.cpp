@@ -45,7 +45,9 @@ public:
     std::unique_ptr<Dovra> start(std::map<std::string, std::string> environment = {}, bool withStandIn = true) const
     {
         environment["DOVRA_STAND_IN_LOG"] = log_.string();
-        return std::make_unique<Dovra>(driver::Options{environment, withStandIn ? standInFolder() : "", folder_});
+        driver::Options options{environment, withStandIn ? standInFolder() : ""};
+        options.folder = folder_;
+        return std::make_unique<Dovra>(options);
     }
 
     std::vector<StandInRecord> records() const { return readStandInLog(log_.string()); }
