@@ -1,5 +1,3 @@
-// Field rules: presence checks and normalisation of the text fields, the port and speed choices,
-// and Clear Fields.
 #include "field_rules.h"
 
 #include <algorithm>

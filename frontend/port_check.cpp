@@ -1,4 +1,3 @@
-// The port check: the chosen serial port is opened and closed once before every transfer.
 #include "port_check.h"
 
 #include <string>

@@ -1,5 +1,5 @@
-// The DPI functions newer than Windows 7, looked up at run time, with the Windows 7 way as fallback.
-// A single one of them in the import table would stop the program from starting on Windows 7.
+// Looked up at run time: a single one of these functions in the import table would stop the program
+// from starting on Windows 7.
 #include "dpi.h"
 
 #include "system_library.h"

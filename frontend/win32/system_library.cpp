@@ -1,12 +1,13 @@
-// Loading a system DLL at run time, from the system folder only.
 #include "system_library.h"
 
 #include <string>
 
+#include "code_page.h"
+
 HMODULE loadSystemLibrary(const char* name)
 {
-    char folder[MAX_PATH];
-    const UINT length = GetSystemDirectoryA(folder, MAX_PATH);
+    wchar_t folder[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
     if (length == 0 || length >= MAX_PATH) return nullptr;
-    return LoadLibraryA((std::string(folder, length) + "\\" + name).c_str());
+    return LoadLibraryW((std::wstring(folder, length) + L"\\" + widen(name)).c_str());
 }

@@ -1,4 +1,3 @@
-// Turns a Win32 error code into the front end's numbered failure.
 #include "win32_failure.h"
 
 #include "code_page.h"
