@@ -32,10 +32,10 @@ private:
     int line_;
 };
 
-// A profile is seven lines of three typed texts and four short numbers. A single-line edit
-// control holds 32767 characters by default, at most two bytes each in an 8-bit or double-byte
-// code page: under 200 KB for the three texts. A megabyte keeps every profile a person could have
-// written and refuses a file that is no profile before it takes the memory.
+// A profile is seven lines of three typed texts and four short numbers: paths and names, a few
+// hundred bytes. A megabyte keeps every profile a person could have written and refuses a file that
+// is no profile before it takes the memory. The text boxes take text of any length, so a save past
+// it is refused too: a profile that could not be opened again is not written.
 constexpr std::size_t profileByteLimit = 1024 * 1024;
 
 // Fills at most `size` bytes of `buffer` from the open profile; how many, 0 at its end.

@@ -148,6 +148,7 @@ std::string ProfileStoreWin32::read(const std::string& path)
 void ProfileStoreWin32::write(const std::string& path, const std::string& content)
 {
     const std::string bytes = ansiProfile(content);
+    if (bytes.size() > profileByteLimit) throw ownFailure(profileTooLarge);
     const std::wstring target = fullPath(widen(path));
     const std::optional<OldProfile> old = oldProfile(target);
     NewCopy copy(folderOf(target));
