@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "wait.h"
+
 inline std::string className(HWND window)
 {
     char name[64] = {};
@@ -92,10 +94,19 @@ inline HWND findProcessWindow(DWORD processId, const std::function<bool(HWND)>& 
 }
 
 // A visible top-level dialog of the thread, with the given title or any, other than `except`; or
-// null. Looks once: callers wait for one with their own patience.
+// null. Looks once.
 inline HWND findDialog(DWORD thread, const std::optional<std::string>& title = std::nullopt, HWND except = nullptr)
 {
     process_windows_detail::DialogSearch search{title, except, nullptr};
     EnumThreadWindows(thread, process_windows_detail::matchDialog, reinterpret_cast<LPARAM>(&search));
     return search.found;
+}
+
+// The dialog once it shows, or null after the wait.
+inline HWND waitForDialog(DWORD thread, const std::optional<std::string>& title = std::nullopt, HWND except = nullptr,
+                          unsigned long timeoutMs = patience)
+{
+    HWND found = nullptr;
+    waitFor([&] { return (found = findDialog(thread, title, except)) != nullptr; }, timeoutMs);
+    return found;
 }

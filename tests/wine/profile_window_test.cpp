@@ -6,6 +6,7 @@
 #include <psapi.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "dovra_driver.h"
@@ -16,19 +17,6 @@ namespace {
 
 using driver::Dovra;
 
-struct OtherDialog {
-    HWND except;
-    HWND found;
-};
-
-BOOL CALLBACK matchOtherDialog(HWND window, LPARAM param)
-{
-    auto& search = *reinterpret_cast<OtherDialog*>(param);
-    if (window == search.except || !IsWindowVisible(window) || driver::className(window) != "#32770") return TRUE;
-    search.found = window;
-    return FALSE;
-}
-
 // Types the name into the dialog in UTF-16, as a user would in any script, and confirms it; with
 // `replace`, answers the dialog's question about an existing file with Yes.
 bool answerWide(const Dovra& dovra, const std::string& title, const fs::path& file, bool replace = false)
@@ -38,13 +26,9 @@ bool answerWide(const Dovra& dovra, const std::string& title, const fs::path& fi
     SetDlgItemTextW(dialog, 0x47C, file.wstring().c_str());
     PostMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
     if (replace) {
-        OtherDialog question{dialog, nullptr};
-        driver::waitFor([&] {
-            EnumThreadWindows(dovra.thread(), matchOtherDialog, reinterpret_cast<LPARAM>(&question));
-            return question.found != nullptr;
-        });
-        if (!question.found) return false;
-        PostMessageW(GetDlgItem(question.found, IDYES), BM_CLICK, 0, 0);
+        const HWND question = driver::waitForDialog(dovra.thread(), std::nullopt, dialog);
+        if (!question) return false;
+        PostMessageW(GetDlgItem(question, IDYES), BM_CLICK, 0, 0);
     }
     return driver::waitFor([&] { return !IsWindow(dialog); });
 }
