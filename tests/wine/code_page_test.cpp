@@ -17,6 +17,7 @@
 #include "shell_test_support.h"
 #include "shell_win32.h"
 #include "stand_in_log.h"
+#include "temp_folder.h"
 #include "transfers.h"
 
 namespace {
@@ -78,15 +79,9 @@ protected:
         FreeConsole();
         if (!isThisSystems(GetParam().ansi, GetParam().oem)) GTEST_SKIP() << "for code pages " << GetParam().ansi << "/" << GetParam().oem;
         saved_ = currentDirectory();
-        root_ = std::wstring(L"C:\\dovra-code-pages-") + std::to_wstring(GetCurrentProcessId());
-        ASSERT_TRUE(CreateDirectoryW(root_.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS)
-            << "error " << GetLastError();
-        folder_ = root_ + L"\\" + widen(GetParam().folder);
-        ASSERT_TRUE(CreateDirectoryW(folder_.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS)
-            << "error " << GetLastError();
-        ASSERT_TRUE(SetCurrentDirectoryW(folder_.c_str()));
-        log_ = "C:\\dovra-code-pages-" + std::to_string(GetCurrentProcessId()) + ".log";
-        DeleteFileA(log_.c_str());
+        const std::wstring folder = (root_.path() / widen(GetParam().folder)).wstring();
+        ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr)) << "error " << GetLastError();
+        ASSERT_TRUE(SetCurrentDirectoryW(folder.c_str()));
         SetEnvironmentVariableA("DOVRA_STAND_IN_LOG", log_.c_str());
         char path[32768];
         const DWORD length = GetEnvironmentVariableA("PATH", path, sizeof path);
@@ -100,9 +95,6 @@ protected:
         SetEnvironmentVariableA("PATH", savedPath_.c_str());
         SetEnvironmentVariableA("DOVRA_STAND_IN_LOG", nullptr);
         SetCurrentDirectoryW(saved_.c_str());
-        RemoveDirectoryW(folder_.c_str());
-        RemoveDirectoryW(root_.c_str());
-        DeleteFileA(log_.c_str());
     }
 
     static std::wstring currentDirectory()
@@ -119,10 +111,9 @@ protected:
 
 private:
     std::wstring saved_;
-    std::wstring root_;
-    std::wstring folder_;
+    TempFolder root_{"code-pages"};
+    std::string log_ = root_.file("stand-in.log");
     std::string savedPath_;
-    std::string log_;
 };
 
 TEST_P(CodePages, TheCommandFileHoldsOemBytesAndPilotXferReceivesTheTextInAnsi)
@@ -246,8 +237,8 @@ TEST_P(TypedInTheWindow, ReachesPilotXferInTheAnsiCodePage)
 {
     const WindowCase& c = GetParam();
     if (!isThisSystems(c.ansi, c.oem)) GTEST_SKIP() << "for code pages " << c.ansi << "/" << c.oem;
-    const std::string log = "C:\\dovra-code-pages-window-" + std::to_string(GetCurrentProcessId()) + ".log";
-    DeleteFileA(log.c_str());
+    const TempFolder logs("code-pages-window");
+    const std::string log = logs.file("stand-in.log");
     driver::Dovra dovra(driver::Options{{{"DOVRA_STAND_IN_LOG", log}}, standInFolder()});
     if (!IsWindowUnicode(dovra.window())) GTEST_SKIP() << "the window is not a Unicode one yet";
     SendMessageW(dovra.control(ids::BDIR), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(c.typed.c_str()));
@@ -255,7 +246,6 @@ TEST_P(TypedInTheWindow, ReachesPilotXferInTheAnsiCodePage)
     dovra.click(ids::Backup);
     ASSERT_TRUE(driver::waitFor([&] { return !readStandInLog(log).empty(); }, 20000)) << "pilot-xfer never ran";
     EXPECT_EQ(readStandInLog(log)[0].argv, c.argv);
-    DeleteFileA(log.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -14,6 +14,7 @@
 
 #include "dovra_driver.h"
 #include "stand_in_log.h"
+#include "temp_folder.h"
 
 using driver::Dovra;
 using driver::Rect;
@@ -22,33 +23,19 @@ namespace {
 
 constexpr const char* noDpiApi = "DOVRA_TEST_NO_DPI_API";
 
-// Dovra with the stand-in pilot-xfer first on its PATH, logging to its own folder.
+// Dovra with the stand-in pilot-xfer first on its PATH, logging to a folder of its own.
 class WithStandIn {
 public:
-    WithStandIn()
-        : log_(std::filesystem::temp_directory_path() /
-               ("dovra-stand-in-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++serial_) + ".log")),
-          dovra_(options())
-    {
-    }
-    ~WithStandIn()
-    {
-        std::error_code ignored;
-        std::filesystem::remove(log_, ignored);
-    }
+    WithStandIn() : dovra_(options()) {}
 
     Dovra& dovra() { return dovra_; }
-    std::vector<StandInRecord> records() const { return readStandInLog(log_.string()); }
+    std::vector<StandInRecord> records() const { return readStandInLog(log_); }
 
 private:
-    driver::Options options()
-    {
-        std::filesystem::remove(log_);
-        return {{{"DOVRA_STAND_IN_LOG", log_.string()}}, standInFolder()};
-    }
+    driver::Options options() const { return {{{"DOVRA_STAND_IN_LOG", log_}}, standInFolder()}; }
 
-    static inline int serial_ = 0;
-    std::filesystem::path log_;
+    TempFolder logs_{"stand-in"};
+    std::string log_ = logs_.file("stand-in.log");
     Dovra dovra_;
 };
 

@@ -5,7 +5,6 @@
 #include <windows.h>
 #include <psapi.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -17,9 +16,11 @@
 #include "field_rules.h"
 #include "file_handle.h"
 #include "host_path.h"
+#include "process_windows.h"
 #include "profile_form.h"
 #include "profile_store_win32.h"
 #include "profiles.h"
+#include "temp_folder.h"
 #include "win32_failure.h"
 
 namespace fs = std::filesystem;
@@ -54,12 +55,6 @@ void putRaw(const fs::path& file, const std::string& bytes)
     writeAll(handle.get(), bytes);
 }
 
-std::string utf8(const fs::path& path)
-{
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
 std::size_t filesIn(const fs::path& folder)
 {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
@@ -69,7 +64,7 @@ std::size_t filesIn(const fs::path& folder)
 std::string namesIn(const fs::path& folder)
 {
     std::string names;
-    for (const auto& entry : fs::directory_iterator(folder)) names += "[" + utf8(entry.path().filename()) + "] ";
+    for (const auto& entry : fs::directory_iterator(folder)) names += "[" + utf8(entry.path().filename().wstring()) + "] ";
     return names;
 }
 
@@ -101,22 +96,12 @@ long failureOf(const std::function<void()>& command)
 
 class ProfileStoreWin32Test : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        static std::atomic<int> serial{0};
-        folder = fs::temp_directory_path() /
-                 ("dovra-store-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(serial++));
-        // A process of an earlier run with the same id may have left the folder behind.
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-
+    // The cases leave read-only files, which the system would not remove with the folder.
     void TearDown() override
     {
         std::error_code ignored;
         for (const auto& entry : fs::recursive_directory_iterator(folder, ignored))
             SetFileAttributesW(entry.path().wstring().c_str(), FILE_ATTRIBUTE_NORMAL);
-        fs::remove_all(folder, ignored);
     }
 
     std::string path(const char* name) const { return (folder / name).string(); }
@@ -130,8 +115,9 @@ protected:
         if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
     }
 
+    TempFolder temp{"store"};
+    const fs::path& folder = temp.path();
     ProfileStoreWin32 store;
-    fs::path folder;
 };
 
 TEST_F(ProfileStoreWin32Test, ReplacesALongerProfileEntirely)
@@ -199,9 +185,10 @@ TEST_F(ProfileStoreWin32Test, FileNamesInEveryScriptAreWrittenAndReadUnderTheirO
         fs::path(L"\u041f\u0440\u043e\u0444\u0438\u043b\u0438") / L"p.pxf"};
     for (const auto& name : names) {
         const fs::path file = folder / name;
-        store.write(utf8(file), oldProfile);
-        EXPECT_NE(GetFileAttributesW(file.wstring().c_str()), INVALID_FILE_ATTRIBUTES) << utf8(file);
-        EXPECT_EQ(store.read(utf8(file)), oldProfile) << utf8(file);
+        const std::string utf8Name = utf8(file.wstring());
+        store.write(utf8Name, oldProfile);
+        EXPECT_NE(GetFileAttributesW(file.wstring().c_str()), INVALID_FILE_ATTRIBUTES) << utf8Name;
+        EXPECT_EQ(store.read(utf8Name), oldProfile) << utf8Name;
     }
     EXPECT_EQ(filesIn(folder), 3u);
 }

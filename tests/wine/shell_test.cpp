@@ -17,6 +17,7 @@
 #include "shell_test_support.h"
 #include "shell_win32.h"
 #include "stand_in_log.h"
+#include "temp_folder.h"
 #include "transfers.h"
 #include "form_fields.h"
 
@@ -73,20 +74,6 @@ private:
     HANDLE process_;
 };
 
-// The test folders hold plain files only.
-void removeFolder(const std::string& folder)
-{
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) DeleteFileA((folder + "\\" + found.cFileName).c_str());
-        } while (FindNextFileA(search, &found));
-        FindClose(search);
-    }
-    RemoveDirectoryA(folder.c_str());
-}
-
 std::string commandFile(const std::string& rate, const std::string& line2)
 {
     return "set PILOTRATE=" + rate + "\r\n" + line2 + "\r\n";
@@ -102,13 +89,7 @@ protected:
         FreeConsole();
         savedDirectory_ = currentDirectory();
         savedPath_ = variable("PATH");
-        folder_ = variable("TEMP") + "\\dovra-shell-test-" + std::to_string(GetCurrentProcessId()) + "-" +
-                  testing::UnitTest::GetInstance()->current_test_info()->name();
-        for (char& c : folder_)
-            if (c == '/') c = '-';
-        removeFolder(folder_);
-        CreateDirectoryA(folder_.c_str(), nullptr);
-        ASSERT_TRUE(SetCurrentDirectoryA(folder_.c_str())) << folder_;
+        ASSERT_TRUE(SetCurrentDirectoryA(temp_.path().string().c_str())) << temp_.path();
         folder_ = currentDirectory();
         log_ = folder_ + "\\stand-in.log";
         SetEnvironmentVariableA("PATH", (standInFolder() + ";" + savedPath_).c_str());
@@ -124,7 +105,6 @@ protected:
         SetEnvironmentVariableA("DOVRA_STAND_IN_LOG", nullptr);
         SetEnvironmentVariableA("PATH", savedPath_.c_str());
         SetCurrentDirectoryA(savedDirectory_.c_str());
-        removeFolder(folder_);
     }
 
     static void sleepInStandIn(DWORD ms) { SetEnvironmentVariableA("DOVRA_STAND_IN_SLEEP_MS", std::to_string(ms).c_str()); }
@@ -171,6 +151,7 @@ protected:
     }
     std::string inFolder(const std::string& name) const { return folder_ + "\\" + name; }
 
+    TempFolder temp_{"shell"};
     std::string folder_;
     std::string log_;
     std::vector<std::string> reported_;
