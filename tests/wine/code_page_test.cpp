@@ -34,7 +34,7 @@ public:
     std::string writeCommandFile(const std::string& content) override
     {
         const std::string path = shell_.writeCommandFile(content);
-        written.push_back(contentOf(path));
+        written.push_back(fileBytes(path));
         return path;
     }
     TaskId start(const std::string& path, const std::string& operation) override { return shell_.start(path, operation); }

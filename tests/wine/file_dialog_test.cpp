@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "failure.h"
+#include "file_bytes.h"
 #include "file_dialog_win32.h"
 #include "messages.h"
 #include "process_windows.h"
@@ -59,13 +60,6 @@ protected:
     void TearDown() override { DestroyWindow(owner); }
 
     std::string path(const char* name) const { return (folder / name).string(); }
-
-    static void createFile(const std::string& file)
-    {
-        const HANDLE handle = CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        ASSERT_NE(handle, INVALID_HANDLE_VALUE);
-        CloseHandle(handle);
-    }
 
     // Shows a dialog on this thread while another answers it; the failure it raised, or 0.
     long answered(const char* title, void (FileDialogWin32::*show)(),
@@ -129,7 +123,7 @@ protected:
 TEST_F(FileDialogWin32Test, OpenIsModalToItsOwnerAndPreselectsProfiles)
 {
     const auto file = path("a.pxf");
-    createFile(file);
+    putFile(file, "");
     const long raised = openAnswered([&file](HWND shown, Answer& seen) {
         seen.owner = GetWindow(shown, GW_OWNER);
         seen.ownerEnabled = IsWindowEnabled(seen.owner) != FALSE;
@@ -153,7 +147,7 @@ TEST_F(FileDialogWin32Test, OpenIsModalToItsOwnerAndPreselectsProfiles)
 TEST_F(FileDialogWin32Test, CancelRaisesOnlyWhenAskedAndKeepsTheLastConfirmedName)
 {
     const auto file = path("kept.pxf");
-    createFile(file);
+    putFile(file, "");
     ASSERT_EQ(openAnswered(confirms(file)), 0);
 
     EXPECT_EQ(openAnswered(cancels), dialogCancelled);
@@ -175,7 +169,7 @@ TEST_F(FileDialogWin32Test, SaveToANewNameSetsItWithoutCreatingTheFile)
 TEST_F(FileDialogWin32Test, SaveOverAnExistingFileAsksFirst)
 {
     const auto file = path("existing.pxf");
-    createFile(file);
+    putFile(file, "");
     const DWORD thread = GetCurrentThreadId();
     const long raised = saveAnswered([&](HWND shown, Answer& seen) {
         confirms(file)(shown, seen);
@@ -234,10 +228,7 @@ INSTANTIATE_TEST_SUITE_P(Names, SaveAsTyped, testing::Values(
 TEST_F(FileDialogWin32Test, OpenConfirmsANameInAnotherScript)
 {
     const fs::path file = folder / L"\u30d0\u30c3\u30af\u30a2\u30c3\u30d7.pxf";
-    const HANDLE handle = CreateFileW(file.wstring().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
-    CloseHandle(handle);
+    putFile(file, "");
     EXPECT_EQ(openAnswered(confirmsWide(file.wstring())), 0);
     EXPECT_EQ(dialog.FileName(), utf8(file.wstring()));
 }

@@ -6,13 +6,14 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "dovra_driver.h"
+#include "file_bytes.h"
 #include "stand_in_log.h"
 #include "temp_folder.h"
 
@@ -348,12 +349,7 @@ TEST(MainWindow, AGreyedBoxFromAProfileIsTickedByAClick)
 {
     Dovra dovra;
     const std::filesystem::path profile = dovra.folder() / "greyed.pxf";
-    {
-        std::FILE* file = std::fopen(profile.string().c_str(), "wb");
-        ASSERT_NE(file, nullptr);
-        std::fputs("\r\n\r\n\r\n1\r\n9600\r\n2\r\n0\r\n", file);
-        std::fclose(file);
-    }
+    putFile(profile, "\r\n\r\n\r\n1\r\n9600\r\n2\r\n0\r\n");
     dovra.choose(ids::Open);
     ASSERT_TRUE(dovra.answerFileDialog("Open", profile.string()));
     ASSERT_TRUE(driver::waitFor([&] { return dovra.check(ids::ROM) == BST_INDETERMINATE; }));
@@ -524,36 +520,6 @@ TEST_P(UnicodeText, TypedInAFieldComesBackFromTheRulesExactly)
 INSTANTIATE_TEST_SUITE_P(MainWindow, UnicodeText, testing::ValuesIn(typedTexts),
                          [](const testing::TestParamInfo<TypedText>& info) { return info.param.name; });
 
-BOOL CALLBACK matchQuestion(HWND window, LPARAM found)
-{
-    if (!IsWindowVisible(window) || !GetDlgItem(window, IDYES)) return TRUE;
-    *reinterpret_cast<HWND*>(found) = window;
-    return FALSE;
-}
-
-// The replace question of the Save As dialog: a dialog of the thread with a Yes button.
-HWND replaceQuestion(const Dovra& dovra)
-{
-    HWND question = nullptr;
-    driver::waitFor([&] {
-        question = nullptr;
-        EnumThreadWindows(dovra.thread(), matchQuestion, reinterpret_cast<LPARAM>(&question));
-        return question != nullptr;
-    });
-    return question;
-}
-
-std::string fileContent(const std::filesystem::path& path)
-{
-    std::string content;
-    if (std::FILE* file = std::fopen(path.string().c_str(), "rb")) {
-        char buffer[512];
-        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) content.append(buffer, got);
-        std::fclose(file);
-    }
-    return content;
-}
-
 constexpr const char* savedProfile = "C:\\kept\r\n\r\n\r\n1\r\n9600\r\n0\r\n0\r\n";
 
 // A close posted from outside while a command shows a modal window. The window waits: it stays
@@ -575,17 +541,13 @@ HWND startSaveAs(const Dovra& dovra, const std::filesystem::path&)
 
 HWND answerWithExistingProfile(const Dovra& dovra, const std::filesystem::path& profile)
 {
-    {
-        std::FILE* file = std::fopen(profile.string().c_str(), "wb");
-        if (!file) return nullptr;
-        std::fputs("old\r\n", file);
-        std::fclose(file);
-    }
+    putFile(profile, "old\r\n");
     const HWND saveAs = startSaveAs(dovra, profile);
     if (!saveAs) return nullptr;
     SetDlgItemTextW(saveAs, 0x47C, driver::utf16(profile.string()).c_str());
     PostMessageA(GetDlgItem(saveAs, IDOK), BM_CLICK, 0, 0);
-    return replaceQuestion(dovra);
+    // The replace question: the thread's other dialog.
+    return driver::waitForDialog(dovra.thread(), std::nullopt, saveAs);
 }
 
 const CloseUnderACommand closesUnderACommand[] = {
@@ -628,7 +590,7 @@ TEST_P(CloseWhileACommandRuns, WaitsForItsEndAndThenEndsTheProgram)
     ASSERT_TRUE(dovra.exited()) << "the close was lost";
     EXPECT_EQ(dovra.exitCode(), 0u);
     if (GetParam().profileAfter) {
-        EXPECT_EQ(fileContent(profile), GetParam().profileAfter);
+        EXPECT_EQ(fileBytes(profile), GetParam().profileAfter);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "dovra_driver.h"
+#include "file_bytes.h"
 
 namespace fs = std::filesystem;
 
@@ -76,14 +77,7 @@ TEST(ProfileWindow, SaveOntoAReadOnlyProfileSaysSoAndKeepsIt)
     Dovra dovra;
     const fs::path profile = dovra.folder() / "read-only.pxf";
     const std::string old = "C:\\old\r\n\r\n\r\n1\r\n9600\r\n0\r\n0\r\n";
-    {
-        const HANDLE file = CreateFileW(profile.wstring().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
-        ASSERT_NE(file, INVALID_HANDLE_VALUE);
-        DWORD written = 0;
-        WriteFile(file, old.data(), static_cast<DWORD>(old.size()), &written, nullptr);
-        CloseHandle(file);
-    }
+    putFile(profile, old);
     ASSERT_TRUE(SetFileAttributesW(profile.wstring().c_str(), FILE_ATTRIBUTE_READONLY));
     dovra.type(ids::BDIR, "C:\\new");
     dovra.choose(ids::Saveas);

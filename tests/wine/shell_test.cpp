@@ -177,7 +177,7 @@ TEST_P(ShellWin32Lines, RunsBothLinesAndDeletesTheFileOnceTheInterpreterHasEnded
     sleepInStandIn(300);
     const std::string path = shell.writeCommandFile(content);
     EXPECT_EQ(path, "p$xfer~.bat");
-    EXPECT_EQ(contentOf(inFolder(path)), content) << GetParam().what;
+    EXPECT_EQ(fileBytes(inFolder(path)), content) << GetParam().what;
 
     const TaskId task = shell.start(path, "Backup");
     ASSERT_NE(task, 0u);
@@ -257,7 +257,7 @@ TEST_F(ShellWin32Test, OverlappingTransfersEachRunTheirOwnTwoLinesOnly)
     const std::string second = commandFile("57600", secondLine);
     const std::string secondPath = shell.writeCommandFile(second);
     EXPECT_NE(secondPath, firstPath);
-    EXPECT_EQ(contentOf(inFolder(firstPath)), first) << "the running interpreter's text was touched";
+    EXPECT_EQ(fileBytes(inFolder(firstPath)), first) << "the running interpreter's text was touched";
     const TaskId secondTask = shell.start(secondPath, "Install");
     ASSERT_NE(secondTask, 0u);
     Interpreter secondInterpreter(secondTask);
@@ -279,13 +279,7 @@ TEST_F(ShellWin32Test, AnOwnFileNeverReplacesOneThatExists)
     ShellWin32 shell(recordReports());
     sleepInStandIn(1500);
     const std::string usersFile = inFolder("p$xfer~.2.bat");
-    {
-        HANDLE file = CreateFileA(usersFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
-        ASSERT_NE(file, INVALID_HANDLE_VALUE);
-        DWORD written = 0;
-        WriteFile(file, "mine", 4, &written, nullptr);
-        CloseHandle(file);
-    }
+    putFile(usersFile, "mine", CREATE_NEW);
     const std::string line = "pilot-xfer -p COM1 -P ";
     const std::string firstPath = shell.writeCommandFile(commandFile("2400", line));
     const TaskId firstTask = shell.start(firstPath, "List");
@@ -298,9 +292,9 @@ TEST_F(ShellWin32Test, AnOwnFileNeverReplacesOneThatExists)
     EXPECT_NE(inFolder(secondPath), usersFile);
     shell.release(secondPath, 0);
     EXPECT_TRUE(gone(inFolder(secondPath)));
-    EXPECT_EQ(contentOf(usersFile), "mine");
+    EXPECT_EQ(fileBytes(usersFile), "mine");
     EXPECT_TRUE(pumpUntil([&] { return firstInterpreter.ended() && gone(inFolder(firstPath)); }));
-    EXPECT_EQ(contentOf(usersFile), "mine");
+    EXPECT_EQ(fileBytes(usersFile), "mine");
 }
 
 TEST_F(ShellWin32Test, AStartThatFailsGivesTaskZeroAndTheFileGoesAtOnce)
@@ -664,7 +658,7 @@ TEST_F(ShellWin32Test, AnotherInstanceTakesANameOfItsOwnWhileTheSharedOneIsRead)
     EXPECT_EQ(firstRun.path, "p$xfer~.bat");
     const Run secondRun = runLine(second, secondLine, "Delete");
     EXPECT_NE(secondRun.path, firstRun.path);
-    EXPECT_EQ(contentOf(inFolder(firstRun.path)), commandFile("9600", firstLine)) << "the running one's text was touched";
+    EXPECT_EQ(fileBytes(inFolder(firstRun.path)), commandFile("9600", firstLine)) << "the running one's text was touched";
 
     EXPECT_TRUE(pumpUntil([&] { return firstRun.interpreter->ended() && secondRun.interpreter->ended(); }));
     EXPECT_TRUE(pumpUntil([&] { return gone(inFolder(firstRun.path)) && gone(inFolder(secondRun.path)); }));
