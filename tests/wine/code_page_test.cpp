@@ -14,6 +14,7 @@
 
 #include "code_page.h"
 #include "dovra_driver.h"
+#include "environment.h"
 #include "shell_test_support.h"
 #include "shell_win32.h"
 #include "stand_in_log.h"
@@ -83,9 +84,7 @@ protected:
         ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr)) << "error " << GetLastError();
         ASSERT_TRUE(SetCurrentDirectoryW(folder.c_str()));
         SetEnvironmentVariableA("DOVRA_STAND_IN_LOG", log_.c_str());
-        char path[32768];
-        const DWORD length = GetEnvironmentVariableA("PATH", path, sizeof path);
-        savedPath_ = std::string(path, length < sizeof path ? length : 0);
+        savedPath_ = ansiVariable("PATH");
         SetEnvironmentVariableA("PATH", (standInFolder() + ";" + savedPath_).c_str());
     }
 

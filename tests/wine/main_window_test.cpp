@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "dovra_driver.h"
+#include "environment.h"
 #include "file_bytes.h"
 #include "stand_in_log.h"
 #include "temp_folder.h"
@@ -495,10 +496,9 @@ UINT expectedAnsiCodePage()
 {
     const std::pair<const char*, UINT> locales[] = {
         {"de_DE.UTF-8", 1252}, {"ru_RU.UTF-8", 1251}, {"ja_JP.UTF-8", 932}, {"en_US.UTF-8", 1252}};
-    char locale[64] = {};
-    GetEnvironmentVariableA("LC_ALL", locale, sizeof locale);
+    const std::string locale = ansiVariable("LC_ALL");
     for (const auto& [name, codePage] : locales)
-        if (std::string(locale) == name) return codePage;
+        if (locale == name) return codePage;
     return GetACP();
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "environment.h"
 #include "failure.h"
 #include "shell_test_support.h"
 #include "shell_win32.h"
@@ -24,13 +25,6 @@
 namespace {
 
 using testing::UnorderedElementsAre;
-
-std::string variable(const char* name)
-{
-    char buffer[32768];
-    const DWORD length = GetEnvironmentVariableA(name, buffer, sizeof buffer);
-    return length > 0 && length < sizeof buffer ? std::string(buffer, length) : std::string();
-}
 
 std::string currentDirectory()
 {
@@ -88,7 +82,7 @@ protected:
     {
         FreeConsole();
         savedDirectory_ = currentDirectory();
-        savedPath_ = variable("PATH");
+        savedPath_ = ansiVariable("PATH");
         ASSERT_TRUE(SetCurrentDirectoryA(temp_.path().string().c_str())) << temp_.path();
         folder_ = currentDirectory();
         log_ = folder_ + "\\stand-in.log";
@@ -299,7 +293,7 @@ TEST_F(ShellWin32Test, AnOwnFileNeverReplacesOneThatExists)
 
 TEST_F(ShellWin32Test, AStartThatFailsGivesTaskZeroAndTheFileGoesAtOnce)
 {
-    const std::string savedComSpec = variable("ComSpec");
+    const std::string savedComSpec = ansiVariable("ComSpec");
     SetEnvironmentVariableA("ComSpec", "C:\\no\\such\\folder\\cmd.exe");
     ShellWin32 shell(recordReports());
     const std::string path = shell.writeCommandFile(commandFile("9600", "pilot-xfer -p COM1 -l "));
@@ -434,7 +428,7 @@ TEST_F(ShellWin32Test, ActivatingATaskWithoutAWindowReturnsSoon)
 // A variable of the test's, gone again at the end of the scope.
 class ScopedVariable {
 public:
-    ScopedVariable(const std::string& name, const std::string& value) : name_(name), old_(variable(name.c_str()))
+    ScopedVariable(const std::string& name, const std::string& value) : name_(name), old_(ansiVariable(name.c_str()))
     {
         SetEnvironmentVariableA(name_.c_str(), value.c_str());
     }
