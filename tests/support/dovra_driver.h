@@ -28,6 +28,7 @@ using ::patience;
 using ::waitFor;
 
 using ::className;
+using ::confirmFileName;
 using ::findDialog;
 using ::waitForDialog;
 
@@ -179,8 +180,7 @@ public:
     {
         const HWND dialog = fileDialog(title);
         if (!dialog) return false;
-        SetDlgItemTextW(dialog, 0x47C, utf16(path).c_str());
-        PostMessageA(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+        confirmFileName(dialog, utf16(path));
         return waitFor([&] { return !IsWindow(dialog); });
     }
 

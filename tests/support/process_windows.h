@@ -1,5 +1,5 @@
-// Finding another program's top-level windows and dialogs, for the programs that drive Dovra from
-// outside it.
+// Finding the top-level windows and dialogs of another process or thread, and answering a file
+// dialog, for the programs and tests that drive Dovra as a person would.
 #pragma once
 
 #include <windows.h>
@@ -109,4 +109,13 @@ inline HWND waitForDialog(DWORD thread, const std::optional<std::string>& title 
     HWND found = nullptr;
     waitFor([&] { return (found = findDialog(thread, title, except)) != nullptr; }, timeoutMs);
     return found;
+}
+
+// Types the path into a file dialog's name box, in UTF-16 as a person types in any script, and
+// presses OK; the dialog then closes, or asks a question of its own.
+inline void confirmFileName(HWND fileDialog, const std::wstring& path)
+{
+    constexpr int nameBox = 0x47C;
+    SetDlgItemTextW(fileDialog, nameBox, path.c_str());
+    PostMessageW(GetDlgItem(fileDialog, IDOK), BM_CLICK, 0, 0);
 }

@@ -20,7 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int fileNameEdit = 0x47C;
 constexpr int fileTypeCombo = 0x470;
 void click(HWND dialog, int button) { PostMessageA(GetDlgItem(dialog, button), BM_CLICK, 0, 0); }
 
@@ -93,24 +92,13 @@ protected:
         return answered("Save As", &FileDialogWin32::ShowSave, user);
     }
 
-    static std::function<void(HWND, Answer&)> confirms(const std::string& file)
+    // Typed as a user types it: in UTF-16, whatever the code pages.
+    static std::function<void(HWND, Answer&)> confirms(const fs::path& file)
     {
-        return [file](HWND shown, Answer&) {
-            SetDlgItemTextA(shown, fileNameEdit, file.c_str());
-            click(shown, IDOK);
-        };
+        return [typed = file.wstring()](HWND shown, Answer&) { confirmFileName(shown, typed); };
     }
 
     static void cancels(HWND shown, Answer&) { click(shown, IDCANCEL); }
-
-    // Typed as a user types it: in UTF-16, whatever the code pages.
-    static std::function<void(HWND, Answer&)> confirmsWide(const std::wstring& file)
-    {
-        return [file](HWND shown, Answer&) {
-            SetDlgItemTextW(shown, fileNameEdit, file.c_str());
-            click(shown, IDOK);
-        };
-    }
 
     TempFolder temp{"dialog"};
     const fs::path& folder = temp.path();
@@ -214,7 +202,7 @@ TEST_P(SaveAsTyped, ConfirmsTheNameWithTheProfileExtensionWhereItHasNone)
 {
     const auto& c = GetParam();
     ASSERT_TRUE(CreateDirectoryW((folder / L"\u041f\u0440\u043e\u0444\u0438\u043b\u0438").wstring().c_str(), nullptr));
-    EXPECT_EQ(saveAnswered(confirmsWide((folder / c.typed).wstring())), 0);
+    EXPECT_EQ(saveAnswered(confirms(folder / c.typed)), 0);
     EXPECT_EQ(dialog.FileName(), utf8((folder / c.confirmed).wstring()));
 }
 
@@ -229,7 +217,7 @@ TEST_F(FileDialogWin32Test, OpenConfirmsANameInAnotherScript)
 {
     const fs::path file = folder / L"\u30d0\u30c3\u30af\u30a2\u30c3\u30d7.pxf";
     putFile(file, "");
-    EXPECT_EQ(openAnswered(confirmsWide(file.wstring())), 0);
+    EXPECT_EQ(openAnswered(confirms(file)), 0);
     EXPECT_EQ(dialog.FileName(), utf8(file.wstring()));
 }
 

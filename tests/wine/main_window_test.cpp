@@ -544,8 +544,7 @@ HWND answerWithExistingProfile(const Dovra& dovra, const std::filesystem::path& 
     putFile(profile, "old\r\n");
     const HWND saveAs = startSaveAs(dovra, profile);
     if (!saveAs) return nullptr;
-    SetDlgItemTextW(saveAs, 0x47C, driver::utf16(profile.string()).c_str());
-    PostMessageA(GetDlgItem(saveAs, IDOK), BM_CLICK, 0, 0);
+    driver::confirmFileName(saveAs, profile.wstring());
     // The replace question: the thread's other dialog.
     return driver::waitForDialog(dovra.thread(), std::nullopt, saveAs);
 }

@@ -24,8 +24,7 @@ bool answerWide(const Dovra& dovra, const std::string& title, const fs::path& fi
 {
     const HWND dialog = dovra.fileDialog(title);
     if (!dialog) return false;
-    SetDlgItemTextW(dialog, 0x47C, file.wstring().c_str());
-    PostMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+    driver::confirmFileName(dialog, file.wstring());
     if (replace) {
         const HWND question = driver::waitForDialog(dovra.thread(), std::nullopt, dialog);
         if (!question) return false;
