@@ -1,5 +1,5 @@
-// The process's own environment, as the tests and the measurements hand it to the programs they
-// start: in the ANSI code page, which cmd and pilot-xfer read.
+// The process's own environment and current directory, as the tests and the measurements hand
+// them to the programs they start: in the ANSI code page, which cmd and pilot-xfer read.
 #pragma once
 
 #include <windows.h>
@@ -14,4 +14,12 @@ inline std::string ansiVariable(const char* name)
     if (length == 0) return {};
     std::vector<char> value(length);
     return std::string(value.data(), GetEnvironmentVariableA(name, value.data(), length));
+}
+
+inline std::string ansiCurrentDirectory()
+{
+    const DWORD size = GetCurrentDirectoryA(0, nullptr);
+    std::string directory(size, '\0');
+    directory.resize(GetCurrentDirectoryA(size, directory.data()));
+    return directory;
 }

@@ -6,15 +6,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "code_page.h"
 #include "dovra_driver.h"
 #include "environment.h"
+#include "in_folder.h"
 #include "shell_test_support.h"
 #include "shell_win32.h"
 #include "stand_in_log.h"
@@ -79,10 +82,9 @@ protected:
     {
         FreeConsole();
         if (!isThisSystems(GetParam().ansi, GetParam().oem)) GTEST_SKIP() << "for code pages " << GetParam().ansi << "/" << GetParam().oem;
-        saved_ = currentDirectory();
-        const std::wstring folder = (root_.path() / widen(GetParam().folder)).wstring();
-        ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr)) << "error " << GetLastError();
-        ASSERT_TRUE(SetCurrentDirectoryW(folder.c_str()));
+        const std::filesystem::path folder = root_.path() / widen(GetParam().folder);
+        ASSERT_TRUE(CreateDirectoryW(folder.wstring().c_str(), nullptr)) << "error " << GetLastError();
+        inFolder_.emplace(folder);
         SetEnvironmentVariableA("DOVRA_STAND_IN_LOG", log_.c_str());
         savedPath_ = ansiVariable("PATH");
         SetEnvironmentVariableA("PATH", (standInFolder() + ";" + savedPath_).c_str());
@@ -90,29 +92,23 @@ protected:
 
     void TearDown() override
     {
-        if (saved_.empty()) return;
+        if (!inFolder_) return;
         SetEnvironmentVariableA("PATH", savedPath_.c_str());
         SetEnvironmentVariableA("DOVRA_STAND_IN_LOG", nullptr);
-        SetCurrentDirectoryW(saved_.c_str());
-    }
-
-    static std::wstring currentDirectory()
-    {
-        wchar_t buffer[MAX_PATH * 2];
-        const DWORD length = GetCurrentDirectoryW(MAX_PATH * 2, buffer);
-        return std::wstring(buffer, length);
     }
 
     std::vector<StandInRecord> records() const { return readStandInLog(log_); }
 
-    ReadBackShell shell;
-    ShellForm rig{shell};
-
 private:
-    std::wstring saved_;
+    // Before the shell, so that the shell has ended its work in the folder when the folder goes.
     TempFolder root_{"code-pages"};
     std::string log_ = root_.file("stand-in.log");
+    std::optional<InFolder> inFolder_;
     std::string savedPath_;
+
+protected:
+    ReadBackShell shell;
+    ShellForm rig{shell};
 };
 
 TEST_P(CodePages, TheCommandFileHoldsOemBytesAndPilotXferReceivesTheTextInAnsi)

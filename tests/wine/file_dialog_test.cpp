@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "environment.h"
 #include "failure.h"
 #include "file_bytes.h"
 #include "file_dialog_win32.h"
@@ -22,13 +23,6 @@ namespace {
 
 constexpr int fileTypeCombo = 0x470;
 void click(HWND dialog, int button) { PostMessageA(GetDlgItem(dialog, button), BM_CLICK, 0, 0); }
-
-std::string currentDirectory()
-{
-    char directory[MAX_PATH] = {};
-    GetCurrentDirectoryA(MAX_PATH, directory);
-    return directory;
-}
 
 // What the user did in a dialog, and what was seen of it on the way.
 struct Answer {
@@ -53,7 +47,7 @@ protected:
         dialog.Filter(text::profileFilter);
         dialog.FilterIndex(2);
         dialog.DefaultExt("pxf");
-        directoryBefore = currentDirectory();
+        directoryBefore = ansiCurrentDirectory();
     }
 
     void TearDown() override { DestroyWindow(owner); }
@@ -78,7 +72,7 @@ protected:
         }
         driver.join();
         EXPECT_TRUE(answer.dialogFound) << "no \"" << title << "\" dialog appeared";
-        EXPECT_EQ(currentDirectory(), directoryBefore) << "the dialog moved the current directory";
+        EXPECT_EQ(ansiCurrentDirectory(), directoryBefore) << "the dialog moved the current directory";
         return raised;
     }
 

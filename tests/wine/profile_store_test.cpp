@@ -17,6 +17,7 @@
 #include "file_bytes.h"
 #include "file_handle.h"
 #include "host_path.h"
+#include "in_folder.h"
 #include "process_windows.h"
 #include "profile_form.h"
 #include "profile_store_win32.h"
@@ -149,11 +150,10 @@ TEST_F(ProfileStoreWin32Test, ReadStopsAfterTheSeventhLineAndLeavesTheProfileClo
 
 TEST_F(ProfileStoreWin32Test, RelativeNameIsWrittenInTheCurrentDirectory)
 {
-    wchar_t previous[MAX_PATH];
-    ASSERT_NE(GetCurrentDirectoryW(MAX_PATH, previous), 0u);
-    ASSERT_TRUE(SetCurrentDirectoryW(folder.wstring().c_str()));
-    store.write("relative.pxf", oldProfile);
-    SetCurrentDirectoryW(previous);
+    {
+        const InFolder inFolder(folder);
+        store.write("relative.pxf", oldProfile);
+    }
     EXPECT_EQ(fileBytes(folder / "relative.pxf"), oldProfile);
     EXPECT_EQ(filesIn(folder), 1u);
 }

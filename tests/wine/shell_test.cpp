@@ -15,6 +15,7 @@
 
 #include "environment.h"
 #include "failure.h"
+#include "in_folder.h"
 #include "shell_test_support.h"
 #include "shell_win32.h"
 #include "stand_in_log.h"
@@ -25,13 +26,6 @@
 namespace {
 
 using testing::UnorderedElementsAre;
-
-std::string currentDirectory()
-{
-    char buffer[MAX_PATH * 4];
-    const DWORD length = GetCurrentDirectoryA(sizeof buffer, buffer);
-    return std::string(buffer, length);
-}
 
 bool exists(const std::string& path)
 {
@@ -81,10 +75,8 @@ protected:
     void SetUp() override
     {
         FreeConsole();
-        savedDirectory_ = currentDirectory();
         savedPath_ = ansiVariable("PATH");
-        ASSERT_TRUE(SetCurrentDirectoryA(temp_.path().string().c_str())) << temp_.path();
-        folder_ = currentDirectory();
+        folder_ = ansiCurrentDirectory();
         log_ = folder_ + "\\stand-in.log";
         SetEnvironmentVariableA("PATH", (standInFolder() + ";" + savedPath_).c_str());
         SetEnvironmentVariableA("DOVRA_STAND_IN_LOG", log_.c_str());
@@ -98,7 +90,6 @@ protected:
         SetEnvironmentVariableA("DOVRA_STAND_IN_SLEEP_MS", nullptr);
         SetEnvironmentVariableA("DOVRA_STAND_IN_LOG", nullptr);
         SetEnvironmentVariableA("PATH", savedPath_.c_str());
-        SetCurrentDirectoryA(savedDirectory_.c_str());
     }
 
     static void sleepInStandIn(DWORD ms) { SetEnvironmentVariableA("DOVRA_STAND_IN_SLEEP_MS", std::to_string(ms).c_str()); }
@@ -146,12 +137,12 @@ protected:
     std::string inFolder(const std::string& name) const { return folder_ + "\\" + name; }
 
     TempFolder temp_{"shell"};
+    InFolder inFolder_{temp_.path()};
     std::string folder_;
     std::string log_;
     std::vector<std::string> reported_;
 
 private:
-    std::string savedDirectory_;
     std::string savedPath_;
 };
 
@@ -206,9 +197,9 @@ TEST_F(ShellWin32Test, ACurrentDirectoryWithCmdsOperatorsInItsPathMakesNoDiffere
 {
     const std::string odd = inFolder("a & b %OS% c ^ d !e!");
     ASSERT_TRUE(CreateDirectoryA(odd.c_str(), nullptr));
-    ASSERT_TRUE(SetCurrentDirectoryA(odd.c_str()));
     const std::string line = "pilot-xfer -p COM1 -r C:\\backup";
     {
+        const InFolder inOdd(odd);
         ShellWin32 shell(recordReports());
         const std::string path = shell.writeCommandFile(commandFile("4800", line));
         const TaskId task = shell.start(path, "Backup");
@@ -217,8 +208,6 @@ TEST_F(ShellWin32Test, ACurrentDirectoryWithCmdsOperatorsInItsPathMakesNoDiffere
         shell.release(path, task);
         EXPECT_TRUE(pumpUntil([&] { return interpreter.ended() && gone(odd + "\\" + path); }));
     }
-    SetCurrentDirectoryA(folder_.c_str());
-    RemoveDirectoryA(odd.c_str());
     EXPECT_THAT(records(), testing::ElementsAre(StandInRecord{"4800", " -p COM1 -r C:\\backup", odd,
                                                                               {"-p", "COM1", "-r", "C:\\backup"}}));
 }
