@@ -6,19 +6,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "environment.h"
 #include "stopwatch.h"
 #include "win32_failure.h"
 
 namespace {
-
-std::string variable(const char* name)
-{
-    DWORD length = GetEnvironmentVariableA(name, nullptr, 0);
-    if (length == 0) return {};
-    std::vector<char> value(length);
-    length = GetEnvironmentVariableA(name, value.data(), static_cast<DWORD>(value.size()));
-    return std::string(value.data(), length);
-}
 
 void setVariable(const char* name, const std::string& value)
 {
@@ -39,7 +31,7 @@ std::uint64_t sizeOf(const std::string& path)
 StandInWorld::StandInWorld(const BenchPaths& paths) : log_(paths.standInLog)
 {
     if (!DeleteFileA(log_.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND) throw win32Failure(GetLastError());
-    std::string path = variable("PATH");
+    std::string path = ansiVariable("PATH");
     if (path.rfind(paths.standInFolder + ";", 0) != 0) setVariable("PATH", paths.standInFolder + ";" + path);
     setVariable("DOVRA_STAND_IN_LOG", log_);
 }

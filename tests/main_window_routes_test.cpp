@@ -6,11 +6,8 @@
 #include <set>
 
 #include "fake_file_dialog.h"
-#include "fake_serial.h"
-#include "fake_shell.h"
 #include "form_rig.h"
 #include "main_window.h"
-#include "memory_form.h"
 
 namespace {
 
@@ -21,14 +18,7 @@ public:
 };
 
 // A whole Form whose file dialog cancels every time; nothing is ever read or written.
-struct Rig {
-    MemoryForm fields;
-    RecordingMsgBox msgBox;
-    FakeSerialPort port;
-    FakeFileDialog dialog;
-    FakeShell shell;
-    UntouchedProfileStore store;
-    Form form{fields, msgBox, port, dialog, shell, store};
+struct Rig : TransferRigOf<FailsTheTest, FakeFileDialog> {
     CountingWindow window;
     CommandRunner commands{msgBox, window};
     CommandTarget target{form, commands};

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -19,6 +17,7 @@
 #include "file_profile_store.h"
 #include "profile_form.h"
 #include "profiles.h"
+#include "temp_folder.h"
 #include "uncaught.h"
 
 namespace fs = std::filesystem;
@@ -83,15 +82,8 @@ class ProfilesTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        static std::atomic<int> serial{0};
-        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        folder = fs::temp_directory_path() /
-                 ("dovra-profiles-" + std::to_string(stamp) + "-" + std::to_string(serial++));
-        fs::create_directories(folder);
         set(oldWindow);
     }
-
-    void TearDown() override { fs::remove_all(folder); }
 
     void set(const Window& w)
     {
@@ -122,7 +114,8 @@ protected:
     RecordingMsgBox& msgBox = rig.msgBox;
     FakeFileDialog& dialog = rig.dialog;
     Form& form = rig.form;
-    fs::path folder;
+    TempFolder temp{"profiles"};
+    const fs::path& folder = temp.path();
 };
 
 void expectProfileDialog(const FakeFileDialog::Shown& shown, FakeFileDialog::Kind kind)

@@ -4,7 +4,6 @@
 
 #include <windows.h>
 
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -13,7 +12,6 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "host_path.h"
@@ -23,24 +21,16 @@
 
 namespace driver {
 
-constexpr DWORD patience = 10000;  // milliseconds for anything to appear, change or end
-
 // The title of every message box of Dovra.
 constexpr const char* applicationTitle = "Dovra";
 
-// Polls until the condition holds or the time is up; true when it held.
-inline bool waitFor(const std::function<bool()>& condition, DWORD timeout = patience)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout);
-    for (;;) {
-        if (condition()) return true;
-        if (std::chrono::steady_clock::now() > until) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-}
+using ::patience;
+using ::waitFor;
 
 using ::className;
+using ::confirmFileName;
 using ::findDialog;
+using ::waitForDialog;
 
 using ::utf16;
 using ::utf8;
@@ -171,9 +161,7 @@ public:
     // The message box titled "Dovra" once it shows, or null after the wait.
     HWND messageBox(DWORD timeout = patience) const
     {
-        HWND box = nullptr;
-        waitFor([&] { return (box = findDialog(thread(), applicationTitle)) != nullptr; }, timeout);
-        return box;
+        return waitForDialog(thread(), applicationTitle, nullptr, timeout);
     }
 
     // Waits for the message box, reads its text, presses OK and waits until it has gone.
@@ -192,8 +180,7 @@ public:
     {
         const HWND dialog = fileDialog(title);
         if (!dialog) return false;
-        SetDlgItemTextW(dialog, 0x47C, utf16(path).c_str());
-        PostMessageA(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+        confirmFileName(dialog, utf16(path));
         return waitFor([&] { return !IsWindow(dialog); });
     }
 
@@ -207,9 +194,7 @@ public:
 
     HWND fileDialog(const std::string& title) const
     {
-        HWND dialog = nullptr;
-        waitFor([&] { return (dialog = findDialog(thread(), title)) != nullptr; });
-        return dialog;
+        return waitForDialog(thread(), title);
     }
 
     bool exited(DWORD timeout = patience) const

@@ -1,5 +1,5 @@
-// Finding another program's top-level windows and dialogs, for the programs that drive Dovra from
-// outside it.
+// Finding the top-level windows and dialogs of another process or thread, and answering a file
+// dialog, for the programs and tests that drive Dovra as a person would.
 #pragma once
 
 #include <windows.h>
@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+
+#include "wait.h"
 
 inline std::string className(HWND window)
 {
@@ -92,10 +94,28 @@ inline HWND findProcessWindow(DWORD processId, const std::function<bool(HWND)>& 
 }
 
 // A visible top-level dialog of the thread, with the given title or any, other than `except`; or
-// null. Looks once: callers wait for one with their own patience.
+// null. Looks once.
 inline HWND findDialog(DWORD thread, const std::optional<std::string>& title = std::nullopt, HWND except = nullptr)
 {
     process_windows_detail::DialogSearch search{title, except, nullptr};
     EnumThreadWindows(thread, process_windows_detail::matchDialog, reinterpret_cast<LPARAM>(&search));
     return search.found;
+}
+
+// The dialog once it shows, or null after the wait.
+inline HWND waitForDialog(DWORD thread, const std::optional<std::string>& title = std::nullopt, HWND except = nullptr,
+                          unsigned long timeoutMs = patience)
+{
+    HWND found = nullptr;
+    waitFor([&] { return (found = findDialog(thread, title, except)) != nullptr; }, timeoutMs);
+    return found;
+}
+
+// Types the path into a file dialog's name box, in UTF-16 as a person types in any script, and
+// presses OK; the dialog then closes, or asks a question of its own.
+inline void confirmFileName(HWND fileDialog, const std::wstring& path)
+{
+    constexpr int nameBox = 0x47C;
+    SetDlgItemTextW(fileDialog, nameBox, path.c_str());
+    PostMessageW(GetDlgItem(fileDialog, IDOK), BM_CLICK, 0, 0);
 }

@@ -57,14 +57,14 @@ public:
     void release(const std::string&, TaskId) override { Report::touched("shell"); }
 };
 
-// For the transfers and the port check: recording fakes; the file dialog and the profile store
-// must stay untouched.
-template <typename Report>
+// For the transfers and the port check: recording fakes; the profile store must stay untouched,
+// and so must the file dialog unless the case gives one of its own, as the window's routing does.
+template <typename Report, typename Dialog = UntouchedFileDialogOf<Report>>
 struct TransferRigOf {
     MemoryForm fields;
     RecordingMsgBox msgBox;
     FakeSerialPort port;
-    UntouchedFileDialogOf<Report> dialog;
+    Dialog dialog;
     FakeShell shell;
     UntouchedProfileStoreOf<Report> store;
     Form form{fields, msgBox, port, dialog, shell, store};

@@ -14,6 +14,7 @@
 
 #include "main_window.h"
 #include "main_window_win32.h"
+#include "process_windows.h"
 
 namespace {
 
@@ -199,10 +200,7 @@ std::string menuText(HMENU menu, UINT position)
 {
     wchar_t text[64] = {};
     GetMenuStringW(menu, position, text, 64, MF_BYPOSITION);
-    std::string bytes(256, '\0');
-    bytes.resize(static_cast<std::size_t>(
-        WideCharToMultiByte(CP_UTF8, 0, text, -1, bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr) - 1));
-    return bytes;
+    return utf8(text);
 }
 
 TEST_F(WindowInProcess, MenusHoldTheirItemsInOrder)

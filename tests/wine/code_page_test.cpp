@@ -6,17 +6,22 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "code_page.h"
 #include "dovra_driver.h"
+#include "environment.h"
+#include "in_folder.h"
 #include "shell_test_support.h"
 #include "shell_win32.h"
 #include "stand_in_log.h"
+#include "temp_folder.h"
 #include "transfers.h"
 
 namespace {
@@ -33,7 +38,7 @@ public:
     std::string writeCommandFile(const std::string& content) override
     {
         const std::string path = shell_.writeCommandFile(content);
-        written.push_back(contentOf(path));
+        written.push_back(fileBytes(path));
         return path;
     }
     TaskId start(const std::string& path, const std::string& operation) override { return shell_.start(path, operation); }
@@ -77,52 +82,33 @@ protected:
     {
         FreeConsole();
         if (!isThisSystems(GetParam().ansi, GetParam().oem)) GTEST_SKIP() << "for code pages " << GetParam().ansi << "/" << GetParam().oem;
-        saved_ = currentDirectory();
-        root_ = std::wstring(L"C:\\dovra-code-pages-") + std::to_wstring(GetCurrentProcessId());
-        ASSERT_TRUE(CreateDirectoryW(root_.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS)
-            << "error " << GetLastError();
-        folder_ = root_ + L"\\" + widen(GetParam().folder);
-        ASSERT_TRUE(CreateDirectoryW(folder_.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS)
-            << "error " << GetLastError();
-        ASSERT_TRUE(SetCurrentDirectoryW(folder_.c_str()));
-        log_ = "C:\\dovra-code-pages-" + std::to_string(GetCurrentProcessId()) + ".log";
-        DeleteFileA(log_.c_str());
+        const std::filesystem::path folder = root_.path() / widen(GetParam().folder);
+        ASSERT_TRUE(CreateDirectoryW(folder.wstring().c_str(), nullptr)) << "error " << GetLastError();
+        inFolder_.emplace(folder);
         SetEnvironmentVariableA("DOVRA_STAND_IN_LOG", log_.c_str());
-        char path[32768];
-        const DWORD length = GetEnvironmentVariableA("PATH", path, sizeof path);
-        savedPath_ = std::string(path, length < sizeof path ? length : 0);
+        savedPath_ = ansiVariable("PATH");
         SetEnvironmentVariableA("PATH", (standInFolder() + ";" + savedPath_).c_str());
     }
 
     void TearDown() override
     {
-        if (saved_.empty()) return;
+        if (!inFolder_) return;
         SetEnvironmentVariableA("PATH", savedPath_.c_str());
         SetEnvironmentVariableA("DOVRA_STAND_IN_LOG", nullptr);
-        SetCurrentDirectoryW(saved_.c_str());
-        RemoveDirectoryW(folder_.c_str());
-        RemoveDirectoryW(root_.c_str());
-        DeleteFileA(log_.c_str());
-    }
-
-    static std::wstring currentDirectory()
-    {
-        wchar_t buffer[MAX_PATH * 2];
-        const DWORD length = GetCurrentDirectoryW(MAX_PATH * 2, buffer);
-        return std::wstring(buffer, length);
     }
 
     std::vector<StandInRecord> records() const { return readStandInLog(log_); }
 
+private:
+    // Before the shell, so that the shell has ended its work in the folder when the folder goes.
+    TempFolder root_{"code-pages"};
+    std::string log_ = root_.file("stand-in.log");
+    std::optional<InFolder> inFolder_;
+    std::string savedPath_;
+
+protected:
     ReadBackShell shell;
     ShellForm rig{shell};
-
-private:
-    std::wstring saved_;
-    std::wstring root_;
-    std::wstring folder_;
-    std::string savedPath_;
-    std::string log_;
 };
 
 TEST_P(CodePages, TheCommandFileHoldsOemBytesAndPilotXferReceivesTheTextInAnsi)
@@ -246,8 +232,8 @@ TEST_P(TypedInTheWindow, ReachesPilotXferInTheAnsiCodePage)
 {
     const WindowCase& c = GetParam();
     if (!isThisSystems(c.ansi, c.oem)) GTEST_SKIP() << "for code pages " << c.ansi << "/" << c.oem;
-    const std::string log = "C:\\dovra-code-pages-window-" + std::to_string(GetCurrentProcessId()) + ".log";
-    DeleteFileA(log.c_str());
+    const TempFolder logs("code-pages-window");
+    const std::string log = logs.file("stand-in.log");
     driver::Dovra dovra(driver::Options{{{"DOVRA_STAND_IN_LOG", log}}, standInFolder()});
     if (!IsWindowUnicode(dovra.window())) GTEST_SKIP() << "the window is not a Unicode one yet";
     SendMessageW(dovra.control(ids::BDIR), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(c.typed.c_str()));
@@ -255,7 +241,6 @@ TEST_P(TypedInTheWindow, ReachesPilotXferInTheAnsiCodePage)
     dovra.click(ids::Backup);
     ASSERT_TRUE(driver::waitFor([&] { return !readStandInLog(log).empty(); }, 20000)) << "pilot-xfer never ran";
     EXPECT_EQ(readStandInLog(log)[0].argv, c.argv);
-    DeleteFileA(log.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(

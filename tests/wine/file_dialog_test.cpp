@@ -3,65 +3,26 @@
 
 #include <windows.h>
 
-#include <atomic>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 
+#include "environment.h"
 #include "failure.h"
+#include "file_bytes.h"
 #include "file_dialog_win32.h"
 #include "messages.h"
+#include "process_windows.h"
+#include "temp_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int fileNameEdit = 0x47C;
 constexpr int fileTypeCombo = 0x470;
-constexpr int dialogFoundWithin = 10000;  // milliseconds
-
-struct Search {
-    const char* title;  // any title when null
-    HWND except;
-    HWND found;
-};
-
-BOOL CALLBACK matchDialog(HWND window, LPARAM param)
-{
-    auto& search = *reinterpret_cast<Search*>(param);
-    char className[16] = {};
-    GetClassNameA(window, className, sizeof className);
-    if (window == search.except || !IsWindowVisible(window) || std::string(className) != "#32770") return TRUE;
-    // Reading a title sends the window a message: only dialogs are asked, since the test's own
-    // window cannot answer while the test waits for this thread.
-    char title[64] = {};
-    GetWindowTextA(window, title, sizeof title);
-    if (search.title && std::string(title) != search.title) return TRUE;
-    search.found = window;
-    return FALSE;
-}
-
-// A visible dialog of the given thread, waited for.
-HWND findDialog(DWORD thread, const char* title, HWND except = nullptr)
-{
-    for (int waited = 0; waited < dialogFoundWithin; waited += 20) {
-        Search search{title, except, nullptr};
-        EnumThreadWindows(thread, matchDialog, reinterpret_cast<LPARAM>(&search));
-        if (search.found) return search.found;
-        Sleep(20);
-    }
-    return nullptr;
-}
-
 void click(HWND dialog, int button) { PostMessageA(GetDlgItem(dialog, button), BM_CLICK, 0, 0); }
-
-std::string currentDirectory()
-{
-    char directory[MAX_PATH] = {};
-    GetCurrentDirectoryA(MAX_PATH, directory);
-    return directory;
-}
 
 // What the user did in a dialog, and what was seen of it on the way.
 struct Answer {
@@ -78,12 +39,6 @@ class FileDialogWin32Test : public testing::Test {
 protected:
     void SetUp() override
     {
-        static std::atomic<int> serial{0};
-        folder = fs::temp_directory_path() /
-                 ("dovra-dialog-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(serial++));
-        // A process of an earlier run with the same id may have left the folder behind.
-        fs::remove_all(folder);
-        fs::create_directories(folder);
         owner = CreateWindowExA(0, "STATIC", "Dovra", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
                                 nullptr, GetModuleHandleA(nullptr), nullptr);
         ASSERT_NE(owner, nullptr);
@@ -92,23 +47,12 @@ protected:
         dialog.Filter(text::profileFilter);
         dialog.FilterIndex(2);
         dialog.DefaultExt("pxf");
-        directoryBefore = currentDirectory();
+        directoryBefore = ansiCurrentDirectory();
     }
 
-    void TearDown() override
-    {
-        DestroyWindow(owner);
-        fs::remove_all(folder);
-    }
+    void TearDown() override { DestroyWindow(owner); }
 
     std::string path(const char* name) const { return (folder / name).string(); }
-
-    static void createFile(const std::string& file)
-    {
-        const HANDLE handle = CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        ASSERT_NE(handle, INVALID_HANDLE_VALUE);
-        CloseHandle(handle);
-    }
 
     // Shows a dialog on this thread while another answers it; the failure it raised, or 0.
     long answered(const char* title, void (FileDialogWin32::*show)(),
@@ -116,7 +60,7 @@ protected:
     {
         const DWORD thread = GetCurrentThreadId();
         std::thread driver([&] {
-            const HWND shown = findDialog(thread, title);
+            const HWND shown = waitForDialog(thread, title);
             answer.dialogFound = shown != nullptr;
             if (shown) user(shown, answer);
         });
@@ -128,7 +72,7 @@ protected:
         }
         driver.join();
         EXPECT_TRUE(answer.dialogFound) << "no \"" << title << "\" dialog appeared";
-        EXPECT_EQ(currentDirectory(), directoryBefore) << "the dialog moved the current directory";
+        EXPECT_EQ(ansiCurrentDirectory(), directoryBefore) << "the dialog moved the current directory";
         return raised;
     }
 
@@ -142,28 +86,18 @@ protected:
         return answered("Save As", &FileDialogWin32::ShowSave, user);
     }
 
-    static std::function<void(HWND, Answer&)> confirms(const std::string& file)
+    // Typed as a user types it: in UTF-16, whatever the code pages.
+    static std::function<void(HWND, Answer&)> confirms(const fs::path& file)
     {
-        return [file](HWND shown, Answer&) {
-            SetDlgItemTextA(shown, fileNameEdit, file.c_str());
-            click(shown, IDOK);
-        };
+        return [typed = file.wstring()](HWND shown, Answer&) { confirmFileName(shown, typed); };
     }
 
     static void cancels(HWND shown, Answer&) { click(shown, IDCANCEL); }
 
-    // Typed as a user types it: in UTF-16, whatever the code pages.
-    static std::function<void(HWND, Answer&)> confirmsWide(const std::wstring& file)
-    {
-        return [file](HWND shown, Answer&) {
-            SetDlgItemTextW(shown, fileNameEdit, file.c_str());
-            click(shown, IDOK);
-        };
-    }
-
+    TempFolder temp{"dialog"};
+    const fs::path& folder = temp.path();
     FileDialogWin32 dialog;
     HWND owner = nullptr;
-    fs::path folder;
     std::string directoryBefore;
     Answer answer;
 };
@@ -171,7 +105,7 @@ protected:
 TEST_F(FileDialogWin32Test, OpenIsModalToItsOwnerAndPreselectsProfiles)
 {
     const auto file = path("a.pxf");
-    createFile(file);
+    putFile(file, "");
     const long raised = openAnswered([&file](HWND shown, Answer& seen) {
         seen.owner = GetWindow(shown, GW_OWNER);
         seen.ownerEnabled = IsWindowEnabled(seen.owner) != FALSE;
@@ -195,7 +129,7 @@ TEST_F(FileDialogWin32Test, OpenIsModalToItsOwnerAndPreselectsProfiles)
 TEST_F(FileDialogWin32Test, CancelRaisesOnlyWhenAskedAndKeepsTheLastConfirmedName)
 {
     const auto file = path("kept.pxf");
-    createFile(file);
+    putFile(file, "");
     ASSERT_EQ(openAnswered(confirms(file)), 0);
 
     EXPECT_EQ(openAnswered(cancels), dialogCancelled);
@@ -217,11 +151,11 @@ TEST_F(FileDialogWin32Test, SaveToANewNameSetsItWithoutCreatingTheFile)
 TEST_F(FileDialogWin32Test, SaveOverAnExistingFileAsksFirst)
 {
     const auto file = path("existing.pxf");
-    createFile(file);
+    putFile(file, "");
     const DWORD thread = GetCurrentThreadId();
     const long raised = saveAnswered([&](HWND shown, Answer& seen) {
         confirms(file)(shown, seen);
-        const HWND prompt = findDialog(thread, nullptr, shown);
+        const HWND prompt = waitForDialog(thread, std::nullopt, shown);
         seen.promptFound = prompt != nullptr;
         if (prompt) click(prompt, IDYES);
     });
@@ -236,24 +170,18 @@ TEST_F(FileDialogWin32Test, OpenRefusesAFileThatDoesNotExist)
     const DWORD thread = GetCurrentThreadId();
     const long raised = openAnswered([&](HWND shown, Answer& seen) {
         confirms(file)(shown, seen);
-        const HWND refusal = findDialog(thread, nullptr, shown);
+        const HWND refusal = waitForDialog(thread, std::nullopt, shown);
         seen.promptFound = refusal != nullptr;
         // Cancelling under the refusal crashes comdlg32: close the refusal first.
         if (refusal) {
             click(refusal, IDOK);
-            for (int waited = 0; IsWindow(refusal) && waited < dialogFoundWithin; waited += 20) Sleep(20);
+            waitFor([refusal] { return !IsWindow(refusal); });
         }
         click(shown, IDCANCEL);
     });
     EXPECT_TRUE(answer.promptFound) << "a missing file was accepted without a word";
     EXPECT_EQ(raised, dialogCancelled);
     EXPECT_EQ(dialog.FileName(), "");
-}
-
-std::string utf8(const fs::path& path)
-{
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
 }
 
 struct Typed {
@@ -268,8 +196,8 @@ TEST_P(SaveAsTyped, ConfirmsTheNameWithTheProfileExtensionWhereItHasNone)
 {
     const auto& c = GetParam();
     ASSERT_TRUE(CreateDirectoryW((folder / L"\u041f\u0440\u043e\u0444\u0438\u043b\u0438").wstring().c_str(), nullptr));
-    EXPECT_EQ(saveAnswered(confirmsWide((folder / c.typed).wstring())), 0);
-    EXPECT_EQ(dialog.FileName(), utf8(folder / c.confirmed));
+    EXPECT_EQ(saveAnswered(confirms(folder / c.typed)), 0);
+    EXPECT_EQ(dialog.FileName(), utf8((folder / c.confirmed).wstring()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, SaveAsTyped, testing::Values(
@@ -282,12 +210,9 @@ INSTANTIATE_TEST_SUITE_P(Names, SaveAsTyped, testing::Values(
 TEST_F(FileDialogWin32Test, OpenConfirmsANameInAnotherScript)
 {
     const fs::path file = folder / L"\u30d0\u30c3\u30af\u30a2\u30c3\u30d7.pxf";
-    const HANDLE handle = CreateFileW(file.wstring().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
-    CloseHandle(handle);
-    EXPECT_EQ(openAnswered(confirmsWide(file.wstring())), 0);
-    EXPECT_EQ(dialog.FileName(), utf8(file));
+    putFile(file, "");
+    EXPECT_EQ(openAnswered(confirms(file)), 0);
+    EXPECT_EQ(dialog.FileName(), utf8(file.wstring()));
 }
 
 struct FilterCase {

@@ -6,14 +6,17 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "dovra_driver.h"
+#include "environment.h"
+#include "file_bytes.h"
 #include "stand_in_log.h"
+#include "temp_folder.h"
 
 using driver::Dovra;
 using driver::Rect;
@@ -22,33 +25,19 @@ namespace {
 
 constexpr const char* noDpiApi = "DOVRA_TEST_NO_DPI_API";
 
-// Dovra with the stand-in pilot-xfer first on its PATH, logging to its own folder.
+// Dovra with the stand-in pilot-xfer first on its PATH, logging to a folder of its own.
 class WithStandIn {
 public:
-    WithStandIn()
-        : log_(std::filesystem::temp_directory_path() /
-               ("dovra-stand-in-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++serial_) + ".log")),
-          dovra_(options())
-    {
-    }
-    ~WithStandIn()
-    {
-        std::error_code ignored;
-        std::filesystem::remove(log_, ignored);
-    }
+    WithStandIn() : dovra_(options()) {}
 
     Dovra& dovra() { return dovra_; }
-    std::vector<StandInRecord> records() const { return readStandInLog(log_.string()); }
+    std::vector<StandInRecord> records() const { return readStandInLog(log_); }
 
 private:
-    driver::Options options()
-    {
-        std::filesystem::remove(log_);
-        return {{{"DOVRA_STAND_IN_LOG", log_.string()}}, standInFolder()};
-    }
+    driver::Options options() const { return {{{"DOVRA_STAND_IN_LOG", log_}}, standInFolder()}; }
 
-    static inline int serial_ = 0;
-    std::filesystem::path log_;
+    TempFolder logs_{"stand-in"};
+    std::string log_ = logs_.file("stand-in.log");
     Dovra dovra_;
 };
 
@@ -361,12 +350,7 @@ TEST(MainWindow, AGreyedBoxFromAProfileIsTickedByAClick)
 {
     Dovra dovra;
     const std::filesystem::path profile = dovra.folder() / "greyed.pxf";
-    {
-        std::FILE* file = std::fopen(profile.string().c_str(), "wb");
-        ASSERT_NE(file, nullptr);
-        std::fputs("\r\n\r\n\r\n1\r\n9600\r\n2\r\n0\r\n", file);
-        std::fclose(file);
-    }
+    putFile(profile, "\r\n\r\n\r\n1\r\n9600\r\n2\r\n0\r\n");
     dovra.choose(ids::Open);
     ASSERT_TRUE(dovra.answerFileDialog("Open", profile.string()));
     ASSERT_TRUE(driver::waitFor([&] { return dovra.check(ids::ROM) == BST_INDETERMINATE; }));
@@ -512,10 +496,9 @@ UINT expectedAnsiCodePage()
 {
     const std::pair<const char*, UINT> locales[] = {
         {"de_DE.UTF-8", 1252}, {"ru_RU.UTF-8", 1251}, {"ja_JP.UTF-8", 932}, {"en_US.UTF-8", 1252}};
-    char locale[64] = {};
-    GetEnvironmentVariableA("LC_ALL", locale, sizeof locale);
+    const std::string locale = ansiVariable("LC_ALL");
     for (const auto& [name, codePage] : locales)
-        if (std::string(locale) == name) return codePage;
+        if (locale == name) return codePage;
     return GetACP();
 }
 
@@ -536,36 +519,6 @@ TEST_P(UnicodeText, TypedInAFieldComesBackFromTheRulesExactly)
 
 INSTANTIATE_TEST_SUITE_P(MainWindow, UnicodeText, testing::ValuesIn(typedTexts),
                          [](const testing::TestParamInfo<TypedText>& info) { return info.param.name; });
-
-BOOL CALLBACK matchQuestion(HWND window, LPARAM found)
-{
-    if (!IsWindowVisible(window) || !GetDlgItem(window, IDYES)) return TRUE;
-    *reinterpret_cast<HWND*>(found) = window;
-    return FALSE;
-}
-
-// The replace question of the Save As dialog: a dialog of the thread with a Yes button.
-HWND replaceQuestion(const Dovra& dovra)
-{
-    HWND question = nullptr;
-    driver::waitFor([&] {
-        question = nullptr;
-        EnumThreadWindows(dovra.thread(), matchQuestion, reinterpret_cast<LPARAM>(&question));
-        return question != nullptr;
-    });
-    return question;
-}
-
-std::string fileContent(const std::filesystem::path& path)
-{
-    std::string content;
-    if (std::FILE* file = std::fopen(path.string().c_str(), "rb")) {
-        char buffer[512];
-        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) content.append(buffer, got);
-        std::fclose(file);
-    }
-    return content;
-}
 
 constexpr const char* savedProfile = "C:\\kept\r\n\r\n\r\n1\r\n9600\r\n0\r\n0\r\n";
 
@@ -588,17 +541,12 @@ HWND startSaveAs(const Dovra& dovra, const std::filesystem::path&)
 
 HWND answerWithExistingProfile(const Dovra& dovra, const std::filesystem::path& profile)
 {
-    {
-        std::FILE* file = std::fopen(profile.string().c_str(), "wb");
-        if (!file) return nullptr;
-        std::fputs("old\r\n", file);
-        std::fclose(file);
-    }
+    putFile(profile, "old\r\n");
     const HWND saveAs = startSaveAs(dovra, profile);
     if (!saveAs) return nullptr;
-    SetDlgItemTextW(saveAs, 0x47C, driver::utf16(profile.string()).c_str());
-    PostMessageA(GetDlgItem(saveAs, IDOK), BM_CLICK, 0, 0);
-    return replaceQuestion(dovra);
+    driver::confirmFileName(saveAs, profile.wstring());
+    // The replace question: the thread's other dialog.
+    return driver::waitForDialog(dovra.thread(), std::nullopt, saveAs);
 }
 
 const CloseUnderACommand closesUnderACommand[] = {
@@ -641,7 +589,7 @@ TEST_P(CloseWhileACommandRuns, WaitsForItsEndAndThenEndsTheProgram)
     ASSERT_TRUE(dovra.exited()) << "the close was lost";
     EXPECT_EQ(dovra.exitCode(), 0u);
     if (GetParam().profileAfter) {
-        EXPECT_EQ(fileContent(profile), GetParam().profileAfter);
+        EXPECT_EQ(fileBytes(profile), GetParam().profileAfter);
     }
 }
 

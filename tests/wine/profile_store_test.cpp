@@ -5,7 +5,6 @@
 #include <windows.h>
 #include <psapi.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -15,11 +14,15 @@
 #include <vector>
 
 #include "field_rules.h"
+#include "file_bytes.h"
 #include "file_handle.h"
 #include "host_path.h"
+#include "in_folder.h"
+#include "process_windows.h"
 #include "profile_form.h"
 #include "profile_store_win32.h"
 #include "profiles.h"
+#include "temp_folder.h"
 #include "win32_failure.h"
 
 namespace fs = std::filesystem;
@@ -35,31 +38,6 @@ void writeHalfThenDiskFull(HANDLE file, const std::string& bytes)
     throw win32Failure(ERROR_DISK_FULL);
 }
 
-// The file's bytes, read past the store so that its conversions stay out of the oracle.
-std::string rawBytes(const fs::path& file)
-{
-    FileHandle handle(CreateFileW(file.wstring().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
-    std::string bytes;
-    char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(handle.get(), buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
-    return bytes;
-}
-
-void putRaw(const fs::path& file, const std::string& bytes)
-{
-    FileHandle handle(CreateFileW(file.wstring().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
-    writeAll(handle.get(), bytes);
-}
-
-std::string utf8(const fs::path& path)
-{
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
 std::size_t filesIn(const fs::path& folder)
 {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
@@ -69,7 +47,7 @@ std::size_t filesIn(const fs::path& folder)
 std::string namesIn(const fs::path& folder)
 {
     std::string names;
-    for (const auto& entry : fs::directory_iterator(folder)) names += "[" + utf8(entry.path().filename()) + "] ";
+    for (const auto& entry : fs::directory_iterator(folder)) names += "[" + utf8(entry.path().filename().wstring()) + "] ";
     return names;
 }
 
@@ -101,22 +79,12 @@ long failureOf(const std::function<void()>& command)
 
 class ProfileStoreWin32Test : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        static std::atomic<int> serial{0};
-        folder = fs::temp_directory_path() /
-                 ("dovra-store-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(serial++));
-        // A process of an earlier run with the same id may have left the folder behind.
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-
+    // The cases leave read-only files, which the system would not remove with the folder.
     void TearDown() override
     {
         std::error_code ignored;
         for (const auto& entry : fs::recursive_directory_iterator(folder, ignored))
             SetFileAttributesW(entry.path().wstring().c_str(), FILE_ATTRIBUTE_NORMAL);
-        fs::remove_all(folder, ignored);
     }
 
     std::string path(const char* name) const { return (folder / name).string(); }
@@ -130,8 +98,9 @@ protected:
         if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
     }
 
+    TempFolder temp{"store"};
+    const fs::path& folder = temp.path();
     ProfileStoreWin32 store;
-    fs::path folder;
 };
 
 TEST_F(ProfileStoreWin32Test, ReplacesALongerProfileEntirely)
@@ -139,7 +108,7 @@ TEST_F(ProfileStoreWin32Test, ReplacesALongerProfileEntirely)
     const auto file = path("p.pxf");
     store.write(file, oldProfile + oldProfile);
     store.write(file, "\r\n\r\n\r\n3\r\n38400\r\n1\r\n1\r\n");
-    EXPECT_EQ(rawBytes(file), "\r\n\r\n\r\n3\r\n38400\r\n1\r\n1\r\n");
+    EXPECT_EQ(fileBytes(file), "\r\n\r\n\r\n3\r\n38400\r\n1\r\n1\r\n");
     EXPECT_EQ(filesIn(folder), 1u);
     expectClosed(file);
 }
@@ -147,12 +116,12 @@ TEST_F(ProfileStoreWin32Test, ReplacesALongerProfileEntirely)
 TEST_F(ProfileStoreWin32Test, WriteFailingPartWayLeavesTheOldProfileByteForByte)
 {
     const auto file = path("p.pxf");
-    putRaw(file, oldProfile);
+    putFile(file, oldProfile);
     ProfileStoreWin32 failing(writeHalfThenDiskFull);
 
     EXPECT_EQ(failureOf([&] { failing.write(file, oldProfile + oldProfile); }), ERROR_DISK_FULL);
 
-    EXPECT_EQ(rawBytes(file), oldProfile);
+    EXPECT_EQ(fileBytes(file), oldProfile);
     EXPECT_EQ(filesIn(folder), 1u) << "the unfinished copy was left behind: " << namesIn(folder);
     expectClosed(file);
 }
@@ -174,19 +143,18 @@ TEST_F(ProfileStoreWin32Test, MissingFolderOrFileRaisesTheSystemsError)
 TEST_F(ProfileStoreWin32Test, ReadStopsAfterTheSeventhLineAndLeavesTheProfileClosed)
 {
     const auto file = path("p.pxf");
-    putRaw(file, oldProfile + "an eighth line\r\n");
+    putFile(file, oldProfile + "an eighth line\r\n");
     EXPECT_EQ(store.read(file), oldProfile);
     expectClosed(file);
 }
 
 TEST_F(ProfileStoreWin32Test, RelativeNameIsWrittenInTheCurrentDirectory)
 {
-    wchar_t previous[MAX_PATH];
-    ASSERT_NE(GetCurrentDirectoryW(MAX_PATH, previous), 0u);
-    ASSERT_TRUE(SetCurrentDirectoryW(folder.wstring().c_str()));
-    store.write("relative.pxf", oldProfile);
-    SetCurrentDirectoryW(previous);
-    EXPECT_EQ(rawBytes(folder / "relative.pxf"), oldProfile);
+    {
+        const InFolder inFolder(folder);
+        store.write("relative.pxf", oldProfile);
+    }
+    EXPECT_EQ(fileBytes(folder / "relative.pxf"), oldProfile);
     EXPECT_EQ(filesIn(folder), 1u);
 }
 
@@ -199,9 +167,10 @@ TEST_F(ProfileStoreWin32Test, FileNamesInEveryScriptAreWrittenAndReadUnderTheirO
         fs::path(L"\u041f\u0440\u043e\u0444\u0438\u043b\u0438") / L"p.pxf"};
     for (const auto& name : names) {
         const fs::path file = folder / name;
-        store.write(utf8(file), oldProfile);
-        EXPECT_NE(GetFileAttributesW(file.wstring().c_str()), INVALID_FILE_ATTRIBUTES) << utf8(file);
-        EXPECT_EQ(store.read(utf8(file)), oldProfile) << utf8(file);
+        const std::string utf8Name = utf8(file.wstring());
+        store.write(utf8Name, oldProfile);
+        EXPECT_NE(GetFileAttributesW(file.wstring().c_str()), INVALID_FILE_ATTRIBUTES) << utf8Name;
+        EXPECT_EQ(store.read(utf8Name), oldProfile) << utf8Name;
     }
     EXPECT_EQ(filesIn(folder), 3u);
 }
@@ -210,7 +179,7 @@ TEST_F(ProfileStoreWin32Test, FileNamesInEveryScriptAreWrittenAndReadUnderTheirO
 TEST_F(ProfileStoreWin32Test, ASavedProfileKeepsItsAttributesAndPermissions)
 {
     const fs::path file = path("kept.pxf");
-    putRaw(file, oldProfile);
+    putFile(file, oldProfile);
     const DWORD attributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
     ASSERT_TRUE(SetFileAttributesW(file.wstring().c_str(), attributes));
     // Everyone may do everything, and no one else is named: a DACL no new file gets by default.
@@ -237,7 +206,7 @@ TEST_F(ProfileStoreWin32Test, ASavedProfileKeepsItsAttributesAndPermissions)
 
     store.write(file.string(), "\r\n\r\n\r\n3\r\n38400\r\n1\r\n1\r\n");
 
-    EXPECT_EQ(rawBytes(file), "\r\n\r\n\r\n3\r\n38400\r\n1\r\n1\r\n");
+    EXPECT_EQ(fileBytes(file), "\r\n\r\n\r\n3\r\n38400\r\n1\r\n1\r\n");
     EXPECT_EQ(GetFileAttributesW(file.wstring().c_str()), attributes);
     EXPECT_EQ(hex(dacl()), hex(daclBefore));
     EXPECT_EQ(filesIn(folder), 1u);
@@ -284,7 +253,7 @@ TEST_P(SaveRefused, SaysSoAndLeavesTheOldProfileAndNoStrayFile)
     if (attributesBefore & FILE_ATTRIBUTE_DIRECTORY)
         EXPECT_TRUE(fs::exists(profile / "inside")) << c.what << ": the folder lost what it held";
     else
-        EXPECT_EQ(rawBytes(profile), oldProfile) << c.what;
+        EXPECT_EQ(fileBytes(profile), oldProfile) << c.what;
     EXPECT_EQ(GetFileAttributesW(profile.wstring().c_str()), attributesBefore) << c.what;
     EXPECT_EQ(filesIn(where), filesBefore) << c.what << ": a stray file";
 }
@@ -305,7 +274,7 @@ std::optional<std::string> testDrive(const char* variable, const char* name, fs:
 std::optional<std::string> fullDrive(const fs::path&, fs::path& profile)
 {
     if (auto reason = testDrive("DOVRA_TEST_SMALL_DRIVE", "small", profile)) return reason;
-    putRaw(profile, oldProfile);
+    putFile(profile, oldProfile);
     // Filled to the last byte, so that the new copy finds no room.
     const HANDLE filler = CreateFileW((profile.parent_path() / "filler").wstring().c_str(), GENERIC_WRITE, 0, nullptr,
                                       CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -326,7 +295,7 @@ std::optional<std::string> readOnlyDrive(const fs::path&, fs::path& profile)
 std::optional<std::string> readOnlyProfile(const fs::path& folder, fs::path& profile)
 {
     profile = folder / "read-only.pxf";
-    putRaw(profile, oldProfile);
+    putFile(profile, oldProfile);
     SetFileAttributesW(profile.wstring().c_str(), FILE_ATTRIBUTE_READONLY);
     return std::nullopt;
 }
@@ -335,7 +304,7 @@ std::optional<std::string> readOnlyProfile(const fs::path& folder, fs::path& pro
 std::optional<std::string> heldProfile(const fs::path& folder, fs::path& profile)
 {
     profile = folder / "held.pxf";
-    putRaw(profile, oldProfile);
+    putFile(profile, oldProfile);
     holds.push_back(CreateFileW(profile.wstring().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     return std::nullopt;
@@ -371,7 +340,7 @@ TEST_F(ProfileStoreWin32Test, EveryCharacterOfAnOldProfileComesBackAsItWas)
     }
     const std::string old = defined + "\r\n" + defined + "\r\n" + defined + "\r\n4\r\n57600\r\n1\r\n1\r\n";
     const fs::path file = path("every byte.pxf");
-    putRaw(file, old);
+    putFile(file, old);
     ProfileForm rig(store);
     rig.dialog.confirms(file.string());
 
@@ -380,7 +349,7 @@ TEST_F(ProfileStoreWin32Test, EveryCharacterOfAnOldProfileComesBackAsItWas)
     saveit(rig.form, whichcall);
 
     EXPECT_EQ(rig.msgBox.shown, std::vector<std::string>{"The file has been saved!"});
-    EXPECT_EQ(hex(rawBytes(file)), hex(old)) << "code page " << GetACP();
+    EXPECT_EQ(hex(fileBytes(file)), hex(old)) << "code page " << GetACP();
 }
 
 // The system refusing an open: one message, and the window as it was.
@@ -507,10 +476,10 @@ TEST_F(ProfileStoreWin32Test, NonAsciiTextsRoundTripAsAnsiBytes)
 
     Saveas_Click(rig.form);
     ASSERT_EQ(rig.msgBox.shown, std::vector<std::string>{"The file has been saved!"});
-    EXPECT_EQ(hex(rawBytes(file)), hex(locale->bytes)) << "code page " << locale->ansi;
+    EXPECT_EQ(hex(fileBytes(file)), hex(locale->bytes)) << "code page " << locale->ansi;
 
     // The same bytes, as an earlier version wrote them, load to the same texts.
-    putRaw(file, locale->bytes);
+    putFile(file, locale->bytes);
     ProfileForm fresh(store);
     fresh.dialog.confirms(file.string());
     Open_Click(fresh.form);
@@ -523,7 +492,7 @@ TEST_F(ProfileStoreWin32Test, ATextTheAnsiCodePageCannotHoldIsRefusedNamingItsFi
     const Locale* locale = currentLocale();
     if (!locale) GTEST_SKIP() << "no texts for ANSI code page " << GetACP();
     const fs::path file = path("refused.pxf");
-    putRaw(file, oldProfile);
+    putFile(file, oldProfile);
     struct Field {
         TextField field;
         const char* caption;
@@ -541,7 +510,7 @@ TEST_F(ProfileStoreWin32Test, ATextTheAnsiCodePageCannotHoldIsRefusedNamingItsFi
                 << hex(text);
         }
     }
-    EXPECT_EQ(rawBytes(file), oldProfile);
+    EXPECT_EQ(fileBytes(file), oldProfile);
     EXPECT_EQ(filesIn(folder), 1u);
 }
 

@@ -6,9 +6,11 @@
 #include <psapi.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "dovra_driver.h"
+#include "file_bytes.h"
 
 namespace fs = std::filesystem;
 
@@ -16,35 +18,17 @@ namespace {
 
 using driver::Dovra;
 
-struct OtherDialog {
-    HWND except;
-    HWND found;
-};
-
-BOOL CALLBACK matchOtherDialog(HWND window, LPARAM param)
-{
-    auto& search = *reinterpret_cast<OtherDialog*>(param);
-    if (window == search.except || !IsWindowVisible(window) || driver::className(window) != "#32770") return TRUE;
-    search.found = window;
-    return FALSE;
-}
-
 // Types the name into the dialog in UTF-16, as a user would in any script, and confirms it; with
 // `replace`, answers the dialog's question about an existing file with Yes.
 bool answerWide(const Dovra& dovra, const std::string& title, const fs::path& file, bool replace = false)
 {
     const HWND dialog = dovra.fileDialog(title);
     if (!dialog) return false;
-    SetDlgItemTextW(dialog, 0x47C, file.wstring().c_str());
-    PostMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+    driver::confirmFileName(dialog, file.wstring());
     if (replace) {
-        OtherDialog question{dialog, nullptr};
-        driver::waitFor([&] {
-            EnumThreadWindows(dovra.thread(), matchOtherDialog, reinterpret_cast<LPARAM>(&question));
-            return question.found != nullptr;
-        });
-        if (!question.found) return false;
-        PostMessageW(GetDlgItem(question.found, IDYES), BM_CLICK, 0, 0);
+        const HWND question = driver::waitForDialog(dovra.thread(), std::nullopt, dialog);
+        if (!question) return false;
+        PostMessageW(GetDlgItem(question, IDYES), BM_CLICK, 0, 0);
     }
     return driver::waitFor([&] { return !IsWindow(dialog); });
 }
@@ -92,14 +76,7 @@ TEST(ProfileWindow, SaveOntoAReadOnlyProfileSaysSoAndKeepsIt)
     Dovra dovra;
     const fs::path profile = dovra.folder() / "read-only.pxf";
     const std::string old = "C:\\old\r\n\r\n\r\n1\r\n9600\r\n0\r\n0\r\n";
-    {
-        const HANDLE file = CreateFileW(profile.wstring().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
-        ASSERT_NE(file, INVALID_HANDLE_VALUE);
-        DWORD written = 0;
-        WriteFile(file, old.data(), static_cast<DWORD>(old.size()), &written, nullptr);
-        CloseHandle(file);
-    }
+    putFile(profile, old);
     ASSERT_TRUE(SetFileAttributesW(profile.wstring().c_str(), FILE_ATTRIBUTE_READONLY));
     dovra.type(ids::BDIR, "C:\\new");
     dovra.choose(ids::Saveas);

@@ -15,6 +15,7 @@
 #include "host_path.h"
 #include "port_check.h"
 #include "serial_port_win32.h"
+#include "wait.h"
 
 namespace {
 
@@ -179,7 +180,7 @@ public:
             return;
         if (started.hProcess) CloseHandle(started.hProcess);
         if (started.hThread) CloseHandle(started.hThread);
-        for (int i = 0; i < 250 && !held(); ++i) Sleep(20);
+        waitFor([this] { return held(); }, 5000);
 #endif
     }
 
@@ -188,7 +189,7 @@ public:
         if (marker_.empty()) return;
         DeleteFileA(marker_.c_str());
         // Let go means the port opens again; the next test must find it free.
-        for (int i = 0; i < 250 && openFailure(testPort) != 0; ++i) Sleep(20);
+        waitFor([] { return openFailure(testPort) == 0; }, 5000);
     }
 
     bool held() const { return !marker_.empty() && GetFileAttributesA(marker_.c_str()) != INVALID_FILE_ATTRIBUTES; }

@@ -13,30 +13,19 @@
 #include <string>
 #include <vector>
 
+#include "environment.h"
 #include "failure.h"
+#include "in_folder.h"
 #include "shell_test_support.h"
 #include "shell_win32.h"
 #include "stand_in_log.h"
+#include "temp_folder.h"
 #include "transfers.h"
 #include "form_fields.h"
 
 namespace {
 
 using testing::UnorderedElementsAre;
-
-std::string variable(const char* name)
-{
-    char buffer[32768];
-    const DWORD length = GetEnvironmentVariableA(name, buffer, sizeof buffer);
-    return length > 0 && length < sizeof buffer ? std::string(buffer, length) : std::string();
-}
-
-std::string currentDirectory()
-{
-    char buffer[MAX_PATH * 4];
-    const DWORD length = GetCurrentDirectoryA(sizeof buffer, buffer);
-    return std::string(buffer, length);
-}
 
 bool exists(const std::string& path)
 {
@@ -73,20 +62,6 @@ private:
     HANDLE process_;
 };
 
-// The test folders hold plain files only.
-void removeFolder(const std::string& folder)
-{
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) DeleteFileA((folder + "\\" + found.cFileName).c_str());
-        } while (FindNextFileA(search, &found));
-        FindClose(search);
-    }
-    RemoveDirectoryA(folder.c_str());
-}
-
 std::string commandFile(const std::string& rate, const std::string& line2)
 {
     return "set PILOTRATE=" + rate + "\r\n" + line2 + "\r\n";
@@ -100,16 +75,8 @@ protected:
     void SetUp() override
     {
         FreeConsole();
-        savedDirectory_ = currentDirectory();
-        savedPath_ = variable("PATH");
-        folder_ = variable("TEMP") + "\\dovra-shell-test-" + std::to_string(GetCurrentProcessId()) + "-" +
-                  testing::UnitTest::GetInstance()->current_test_info()->name();
-        for (char& c : folder_)
-            if (c == '/') c = '-';
-        removeFolder(folder_);
-        CreateDirectoryA(folder_.c_str(), nullptr);
-        ASSERT_TRUE(SetCurrentDirectoryA(folder_.c_str())) << folder_;
-        folder_ = currentDirectory();
+        savedPath_ = ansiVariable("PATH");
+        folder_ = ansiCurrentDirectory();
         log_ = folder_ + "\\stand-in.log";
         SetEnvironmentVariableA("PATH", (standInFolder() + ";" + savedPath_).c_str());
         SetEnvironmentVariableA("DOVRA_STAND_IN_LOG", log_.c_str());
@@ -123,8 +90,6 @@ protected:
         SetEnvironmentVariableA("DOVRA_STAND_IN_SLEEP_MS", nullptr);
         SetEnvironmentVariableA("DOVRA_STAND_IN_LOG", nullptr);
         SetEnvironmentVariableA("PATH", savedPath_.c_str());
-        SetCurrentDirectoryA(savedDirectory_.c_str());
-        removeFolder(folder_);
     }
 
     static void sleepInStandIn(DWORD ms) { SetEnvironmentVariableA("DOVRA_STAND_IN_SLEEP_MS", std::to_string(ms).c_str()); }
@@ -171,12 +136,13 @@ protected:
     }
     std::string inFolder(const std::string& name) const { return folder_ + "\\" + name; }
 
+    TempFolder temp_{"shell"};
+    InFolder inFolder_{temp_.path()};
     std::string folder_;
     std::string log_;
     std::vector<std::string> reported_;
 
 private:
-    std::string savedDirectory_;
     std::string savedPath_;
 };
 
@@ -196,7 +162,7 @@ TEST_P(ShellWin32Lines, RunsBothLinesAndDeletesTheFileOnceTheInterpreterHasEnded
     sleepInStandIn(300);
     const std::string path = shell.writeCommandFile(content);
     EXPECT_EQ(path, "p$xfer~.bat");
-    EXPECT_EQ(contentOf(inFolder(path)), content) << GetParam().what;
+    EXPECT_EQ(fileBytes(inFolder(path)), content) << GetParam().what;
 
     const TaskId task = shell.start(path, "Backup");
     ASSERT_NE(task, 0u);
@@ -231,9 +197,9 @@ TEST_F(ShellWin32Test, ACurrentDirectoryWithCmdsOperatorsInItsPathMakesNoDiffere
 {
     const std::string odd = inFolder("a & b %OS% c ^ d !e!");
     ASSERT_TRUE(CreateDirectoryA(odd.c_str(), nullptr));
-    ASSERT_TRUE(SetCurrentDirectoryA(odd.c_str()));
     const std::string line = "pilot-xfer -p COM1 -r C:\\backup";
     {
+        const InFolder inOdd(odd);
         ShellWin32 shell(recordReports());
         const std::string path = shell.writeCommandFile(commandFile("4800", line));
         const TaskId task = shell.start(path, "Backup");
@@ -242,8 +208,6 @@ TEST_F(ShellWin32Test, ACurrentDirectoryWithCmdsOperatorsInItsPathMakesNoDiffere
         shell.release(path, task);
         EXPECT_TRUE(pumpUntil([&] { return interpreter.ended() && gone(odd + "\\" + path); }));
     }
-    SetCurrentDirectoryA(folder_.c_str());
-    RemoveDirectoryA(odd.c_str());
     EXPECT_THAT(records(), testing::ElementsAre(StandInRecord{"4800", " -p COM1 -r C:\\backup", odd,
                                                                               {"-p", "COM1", "-r", "C:\\backup"}}));
 }
@@ -276,7 +240,7 @@ TEST_F(ShellWin32Test, OverlappingTransfersEachRunTheirOwnTwoLinesOnly)
     const std::string second = commandFile("57600", secondLine);
     const std::string secondPath = shell.writeCommandFile(second);
     EXPECT_NE(secondPath, firstPath);
-    EXPECT_EQ(contentOf(inFolder(firstPath)), first) << "the running interpreter's text was touched";
+    EXPECT_EQ(fileBytes(inFolder(firstPath)), first) << "the running interpreter's text was touched";
     const TaskId secondTask = shell.start(secondPath, "Install");
     ASSERT_NE(secondTask, 0u);
     Interpreter secondInterpreter(secondTask);
@@ -298,13 +262,7 @@ TEST_F(ShellWin32Test, AnOwnFileNeverReplacesOneThatExists)
     ShellWin32 shell(recordReports());
     sleepInStandIn(1500);
     const std::string usersFile = inFolder("p$xfer~.2.bat");
-    {
-        HANDLE file = CreateFileA(usersFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
-        ASSERT_NE(file, INVALID_HANDLE_VALUE);
-        DWORD written = 0;
-        WriteFile(file, "mine", 4, &written, nullptr);
-        CloseHandle(file);
-    }
+    putFile(usersFile, "mine", CREATE_NEW);
     const std::string line = "pilot-xfer -p COM1 -P ";
     const std::string firstPath = shell.writeCommandFile(commandFile("2400", line));
     const TaskId firstTask = shell.start(firstPath, "List");
@@ -317,14 +275,14 @@ TEST_F(ShellWin32Test, AnOwnFileNeverReplacesOneThatExists)
     EXPECT_NE(inFolder(secondPath), usersFile);
     shell.release(secondPath, 0);
     EXPECT_TRUE(gone(inFolder(secondPath)));
-    EXPECT_EQ(contentOf(usersFile), "mine");
+    EXPECT_EQ(fileBytes(usersFile), "mine");
     EXPECT_TRUE(pumpUntil([&] { return firstInterpreter.ended() && gone(inFolder(firstPath)); }));
-    EXPECT_EQ(contentOf(usersFile), "mine");
+    EXPECT_EQ(fileBytes(usersFile), "mine");
 }
 
 TEST_F(ShellWin32Test, AStartThatFailsGivesTaskZeroAndTheFileGoesAtOnce)
 {
-    const std::string savedComSpec = variable("ComSpec");
+    const std::string savedComSpec = ansiVariable("ComSpec");
     SetEnvironmentVariableA("ComSpec", "C:\\no\\such\\folder\\cmd.exe");
     ShellWin32 shell(recordReports());
     const std::string path = shell.writeCommandFile(commandFile("9600", "pilot-xfer -p COM1 -l "));
@@ -459,7 +417,7 @@ TEST_F(ShellWin32Test, ActivatingATaskWithoutAWindowReturnsSoon)
 // A variable of the test's, gone again at the end of the scope.
 class ScopedVariable {
 public:
-    ScopedVariable(const std::string& name, const std::string& value) : name_(name), old_(variable(name.c_str()))
+    ScopedVariable(const std::string& name, const std::string& value) : name_(name), old_(ansiVariable(name.c_str()))
     {
         SetEnvironmentVariableA(name_.c_str(), value.c_str());
     }
@@ -683,7 +641,7 @@ TEST_F(ShellWin32Test, AnotherInstanceTakesANameOfItsOwnWhileTheSharedOneIsRead)
     EXPECT_EQ(firstRun.path, "p$xfer~.bat");
     const Run secondRun = runLine(second, secondLine, "Delete");
     EXPECT_NE(secondRun.path, firstRun.path);
-    EXPECT_EQ(contentOf(inFolder(firstRun.path)), commandFile("9600", firstLine)) << "the running one's text was touched";
+    EXPECT_EQ(fileBytes(inFolder(firstRun.path)), commandFile("9600", firstLine)) << "the running one's text was touched";
 
     EXPECT_TRUE(pumpUntil([&] { return firstRun.interpreter->ended() && secondRun.interpreter->ended(); }));
     EXPECT_TRUE(pumpUntil([&] { return gone(inFolder(firstRun.path)) && gone(inFolder(secondRun.path)); }));

@@ -1,12 +1,12 @@
-// What the tests of the real shell share: a Form around it, a file's bytes, and waiting that keeps
-// the thread's messages flowing.
+// What the tests of the real shell share: a Form around it, and waiting that keeps the thread's
+// messages flowing.
 #pragma once
 
 #include <windows.h>
 
 #include <functional>
-#include <string>
 
+#include "file_bytes.h"
 #include "form_rig.h"
 
 // A Form around a real shell: in-memory fields, a recording message box, a serial port that opens,
@@ -21,20 +21,6 @@ struct ShellForm {
     UntouchedProfileStore store;
     Form form;
 };
-
-// Read while others may hold the file open, even to delete it.
-inline std::string contentOf(const std::string& path)
-{
-    std::string content;
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return "<cannot open>";
-    char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) content.append(buffer, got);
-    CloseHandle(file);
-    return content;
-}
 
 // The shell learns of an ended interpreter through the thread's message queue, so waiting pumps it.
 inline bool pumpUntil(const std::function<bool()>& done, DWORD limitMs = 15000)

@@ -13,6 +13,7 @@
 
 #include "dovra_driver.h"
 #include "stand_in_log.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -22,35 +23,18 @@ using testing::UnorderedElementsAre;
 // A folder and a stand-in log for one test, gone again at its end.
 class World {
 public:
-    World()
-    {
-        static int serial = 0;
-        const std::string stem = "dovra-transfer-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++serial);
-        folder_ = std::filesystem::temp_directory_path() / stem;
-        log_ = std::filesystem::temp_directory_path() / (stem + ".log");
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-        std::filesystem::remove(log_);
-    }
-    ~World()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-        std::filesystem::remove(log_, ignored);
-    }
-    World(const World&) = delete;
-    World& operator=(const World&) = delete;
+    World() { std::filesystem::create_directory(folder_); }
 
     // Dovra in the shared folder, the stand-in first on its PATH unless `withStandIn` is false.
     std::unique_ptr<Dovra> start(std::map<std::string, std::string> environment = {}, bool withStandIn = true) const
     {
-        environment["DOVRA_STAND_IN_LOG"] = log_.string();
+        environment["DOVRA_STAND_IN_LOG"] = log_;
         driver::Options options{environment, withStandIn ? standInFolder() : ""};
         options.folder = folder_;
         return std::make_unique<Dovra>(options);
     }
 
-    std::vector<StandInRecord> records() const { return readStandInLog(log_.string()); }
+    std::vector<StandInRecord> records() const { return readStandInLog(log_); }
     bool waitForRecords(std::size_t count) const
     {
         return driver::waitFor([&] { return records().size() >= count; }, 20000);
@@ -58,8 +42,9 @@ public:
     const std::filesystem::path& folder() const { return folder_; }
 
 private:
-    std::filesystem::path folder_;
-    std::filesystem::path log_;
+    TempFolder world_{"transfer"};
+    std::filesystem::path folder_ = world_.path() / "folder";
+    std::string log_ = world_.file("stand-in.log");
 };
 
 // Backup from the one window, Delete from the other, both on the test port.
