@@ -324,6 +324,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, SaveRefused, testing::Values(
     Refusal{"a full drive", fullDrive, ERROR_DISK_FULL},
     Refusal{"a read-only drive", readOnlyDrive, ERROR_ACCESS_DENIED}));
 
+// The text boxes take any length, but a profile that could not be opened again is not written.
+TEST_F(ProfileStoreWin32Test, AProfileTooLargeToOpenIsNotSaved)
+{
+    const fs::path profile = folder / "large.pxf";
+    putFile(profile, oldProfile);
+    ProfileForm rig(store);
+    rig.fields.setText(TextField::FNAME, std::string(1024 * 1024, 'x'));
+    rig.dialog.confirms(profile.string());
+
+    Saveas_Click(rig.form);
+
+    ASSERT_EQ(rig.msgBox.shown.size(), 1u);
+    EXPECT_EQ(rig.msgBox.shown[0],
+              "The profile has not been saved:\r\n" + profile.string() + "\r\nError 32000: The file is too large to be a profile");
+    EXPECT_EQ(fileBytes(profile), oldProfile);
+    EXPECT_EQ(filesIn(folder), 1u);
+}
+
 // Every byte an 8-bit code page defines, as an earlier version wrote it: loaded and saved again, the
 // file is what it was. Bytes the code page leaves undefined stand for no character and are left out.
 TEST_F(ProfileStoreWin32Test, EveryCharacterOfAnOldProfileComesBackAsItWas)
