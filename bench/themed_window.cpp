@@ -57,19 +57,19 @@ bool createControls(HWND window, HINSTANCE instance, HFONT font)
     return true;
 }
 
-// Dovra's menu bar: a menu of five items and one of one.
-bool addMenuBar(HWND window)
+// Dovra's menu bar: a menu of five items and one of one. Like Dovra's, it is given to the window as
+// it is made: set afterwards, it would cost the frame a second layout that Dovra never pays.
+HMENU createMenuBar()
 {
     const HMENU bar = CreateMenu();
     const HMENU file = CreatePopupMenu();
     const HMENU help = CreatePopupMenu();
-    if (!bar || !file || !help) return false;
+    if (!bar || !file || !help) return nullptr;
     for (UINT id = 1; id <= 5; ++id) AppendMenuA(file, MF_STRING, id, "Item");
     AppendMenuA(help, MF_STRING, 6, "Item");
     AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "File");
     AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(help), "Help");
-    // The window owns the menu from here on, and destroys it with itself.
-    return SetMenu(window, bar) != FALSE;
+    return bar;
 }
 
 }  // namespace
@@ -77,10 +77,10 @@ bool addMenuBar(HWND window)
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand)
 {
     const HFONT font = messageFont();
-    if (!font) return 1;
-    const int status = runFloorWindow(instance, "DovraThemedWindow", "Themed window", showCommand, [&](HWND window) {
-        return addMenuBar(window) && createControls(window, instance, font);
-    });
+    const HMENU menu = createMenuBar();
+    if (!font || !menu) return 1;
+    const int status = runFloorWindow(instance, "DovraThemedWindow", "Themed window", menu, showCommand,
+                                      [&](HWND window) { return createControls(window, instance, font); });
     DeleteObject(font);
     return status;
 }
