@@ -1,8 +1,10 @@
 // The second floor Dovra is measured against: the bare window with what Dovra's look costs and
 // nothing of Dovra's own code. It carries Dovra's manifest (common controls 6, themed), a menu bar
 // like Dovra's, and a child control for each of Dovra's, of the same class and style, in the
-// message font.
+// message font, in groups like Dovra's with an option chosen in each.
 #include <windows.h>
+
+#include <iterator>
 
 #include "floor_window.h"
 
@@ -20,18 +22,26 @@ struct ControlRun {
     int width;
     int height;
     int step;  // downwards from one control of the run to the next
+    // The run's first control starts a group, for the arrow keys; in a group of option buttons, as
+    // in any form, one is chosen.
+    bool group;
 };
 
 constexpr ControlRun controls[] = {
-    {"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0, "Transfer", 10, 8, 8, 113, 25, 32},
-    {"STATIC", SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0, "Label", 3, 224, 48, 193, 17, 64},
-    {"EDIT", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, "", 3, 200, 64, 241, 25, 64},
-    {"BUTTON", BS_3STATE | WS_TABSTOP, 0, "Check", 2, 8, 328, 121, 17, 24},
-    {"BUTTON", BS_GROUPBOX, 0, "Frame", 1, 192, 224, 113, 121, 0},
-    {"BUTTON", BS_GROUPBOX, 0, "Frame", 1, 328, 224, 121, 121, 0},
-    {"BUTTON", BS_AUTORADIOBUTTON | WS_TABSTOP, 0, "COM", 4, 216, 240, 57, 17, 24},
-    {"BUTTON", BS_AUTORADIOBUTTON | WS_TABSTOP, 0, "Speed", 6, 352, 240, 65, 17, 16},
+    {"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0, "Transfer", 10, 8, 8, 113, 25, 32, true},
+    {"STATIC", SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0, "Label", 3, 224, 48, 193, 17, 64, false},
+    {"EDIT", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, "", 3, 200, 64, 241, 25, 64, false},
+    {"BUTTON", BS_3STATE | WS_TABSTOP, 0, "Check", 2, 8, 328, 121, 17, 24, false},
+    {"BUTTON", BS_GROUPBOX, 0, "Frame", 1, 192, 224, 113, 121, 0, false},
+    {"BUTTON", BS_GROUPBOX, 0, "Frame", 1, 328, 224, 121, 121, 0, false},
+    {"BUTTON", BS_AUTORADIOBUTTON | WS_TABSTOP, 0, "COM", 4, 216, 240, 57, 17, 24, true},
+    {"BUTTON", BS_AUTORADIOBUTTON | WS_TABSTOP, 0, "Speed", 6, 352, 240, 65, 17, 16, true},
 };
+
+bool isOptionButton(const ControlRun& run)
+{
+    return (run.style & BS_TYPEMASK) == BS_AUTORADIOBUTTON;
+}
 
 HFONT messageFont()
 {
@@ -43,17 +53,22 @@ HFONT messageFont()
 
 bool createControls(HWND window, HINSTANCE instance, HFONT font)
 {
-    int id = 100;
-    for (const ControlRun& run : controls) {
+    HWND chosen[std::size(controls)] = {};
+    for (std::size_t r = 0, id = 100; r < std::size(controls); ++r) {
+        const ControlRun& run = controls[r];
         for (int i = 0; i < run.count; ++i) {
+            const DWORD style = WS_CHILD | WS_VISIBLE | run.style | (run.group && i == 0 ? WS_GROUP : 0);
             const HWND control = CreateWindowExA(
-                run.exStyle, run.className, run.caption, WS_CHILD | WS_VISIBLE | run.style, run.left,
-                run.top + i * run.step, run.width, run.height, window,
-                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)), instance, nullptr);
+                run.exStyle, run.className, run.caption, style, run.left, run.top + i * run.step, run.width,
+                run.height, window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)), instance, nullptr);
             if (!control) return false;
             SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+            if (run.group && i == 0 && isOptionButton(run)) chosen[r] = control;
         }
     }
+    // Chosen once the whole group exists, which is when a choice can clear the others.
+    for (const HWND option : chosen)
+        if (option) SendMessageA(option, BM_SETCHECK, BST_CHECKED, 0);
     return true;
 }
 
