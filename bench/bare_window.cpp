@@ -5,5 +5,5 @@
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand)
 {
-    return runFloorWindow(instance, "DovraBareWindow", "Bare window", showCommand, [](HWND) { return true; });
+    return runFloorWindow(instance, "DovraBareWindow", "Bare window", nullptr, showCommand, [](HWND) { return true; });
 }

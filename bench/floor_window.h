@@ -17,10 +17,12 @@ inline LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPA
 
 }  // namespace floor_window_detail
 
-// Makes the window, lets `dress(window)` add to it before it shows, and runs the loop. The exit
-// status is the loop's, or 1 when the window cannot be made or dressed.
+// Makes the window with `menu` (none when null), which it owns from then on, lets `dress(window)`
+// add to it before it shows, and runs the loop. The exit status is the loop's, or 1 when the window
+// cannot be made or dressed.
 template <typename Dress>
-int runFloorWindow(HINSTANCE instance, const char* className, const char* title, int showCommand, Dress dress)
+int runFloorWindow(HINSTANCE instance, const char* className, const char* title, HMENU menu, int showCommand,
+                   Dress dress)
 {
     WNDCLASSA windowClass = {};
     windowClass.lpfnWndProc = floor_window_detail::windowProc;
@@ -31,7 +33,7 @@ int runFloorWindow(HINSTANCE instance, const char* className, const char* title,
     if (!RegisterClassA(&windowClass)) return 1;
 
     HWND window = CreateWindowExA(0, className, title, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 484, 440,
-                                  nullptr, nullptr, instance, nullptr);
+                                  nullptr, menu, instance, nullptr);
     if (!window || !dress(window)) return 1;
     ShowWindow(window, showCommand);
     UpdateWindow(window);

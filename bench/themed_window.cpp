@@ -1,8 +1,10 @@
 // The second floor Dovra is measured against: the bare window with what Dovra's look costs and
 // nothing of Dovra's own code. It carries Dovra's manifest (common controls 6, themed), a menu bar
 // like Dovra's, and a child control for each of Dovra's, of the same class and style, in the
-// message font.
+// message font, in groups like Dovra's with an option chosen in each.
 #include <windows.h>
+
+#include <iterator>
 
 #include "floor_window.h"
 
@@ -20,18 +22,26 @@ struct ControlRun {
     int width;
     int height;
     int step;  // downwards from one control of the run to the next
+    // The run's first control starts a group, for the arrow keys; in a group of option buttons, as
+    // in any form, one is chosen.
+    bool group;
 };
 
 constexpr ControlRun controls[] = {
-    {"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0, "Transfer", 10, 8, 8, 113, 25, 32},
-    {"STATIC", SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0, "Label", 3, 224, 48, 193, 17, 64},
-    {"EDIT", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, "", 3, 200, 64, 241, 25, 64},
-    {"BUTTON", BS_3STATE | WS_TABSTOP, 0, "Check", 2, 8, 328, 121, 17, 24},
-    {"BUTTON", BS_GROUPBOX, 0, "Frame", 1, 192, 224, 113, 121, 0},
-    {"BUTTON", BS_GROUPBOX, 0, "Frame", 1, 328, 224, 121, 121, 0},
-    {"BUTTON", BS_AUTORADIOBUTTON | WS_TABSTOP, 0, "COM", 4, 216, 240, 57, 17, 24},
-    {"BUTTON", BS_AUTORADIOBUTTON | WS_TABSTOP, 0, "Speed", 6, 352, 240, 65, 17, 16},
+    {"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0, "Transfer", 10, 8, 8, 113, 25, 32, true},
+    {"STATIC", SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0, "Label", 3, 224, 48, 193, 17, 64, false},
+    {"EDIT", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, "", 3, 200, 64, 241, 25, 64, false},
+    {"BUTTON", BS_3STATE | WS_TABSTOP, 0, "Check", 2, 8, 328, 121, 17, 24, false},
+    {"BUTTON", BS_GROUPBOX, 0, "Frame", 1, 192, 224, 113, 121, 0, false},
+    {"BUTTON", BS_GROUPBOX, 0, "Frame", 1, 328, 224, 121, 121, 0, false},
+    {"BUTTON", BS_AUTORADIOBUTTON | WS_TABSTOP, 0, "COM", 4, 216, 240, 57, 17, 24, true},
+    {"BUTTON", BS_AUTORADIOBUTTON | WS_TABSTOP, 0, "Speed", 6, 352, 240, 65, 17, 16, true},
 };
+
+bool isOptionButton(const ControlRun& run)
+{
+    return (run.style & BS_TYPEMASK) == BS_AUTORADIOBUTTON;
+}
 
 HFONT messageFont()
 {
@@ -43,33 +53,38 @@ HFONT messageFont()
 
 bool createControls(HWND window, HINSTANCE instance, HFONT font)
 {
-    int id = 100;
-    for (const ControlRun& run : controls) {
+    HWND chosen[std::size(controls)] = {};
+    for (std::size_t r = 0, id = 100; r < std::size(controls); ++r) {
+        const ControlRun& run = controls[r];
         for (int i = 0; i < run.count; ++i) {
+            const DWORD style = WS_CHILD | WS_VISIBLE | run.style | (run.group && i == 0 ? WS_GROUP : 0);
             const HWND control = CreateWindowExA(
-                run.exStyle, run.className, run.caption, WS_CHILD | WS_VISIBLE | run.style, run.left,
-                run.top + i * run.step, run.width, run.height, window,
-                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)), instance, nullptr);
+                run.exStyle, run.className, run.caption, style, run.left, run.top + i * run.step, run.width,
+                run.height, window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)), instance, nullptr);
             if (!control) return false;
             SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+            if (run.group && i == 0 && isOptionButton(run)) chosen[r] = control;
         }
     }
+    // Chosen once the whole group exists, which is when a choice can clear the others.
+    for (const HWND option : chosen)
+        if (option) SendMessageA(option, BM_SETCHECK, BST_CHECKED, 0);
     return true;
 }
 
-// Dovra's menu bar: a menu of five items and one of one.
-bool addMenuBar(HWND window)
+// Dovra's menu bar: a menu of five items and one of one. Like Dovra's, it is given to the window as
+// it is made: set afterwards, it would cost the frame a second layout that Dovra never pays.
+HMENU createMenuBar()
 {
     const HMENU bar = CreateMenu();
     const HMENU file = CreatePopupMenu();
     const HMENU help = CreatePopupMenu();
-    if (!bar || !file || !help) return false;
+    if (!bar || !file || !help) return nullptr;
     for (UINT id = 1; id <= 5; ++id) AppendMenuA(file, MF_STRING, id, "Item");
     AppendMenuA(help, MF_STRING, 6, "Item");
     AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "File");
     AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(help), "Help");
-    // The window owns the menu from here on, and destroys it with itself.
-    return SetMenu(window, bar) != FALSE;
+    return bar;
 }
 
 }  // namespace
@@ -77,10 +92,10 @@ bool addMenuBar(HWND window)
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand)
 {
     const HFONT font = messageFont();
-    if (!font) return 1;
-    const int status = runFloorWindow(instance, "DovraThemedWindow", "Themed window", showCommand, [&](HWND window) {
-        return addMenuBar(window) && createControls(window, instance, font);
-    });
+    const HMENU menu = createMenuBar();
+    if (!font || !menu) return 1;
+    const int status = runFloorWindow(instance, "DovraThemedWindow", "Themed window", menu, showCommand,
+                                      [&](HWND window) { return createControls(window, instance, font); });
     DeleteObject(font);
     return status;
 }

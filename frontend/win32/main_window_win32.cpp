@@ -124,6 +124,22 @@ HFONT createCaptionFont(HWND window, UINT dpi)
     return font;
 }
 
+struct PixelRect {
+    int left;
+    int top;
+    int width;
+    int height;
+};
+
+// A control's rectangle in twips, scaled to the window's DPI; containers' offsets are added in
+// twips first.
+PixelRect pixelRect(const ControlEntry& item, UINT dpi)
+{
+    const TwipsRect rect = windowRect(item);
+    return {dpi::fromTwips(rect.left, dpi), dpi::fromTwips(rect.top, dpi), dpi::fromTwips(rect.width, dpi),
+            dpi::fromTwips(rect.height, dpi)};
+}
+
 }  // namespace
 
 MainWindowWin32::MainWindowWin32(HINSTANCE instance)
@@ -146,7 +162,6 @@ MainWindowWin32::MainWindowWin32(HINSTANCE instance)
     dpi_ = dpi::forWindow(handle());
     font_.reset(createCaptionFont(handle(), dpi_));
     createControls(instance);
-    layOut();
     fitClientArea();
     // Test switch: the window is complete but its construction fails, as when its last step fails.
     if (testSwitchOn(L"DOVRA_TEST_FAIL_AFTER_WINDOW")) throw win32Failure(ERROR_NOT_ENOUGH_MEMORY);
@@ -172,30 +187,32 @@ void MainWindowWin32::close()
     DestroyWindow(handle());
 }
 
-// Created in Tab order, so that the dialog manager's Tab follows it; the position comes with layOut.
+// Created in Tab order, so that the dialog manager's Tab follows it, and each in its place and font
+// at once: placing them afterwards costs start-up a move per control.
 void MainWindowWin32::createControls(HINSTANCE instance)
 {
     for (const ControlEntry& item : controlLayout()) {
         const ControlClass kind = controlClass(item.kind);
         const DWORD style = WS_CHILD | WS_VISIBLE | kind.style | (item.startsGroup ? WS_GROUP : 0);
-        const HWND control = CreateWindowExW(kind.exStyle, kind.name, widen(item.caption).c_str(), style, 0, 0, 0, 0,
-                                             handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)),
-                                             instance, nullptr);
+        const PixelRect place = pixelRect(item, dpi_);
+        const HWND control = CreateWindowExW(kind.exStyle, kind.name, widen(item.caption).c_str(), style, place.left,
+                                             place.top, place.width, place.height, handle(),
+                                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)), instance, nullptr);
         if (!control) throw win32Failure(GetLastError());
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
         // Text boxes take text of any length.
         if (item.kind == ControlKind::TextBox) SendMessageW(control, EM_SETLIMITTEXT, 0, 0);
     }
 }
 
-// Every rectangle in twips, scaled to the window's DPI; containers' offsets are added in twips first.
+// For a new DPI: every control in its place and font again.
 void MainWindowWin32::layOut()
 {
     for (const ControlEntry& item : controlLayout()) {
-        const TwipsRect rect = windowRect(item);
+        const PixelRect place = pixelRect(item, dpi_);
         const HWND control = GetDlgItem(handle(), item.id);
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
-        MoveWindow(control, dpi::fromTwips(rect.left, dpi_), dpi::fromTwips(rect.top, dpi_),
-                   dpi::fromTwips(rect.width, dpi_), dpi::fromTwips(rect.height, dpi_), TRUE);
+        MoveWindow(control, place.left, place.top, place.width, place.height, TRUE);
     }
 }
 
