@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "ended_transfer.h"
 #include "failure.h"
 
 using TaskId = std::uint32_t;
@@ -47,9 +48,9 @@ public:
     // CommandFileFailure when the file cannot be written.
     virtual std::string writeCommandFile(const std::string& content) = 0;
 
-    // Starts the file through the command interpreter, maximized and with the focus; `operation`
-    // names the transfer if its run has to be reported. Returns 0 when nothing was started.
-    virtual TaskId start(const std::string& path, const std::string& operation) = 0;
+    // Starts the file through the command interpreter, maximized and with the focus; `transfer` says
+    // what runs, for the report of its end. Returns 0 when nothing was started.
+    virtual TaskId start(const std::string& path, const TransferStart& transfer) = 0;
 
     // Brings the task's window to the front.
     virtual void activate(TaskId task) = 0;

@@ -1,6 +1,7 @@
 // Line 2 is built in pieces, so that a refusal can name the field a piece came from.
 #include "transfers.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -173,8 +174,14 @@ std::vector<Piece> lineTwoPieces(Form& form, const Operation& operation, const s
     return pieces;
 }
 
-// Line 2 as written, or nothing after the one message that says why it cannot be.
-std::optional<std::string> lineTwo(Form& form, const Operation& operation, const std::string& speed)
+// Line 2 as pilot-xfer receives it, and as the command file holds it.
+struct LineTwo {
+    std::string received;
+    std::string written;
+};
+
+// Line 2, or nothing after the one message that says why it cannot be.
+std::optional<LineTwo> lineTwo(Form& form, const Operation& operation, const std::string& speed)
 {
     std::string line;
     for (const Piece& piece : lineTwoPieces(form, operation, speed)) {
@@ -184,12 +191,14 @@ std::optional<std::string> lineTwo(Form& form, const Operation& operation, const
         }
         line += piece.text;
     }
-    line = escapeForCmd(line);
-    if (form.shell.lengthAsRead(line).value_or(0) > longestCommandLine) {
+    const std::string escaped = escapeForCmd(line);
+    if (form.shell.lengthAsRead(escaped).value_or(0) > longestCommandLine) {
         form.msgBox.show(text::lineTooLongStart + std::to_string(longestCommandLine) + text::lineTooLongEnd);
         return std::nullopt;
     }
-    return line;
+    // What escapeForCmd turns into blanks reaches pilot-xfer as blanks.
+    std::replace_if(line.begin(), line.end(), breaksLine, ' ');
+    return LineTwo{line, escaped};
 }
 
 std::string commandFileMessage(const CommandFileFailure& failure)
@@ -200,7 +209,7 @@ std::string commandFileMessage(const CommandFileFailure& failure)
 
 // The file is released whatever happens once it exists, so that no failure leaves it behind; the
 // failure itself goes on to the caller.
-void runCommandFile(Form& form, const Operation& operation, const std::string& content)
+void runCommandFile(Form& form, const TransferStart& transfer, const std::string& content)
 {
     std::string path;
     try {
@@ -211,7 +220,7 @@ void runCommandFile(Form& form, const Operation& operation, const std::string& c
     }
     TaskId task = 0;
     try {
-        task = form.shell.start(path, operation.name);
+        task = form.shell.start(path, transfer);
         if (task == 0)
             form.msgBox.show(text::cannotCreateShell);
         else
@@ -226,9 +235,12 @@ void runCommandFile(Form& form, const Operation& operation, const std::string& c
 void transfer(Form& form, const Operation& operation)
 {
     if (!checksPass(form, operation)) return;
-    const std::string speed = std::to_string(getspeed(form.fields));
-    const auto line = lineTwo(form, operation, speed);
-    if (line) runCommandFile(form, operation, "set PILOTRATE=" + speed + "\r\n" + *line + "\r\n");
+    const long speed = getspeed(form.fields);
+    const std::string speedText = std::to_string(speed);
+    const auto line = lineTwo(form, operation, speedText);
+    if (!line) return;
+    const TransferStart transfer{operation.name, getcom(form.fields), speed, line->received};
+    runCommandFile(form, transfer, "set PILOTRATE=" + speedText + "\r\n" + line->written + "\r\n");
 }
 
 }  // namespace

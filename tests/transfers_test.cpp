@@ -222,8 +222,42 @@ TEST_P(OperationName, IsGivenToTheShellWithTheStart)
     FormRig rig;
     for (auto field : {TextField::BDIR, TextField::FNAME, TextField::DBNAME}) rig.fields.setText(field, "x");
     GetParam().handler(rig.form, 0);
-    EXPECT_EQ(rig.shell.operations, std::vector<std::string>{GetParam().name});
+    ASSERT_EQ(rig.shell.starts.size(), 1u);
+    EXPECT_EQ(rig.shell.starts[0].operation, GetParam().name);
 }
+
+struct StartCase {
+    const char* name;
+    Handler handler;
+    std::vector<Setup> setup;
+    TransferStart expected;
+};
+
+void PrintTo(const StartCase& c, std::ostream* out) { *out << c.name; }
+
+class StartReport : public testing::TestWithParam<StartCase> {};
+
+// The line pilot-xfer receives has the interpreter's escapes taken off again.
+TEST_P(StartReport, TellsThePortTheSpeedAndTheLineAsReceived)
+{
+    FormRig rig;
+    for (const auto& step : GetParam().setup) step(rig);
+    GetParam().handler(rig.form, 0);
+    ASSERT_EQ(rig.shell.starts.size(), 1u);
+    const TransferStart& got = rig.shell.starts[0];
+    const TransferStart& want = GetParam().expected;
+    EXPECT_EQ(got.operation, want.operation);
+    EXPECT_EQ(got.port, want.port);
+    EXPECT_EQ(got.speed, want.speed);
+    EXPECT_EQ(got.commandLine, want.commandLine);
+}
+
+INSTANTIATE_TEST_SUITE_P(Transfers, StartReport, testing::Values(
+    StartCase{"ListOnCom1", List_Click, {}, {"List", 1, 9600, "pilot-xfer -p COM1 -l "}},
+    StartCase{"BackupWithOperatorsAndPercent", Backup_Click,
+              {typed(TextField::BDIR, "C:\\a&b 100%"), chosen(OptionGroup::COMR, 2), chosen(OptionGroup::SPEED, 5)},
+              {"Backup", 3, 57600, "pilot-xfer -p COM3 -b \"C:\\a&b 100%\""}}),
+    [](const testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Operations, OperationName, testing::Values(
     NamedOperation{Backup_Click, "Backup"}, NamedOperation{Restore_Click, "Restore"},

@@ -211,11 +211,11 @@ ShellWin32::CommandFile ShellWin32::writeOwn(const std::string& oemContent, std:
     throw win32Failure(ERROR_FILE_EXISTS);
 }
 
-TaskId ShellWin32::start(const std::string& path, const std::string& operation)
+TaskId ShellWin32::start(const std::string& path, const TransferStart& transfer)
 {
     auto file = find(path, 0);
     if (file == files_.end()) file = files_.insert(files_.end(), named(path));
-    file->operation = operation;
+    file->operation = transfer.operation;
 
     const std::wstring interpreter = interpreterPath();
     std::wstring commandLine = interpreterCommandLine(interpreter, widen(path));

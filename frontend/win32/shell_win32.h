@@ -44,7 +44,7 @@ public:
     std::optional<std::size_t> lengthAsRead(const std::string& text) const override;
     // Returns the file's name relative to the current directory.
     std::string writeCommandFile(const std::string& content) override;
-    TaskId start(const std::string& path, const std::string& operation) override;
+    TaskId start(const std::string& path, const TransferStart& transfer) override;
     void activate(TaskId task) override;
     void release(const std::string& path, TaskId task) override;
 

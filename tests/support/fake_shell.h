@@ -96,9 +96,9 @@ public:
         record(ShellEvent::write(content));
         return commandFilePath;
     }
-    TaskId start(const std::string& path, const std::string& operation) override
+    TaskId start(const std::string& path, const TransferStart& transfer) override
     {
-        operations.push_back(operation);
+        starts.push_back(transfer);
         record(ShellEvent::start(path));
         return task_;
     }
@@ -106,8 +106,8 @@ public:
     void release(const std::string& path, TaskId task) override { record(ShellEvent::release(path, task)); }
 
     std::vector<ShellEvent> events;
-    // The operation each start named, in order.
-    std::vector<std::string> operations;
+    // What each start was told of its transfer, in order.
+    std::vector<TransferStart> starts;
     std::map<std::string, std::string, CaseBlindLess> environment;
     std::string folder = "C:\\work";
 

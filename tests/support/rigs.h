@@ -52,7 +52,7 @@ public:
         return Report::touched("shell"), std::nullopt;
     }
     std::string writeCommandFile(const std::string&) override { return Report::touched("shell"), std::string(); }
-    TaskId start(const std::string&, const std::string&) override { return Report::touched("shell"), TaskId{0}; }
+    TaskId start(const std::string&, const TransferStart&) override { return Report::touched("shell"), TaskId{0}; }
     void activate(TaskId) override { Report::touched("shell"); }
     void release(const std::string&, TaskId) override { Report::touched("shell"); }
 };

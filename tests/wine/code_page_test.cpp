@@ -41,7 +41,7 @@ public:
         written.push_back(fileBytes(path));
         return path;
     }
-    TaskId start(const std::string& path, const std::string& operation) override { return shell_.start(path, operation); }
+    TaskId start(const std::string& path, const TransferStart& transfer) override { return shell_.start(path, transfer); }
     void activate(TaskId task) override { shell_.activate(task); }
     void release(const std::string& path, TaskId task) override { shell_.release(path, task); }
 

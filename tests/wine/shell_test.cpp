@@ -108,7 +108,7 @@ protected:
     {
         Run run;
         run.path = shell.writeCommandFile(commandFile("9600", line2));
-        run.task = shell.start(run.path, operation);
+        run.task = shell.start(run.path, {operation});
         EXPECT_NE(run.task, 0u) << "nothing started";
         run.interpreter = std::make_unique<Interpreter>(run.task);
         shell.release(run.path, run.task);
@@ -164,7 +164,7 @@ TEST_P(ShellWin32Lines, RunsBothLinesAndDeletesTheFileOnceTheInterpreterHasEnded
     EXPECT_EQ(path, "p$xfer~.bat");
     EXPECT_EQ(fileBytes(inFolder(path)), content) << GetParam().what;
 
-    const TaskId task = shell.start(path, "Backup");
+    const TaskId task = shell.start(path, {"Backup"});
     ASSERT_NE(task, 0u);
     Interpreter interpreter(task);
     shell.release(path, task);
@@ -202,7 +202,7 @@ TEST_F(ShellWin32Test, ACurrentDirectoryWithCmdsOperatorsInItsPathMakesNoDiffere
         const InFolder inOdd(odd);
         ShellWin32 shell(recordReports());
         const std::string path = shell.writeCommandFile(commandFile("4800", line));
-        const TaskId task = shell.start(path, "Backup");
+        const TaskId task = shell.start(path, {"Backup"});
         ASSERT_NE(task, 0u);
         Interpreter interpreter(task);
         shell.release(path, task);
@@ -229,7 +229,7 @@ TEST_F(ShellWin32Test, OverlappingTransfersEachRunTheirOwnTwoLinesOnly)
     const std::string firstLine = "pilot-xfer -p COM1 -l ";
     const std::string first = commandFile("9600", firstLine);
     const std::string firstPath = shell.writeCommandFile(first);
-    const TaskId firstTask = shell.start(firstPath, "List");
+    const TaskId firstTask = shell.start(firstPath, {"List"});
     ASSERT_NE(firstTask, 0u);
     Interpreter firstInterpreter(firstTask);
     shell.release(firstPath, firstTask);
@@ -241,7 +241,7 @@ TEST_F(ShellWin32Test, OverlappingTransfersEachRunTheirOwnTwoLinesOnly)
     const std::string secondPath = shell.writeCommandFile(second);
     EXPECT_NE(secondPath, firstPath);
     EXPECT_EQ(fileBytes(inFolder(firstPath)), first) << "the running interpreter's text was touched";
-    const TaskId secondTask = shell.start(secondPath, "Install");
+    const TaskId secondTask = shell.start(secondPath, {"Install"});
     ASSERT_NE(secondTask, 0u);
     Interpreter secondInterpreter(secondTask);
     shell.release(secondPath, secondTask);
@@ -265,7 +265,7 @@ TEST_F(ShellWin32Test, AnOwnFileNeverReplacesOneThatExists)
     putFile(usersFile, "mine", CREATE_NEW);
     const std::string line = "pilot-xfer -p COM1 -P ";
     const std::string firstPath = shell.writeCommandFile(commandFile("2400", line));
-    const TaskId firstTask = shell.start(firstPath, "List");
+    const TaskId firstTask = shell.start(firstPath, {"List"});
     ASSERT_NE(firstTask, 0u);
     Interpreter firstInterpreter(firstTask);
     shell.release(firstPath, firstTask);
@@ -286,7 +286,7 @@ TEST_F(ShellWin32Test, AStartThatFailsGivesTaskZeroAndTheFileGoesAtOnce)
     SetEnvironmentVariableA("ComSpec", "C:\\no\\such\\folder\\cmd.exe");
     ShellWin32 shell(recordReports());
     const std::string path = shell.writeCommandFile(commandFile("9600", "pilot-xfer -p COM1 -l "));
-    const TaskId task = shell.start(path, "Backup");
+    const TaskId task = shell.start(path, {"Backup"});
     SetEnvironmentVariableA("ComSpec", savedComSpec.c_str());
     EXPECT_EQ(task, 0u);
     shell.release(path, task);
@@ -319,12 +319,12 @@ TEST_F(ShellWin32Test, ExitWhileInterpretersRunLeavesNoFileBehindAndLetsThemFini
     {
         ShellWin32 shell(recordReports());
         firstPath = shell.writeCommandFile(commandFile("38400", firstLine));
-        const TaskId firstTask = shell.start(firstPath, "List");
+        const TaskId firstTask = shell.start(firstPath, {"List"});
         ASSERT_NE(firstTask, 0u);
         firstInterpreter = std::make_unique<Interpreter>(firstTask);
         shell.release(firstPath, firstTask);
         secondPath = shell.writeCommandFile(commandFile("38400", secondLine));
-        const TaskId secondTask = shell.start(secondPath, "Install");
+        const TaskId secondTask = shell.start(secondPath, {"Install"});
         ASSERT_NE(secondTask, 0u);
         secondInterpreter = std::make_unique<Interpreter>(secondTask);
         shell.release(secondPath, secondTask);
@@ -376,7 +376,7 @@ TEST_F(ShellWin32Test, ActivationBringsTheTasksConsoleToTheFrontAlsoFromMinimize
     ShellWin32 shell(recordReports());
     sleepInStandIn(3000);
     const std::string path = shell.writeCommandFile(commandFile("9600", "pilot-xfer -p COM1 -l "));
-    const TaskId task = shell.start(path, "Backup");
+    const TaskId task = shell.start(path, {"Backup"});
     ASSERT_NE(task, 0u);
     Interpreter interpreter(task);
     const HWND console = consoleOf(task);
@@ -401,7 +401,7 @@ TEST_F(ShellWin32Test, ActivatingATaskWithoutAWindowReturnsSoon)
 {
     ShellWin32 shell(recordReports());
     const std::string path = shell.writeCommandFile(commandFile("9600", "pilot-xfer -p COM1 -l "));
-    const TaskId task = shell.start(path, "Backup");
+    const TaskId task = shell.start(path, {"Backup"});
     ASSERT_NE(task, 0u);
     Interpreter interpreter(task);
     shell.release(path, task);
