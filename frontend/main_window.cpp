@@ -74,12 +74,17 @@ constexpr MenuItemEntry fileMenu[] = {
     {ids::Exit, text::caption::Exit, [](CommandTarget& t) { Exit_Click(t.commands); }},
 };
 
+constexpr MenuItemEntry viewMenu[] = {
+    {ids::TransferLog, text::caption::TransferLog, [](CommandTarget& t) { t.transferLog.open(); }},
+};
+
 constexpr MenuItemEntry helpMenu[] = {
     {ids::About, text::caption::About, [](CommandTarget& t) { About_Click(t.form.msgBox); }},
 };
 
 constexpr MenuEntry menus[] = {
     {text::caption::File, fileMenu},
+    {text::caption::View, viewMenu},
     {text::caption::Help, helpMenu},
 };
 

@@ -9,6 +9,7 @@
 
 #include "form.h"
 #include "main_window_ids.h"
+#include "transfer_log.h"
 
 // How the program ends.
 class WindowLifetime {
@@ -43,6 +44,7 @@ private:
 struct CommandTarget {
     Form& form;
     CommandRunner& commands;
+    TransferLog& transferLog;
 };
 
 // What a click or a menu command runs.

@@ -43,6 +43,7 @@ enum Menu : int {
     clearem,
     Exit,
     About,
+    TransferLog,
 };
 
 }  // namespace ids

@@ -40,6 +40,26 @@ constexpr const char* commandFileIn = " cannot be written in ";
 constexpr const char* transferFailed = " failed: pilot-xfer ended with status ";
 constexpr const char* pilotXferNotFound =
     " failed: pilot-xfer was not found. It is looked for in the current folder, then on the PATH.";
+// A transfer that ended with status 0 but told of files that failed: the operation's caption first,
+// pilot-xfer's lines after it
+constexpr const char* finishedWithErrors = " finished with errors:";
+
+// Transfer log: how a transfer ended, in its entry's header
+constexpr const char* endedWithStatus = "status ";
+constexpr const char* endedNotFound = "pilot-xfer not found";
+constexpr const char* endedConsoleClosed = "console closed";
+// The header: the date and time, the caption, then these between the port's number, the speed,
+// the ending and the duration
+constexpr const char* entryOnPort = " on COM";
+constexpr const char* entryAtSpeed = " at ";
+constexpr const char* entryEnding = ": ";
+constexpr const char* entryDuration = ", ";
+// Said once a session when the log file cannot be written: its path, if known, and the failure follow
+constexpr const char* logFileNotWritten = "This session's transfers are not kept in the log file";
+// The log window's Save As that the system refused, as for a profile: the path on the next line,
+// then "Error <number>: <description>"
+constexpr const char* logNotSaved = "The transfer log has not been saved:";
+constexpr const char* logFilter = "Text Files (*.txt)|*.txt|All Files (*.*)|*.*";
 
 // Port check: "COM" and the port number stand before the first two
 constexpr const char* portDoesNotExist = ": is an invalid port number (doesn't exist?).  Please try again.";
@@ -104,6 +124,15 @@ constexpr const char* clearem = "Clear Fields";
 constexpr const char* Exit = "Exit";
 constexpr const char* Help = "Help";
 constexpr const char* About = "About";
+constexpr const char* View = "View";
+constexpr const char* TransferLog = "Transfer Log";
+// The Transfer Log window
+constexpr const char* logWindowTitle = "Transfer Log - Dovra";
+constexpr const char* logLabel = "Transfers of this session:";
+constexpr const char* logCopy = "Copy";
+constexpr const char* logSaveAs = "Save As...";
+constexpr const char* logClear = "Clear";
+constexpr const char* logClose = "Close";
 }  // namespace caption
 
 // About box: five paragraphs, joined by a lone carriage return each

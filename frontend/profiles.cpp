@@ -125,11 +125,6 @@ bool endsSilently(const Failure& failure)
     return number == dialogCancelled || number == inputPastEndOfFile || number == invalidPropertyValue;
 }
 
-std::string notDoneMessage(const char* notDone, const std::string& path, const std::string& reason)
-{
-    return std::string(notDone) + "\r\n" + (path.empty() ? "" : path + "\r\n") + reason;
-}
-
 // The texts are the first three lines, in the order of the labels above their fields.
 std::string refusalReason(const LineNotHeld& refusal)
 {
@@ -154,6 +149,11 @@ void reportingFailures(Form& form, const char* notDone, Command command)
 }
 
 }  // namespace
+
+std::string notDoneMessage(const char* notDone, const std::string& path, const std::string& reason)
+{
+    return std::string(notDone) + "\r\n" + (path.empty() ? "" : path + "\r\n") + reason;
+}
 
 std::string readProfileBytes(const ReadSome& readSome)
 {

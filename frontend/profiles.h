@@ -1,6 +1,8 @@
 // Profile files: the window's seven values saved to and loaded from seven lines of text.
 #pragma once
 
+#include <string>
+
 #include "form.h"
 
 void openit(Form& form);
@@ -10,3 +12,7 @@ void saveit(Form& form, bool& whichcall);
 void Open_Click(Form& form);
 void Save_Click(Form& form);
 void Saveas_Click(Form& form);
+
+// A command on a file that the system refused: the line that says what was not done, the file's
+// path on the next line (when known), then the reason.
+std::string notDoneMessage(const char* notDone, const std::string& path, const std::string& reason);

@@ -36,9 +36,6 @@ constexpr Operation purgeOperation{text::caption::Purge, false, std::nullopt, nu
 
 constexpr std::string_view excludeFlag = " -e ";
 
-// cmd's status when it found no program of the name.
-constexpr unsigned long programNotFound = 9009;
-
 // Each check that refuses has shown its one message; the later ones do not run.
 bool checksPass(Form& form, const Operation& operation)
 {
@@ -262,12 +259,6 @@ std::string escapeForCmd(const std::string& line)
         escaped += c;
     }
     return escaped;
-}
-
-std::string failedTransferMessage(const std::string& operation, unsigned long status)
-{
-    if (status == programNotFound) return operation + text::pilotXferNotFound;
-    return operation + text::transferFailed + std::to_string(status) + ".";
 }
 
 void Backup_Click(Form& form, int16_t) { transfer(form, backupOperation); }

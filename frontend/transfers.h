@@ -37,7 +37,3 @@ std::string escapeForCmd(const std::string& line);
 
 // cmd reads no more of a line than this; the rest it runs as a command of its own.
 constexpr std::size_t longestCommandLine = 8191;
-
-// What the user is told when a transfer's interpreter ended with a status other than 0, the status
-// of pilot-xfer, its last command. `operation` is the button's caption.
-std::string failedTransferMessage(const std::string& operation, unsigned long status);

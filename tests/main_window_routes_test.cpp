@@ -7,6 +7,7 @@
 
 #include "fake_file_dialog.h"
 #include "form_rig.h"
+#include "fake_log.h"
 #include "main_window.h"
 
 namespace {
@@ -21,7 +22,10 @@ public:
 struct Rig : TransferRigOf<FailsTheTest, FakeFileDialog> {
     CountingWindow window;
     CommandRunner commands{msgBox, window};
-    CommandTarget target{form, commands};
+    RecordingLogView logView;
+    MemoryLogFile logFile;
+    TransferLog transferLog{msgBox, logView, logFile};
+    CommandTarget target{form, commands, transferLog};
 };
 
 constexpr const char* aboutBox =
@@ -64,6 +68,15 @@ TEST(MainWindowRouting, AboutShowsTheAboutText)
     ASSERT_TRUE(runCommand(rig.target, ids::About));
     EXPECT_EQ(rig.msgBox.shown, std::vector<std::string>{aboutBox});
     EXPECT_EQ(rig.window.closed, 0);
+}
+
+TEST(MainWindowRouting, TransferLogOpensTheLogAtItsEnd)
+{
+    Rig rig;
+    ASSERT_TRUE(runCommand(rig.target, ids::TransferLog));
+    ASSERT_EQ(rig.logView.opened.size(), 1u);
+    EXPECT_EQ(rig.logView.opened[0].from, 0u);
+    EXPECT_TRUE(rig.msgBox.shown.empty());
 }
 
 TEST(MainWindowRouting, ExitClosesTheWindowWithoutAWord)
@@ -145,6 +158,7 @@ public:
         commands->close();
         closedWhileUp = window->closed;
     }
+    void showError(const std::string& text) override { show(text); }
     CommandRunner* commands = nullptr;
     const CountingWindow* window = nullptr;
     std::vector<std::string> shown;
@@ -159,7 +173,7 @@ TEST(MainWindowClose, AskedWhileACommandsBoxIsUpWaitsForTheCommandToEnd)
     CommandRunner commands{box, rig.window};
     box.commands = &commands;
     box.window = &rig.window;
-    CommandTarget target{form, commands};
+    CommandTarget target{form, commands, rig.transferLog};
     ASSERT_TRUE(runCommand(target, ids::About));
     EXPECT_EQ(box.shown, std::vector<std::string>{aboutBox});
     EXPECT_EQ(box.closedWhileUp, 0) << "the window went from under its box";
@@ -262,7 +276,7 @@ TEST(Layout, OptionButtonsSitAtTheirFramesOffset)
 }
 
 // The Win32 window toggles what the kind column calls a check box, and runs the click of a row.
-TEST(Layout, OnlyTheTenButtonsAndTheSixMenuItemsRunAClickAndTwoBoxesAreCheckBoxes)
+TEST(Layout, OnlyTheTenButtonsAndTheSevenMenuItemsRunAClickAndTwoBoxesAreCheckBoxes)
 {
     std::set<int> clickable;
     std::set<int> checkBoxes;
@@ -275,7 +289,7 @@ TEST(Layout, OnlyTheTenButtonsAndTheSixMenuItemsRunAClickAndTwoBoxesAreCheckBoxe
             if (item.click) clickable.insert(item.id);
     EXPECT_EQ(clickable, (std::set<int>{ids::Backup, ids::Restore, ids::Update, ids::Sync, ids::Fetch, ids::Merge,
                                         ids::Install, ids::Delete, ids::List, ids::Purge, ids::Open, ids::Save,
-                                        ids::Saveas, ids::clearem, ids::Exit, ids::About}));
+                                        ids::Saveas, ids::clearem, ids::Exit, ids::About, ids::TransferLog}));
     EXPECT_EQ(checkBoxes, (std::set<int>{ids::ROM, ids::EXCLUDE}));
 }
 
@@ -287,7 +301,8 @@ TEST(Layout, MenusInTheirOrder)
         for (const MenuItemEntry& item : menu.items) seen.push_back(std::string("  ") + item.caption);
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"File", "  Open Profile", "  Save Profile", "  Save Profile As...",
-                                              "  Clear Fields", "  Exit", "Help", "  About"}));
+                                              "  Clear Fields", "  Exit", "View", "  Transfer Log", "Help",
+                                              "  About"}));
 }
 
 }  // namespace

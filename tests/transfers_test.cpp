@@ -482,24 +482,4 @@ INSTANTIATE_TEST_SUITE_P(Texts, Escape, testing::Values(
     EscapeCase{std::string("a\0b", 3), "a b"},
     EscapeCase{"\"a\nb\"", "\"a b\""}));
 
-struct FailedRun {
-    std::string operation;
-    unsigned long status;
-    std::string message;
-};
-
-class FailedTransfer : public testing::TestWithParam<FailedRun> {};
-
-TEST_P(FailedTransfer, NamesTheOperationAndWhatWentWrong)
-{
-    EXPECT_EQ(failedTransferMessage(GetParam().operation, GetParam().status), GetParam().message);
-}
-
-INSTANTIATE_TEST_SUITE_P(Statuses, FailedTransfer, testing::Values(
-    FailedRun{"Backup", 3, "Backup failed: pilot-xfer ended with status 3."},
-    FailedRun{"List", 1, "List failed: pilot-xfer ended with status 1."},
-    FailedRun{"Sync", 3221225477ul, "Sync failed: pilot-xfer ended with status 3221225477."},
-    FailedRun{"Install", 9009,
-              "Install failed: pilot-xfer was not found. It is looked for in the current folder, then on the PATH."}));
-
 }  // namespace

@@ -1,4 +1,4 @@
-// The front end's message box on Win32: the one text, one OK button, no icon, titled "Dovra".
+// The front end's message box on Win32: the one text, one OK button, titled "Dovra", no icon but a failure's.
 #pragma once
 
 #include <windows.h>
@@ -12,6 +12,7 @@ public:
 
     // The text in UTF-8, like every text of the portable units.
     void show(const std::string& text) override;
+    void showError(const std::string& text) override;
 
 private:
     HWND owner_ = nullptr;

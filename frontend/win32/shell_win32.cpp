@@ -13,7 +13,7 @@
 #include "console_window.h"
 #include "file_handle.h"
 #include "system_strings.h"
-#include "transfers.h"
+#include "transfer_log.h"
 #include "win32_failure.h"
 
 namespace {

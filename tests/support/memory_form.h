@@ -44,9 +44,15 @@ private:
     std::array<int16_t, 2> states_{0, 0};
 };
 
-// Records every message shown, in order.
+// Records every message shown, in order, and apart those shown with the error icon.
 class RecordingMsgBox : public MsgBox {
 public:
     void show(const std::string& text) override { shown.push_back(text); }
+    void showError(const std::string& text) override
+    {
+        shown.push_back(text);
+        shownAsError.push_back(text);
+    }
     std::vector<std::string> shown;
+    std::vector<std::string> shownAsError;
 };

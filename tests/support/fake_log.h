@@ -1,0 +1,62 @@
+// The transfer log's window, file and Save As for tests: each records what it was given, and the
+// file and the Save As fail when told to.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "log_view.h"
+
+class RecordingLogView : public LogView {
+public:
+    struct Opened {
+        std::string text;
+        std::size_t from;
+    };
+
+    void changed(const std::string& text) override { changes.push_back(text); }
+    void open(const std::string& text, std::size_t from) override { opened.push_back({text, from}); }
+
+    std::vector<std::string> changes;
+    std::vector<Opened> opened;
+};
+
+class MemoryLogFile : public LogFile {
+public:
+    // Every later append fails with this, naming the path.
+    void fails(const Failure& failure, const std::string& path) { failure_ = LogFileFailure(failure, path); }
+
+    void append(const std::string& entry) override
+    {
+        if (failure_) throw *failure_;
+        entries.push_back(entry);
+    }
+
+    std::vector<std::string> entries;
+
+private:
+    std::optional<LogFileFailure> failure_;
+};
+
+class FakeLogSaving : public LogSaving {
+public:
+    std::string chooseName(const std::string& filter, const std::string& extension) override
+    {
+        asked.push_back(filter + " " + extension);
+        if (dialogFailure) throw *dialogFailure;
+        return name;
+    }
+    void write(const std::string& path, const std::string& bytes) override
+    {
+        if (writeFailure) throw *writeFailure;
+        written.push_back(path + "=" + bytes);
+    }
+
+    std::string name;  // empty: the user cancels
+    std::optional<Failure> dialogFailure;
+    std::optional<Failure> writeFailure;
+    std::vector<std::string> asked;
+    std::vector<std::string> written;
+};

@@ -1,0 +1,371 @@
+// The transfer log without a window: each ended transfer's entry, the signs of files that failed,
+// the failure box, the session's bound, the log file's note and trim, and Save As.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fake_log.h"
+#include "memory_form.h"
+#include "transfer_log.h"
+
+namespace {
+
+EndedTransfer ended(const std::string& operation, unsigned long status, const std::string& output,
+                    TransferEnding ending = TransferEnding::Exited)
+{
+    EndedTransfer transfer;
+    transfer.start = {operation, 1, 9600, "pilot-xfer -p COM1 -b C:\\Backup"};
+    transfer.startedAt = {2026, 12, 5, 9, 7, 3};
+    transfer.durationMs = 2400;
+    transfer.ending = ending;
+    transfer.status = status;
+    transfer.output = output;
+    return transfer;
+}
+
+// What the console shows of a transfer: cmd's echo of both lines of the command file, then what
+// pilot-xfer printed.
+std::string console(const std::string& printed)
+{
+    return "C:\\work>set PILOTRATE=9600\n\nC:\\work>pilot-xfer -p COM1 -b C:\\Backup\n" + printed;
+}
+
+TEST(TransferLogEntry, HeaderLineTwoAndEveryConsoleLine)
+{
+    EndedTransfer transfer = ended("Backup", 0, "first\n  \nlast");
+    transfer.start = {"List", 3, 57600, "pilot-xfer -p COM3 -L "};
+    EXPECT_EQ(entryText(transfer), "2026-12-05 09:07:03  List on COM3 at 57600: status 0, 2.4 s\r\n"
+                                   "pilot-xfer -p COM3 -L \r\n"
+                                   "first\r\n  \r\nlast\r\n\r\n");
+}
+
+struct EndingCase {
+    TransferEnding ending;
+    unsigned long status;
+    const char* words;
+};
+
+class EntryEnding : public testing::TestWithParam<EndingCase> {};
+
+TEST_P(EntryEnding, SaysHowItEnded)
+{
+    const EndedTransfer transfer = ended("Sync", GetParam().status, "", GetParam().ending);
+    EXPECT_EQ(entryText(transfer), std::string("2026-12-05 09:07:03  Sync on COM1 at 9600: ") + GetParam().words +
+                                       ", 2.4 s\r\npilot-xfer -p COM1 -b C:\\Backup\r\n\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, EntryEnding, testing::Values(
+    EndingCase{TransferEnding::Exited, 0, "status 0"},
+    EndingCase{TransferEnding::Exited, 3, "status 3"},
+    EndingCase{TransferEnding::Exited, 9009, "pilot-xfer not found"},
+    EndingCase{TransferEnding::ConsoleClosed, 3221225786ul, "console closed"}));
+
+struct DurationCase {
+    std::uint64_t ms;
+    const char* text;
+};
+
+class Duration : public testing::TestWithParam<DurationCase> {};
+
+TEST_P(Duration, InTenthsUnderAMinuteThenInHoursMinutesAndSeconds)
+{
+    EXPECT_EQ(durationText(GetParam().ms), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Durations, Duration, testing::Values(
+    DurationCase{0, "0.0 s"}, DurationCase{49, "0.0 s"}, DurationCase{50, "0.1 s"}, DurationCase{12345, "12.3 s"},
+    DurationCase{59949, "59.9 s"}, DurationCase{59950, "0:01:00"}, DurationCase{3723000, "1:02:03"},
+    DurationCase{360000000, "100:00:00"}));
+
+TEST(PrintedLines, StartAfterCmdsEchoOfLineTwo)
+{
+    const EndedTransfer transfer = ended("Backup", 0, console("one\ntwo"));
+    EXPECT_EQ(printedLines(transfer), (std::vector<std::string_view>{"one", "two"}));
+}
+
+TEST(PrintedLines, AreEveryLineWhenNoEchoIsFound)
+{
+    const EndedTransfer transfer = ended("Backup", 0, "one\ntwo");
+    EXPECT_EQ(printedLines(transfer), (std::vector<std::string_view>{"one", "two"}));
+}
+
+TEST(PrintedLines, FindTheEchoOfALineThatEndsInABlank)
+{
+    EndedTransfer transfer = ended("List", 0, "C:\\work>pilot-xfer -p COM1 -l\nList complete. 42 files found.");
+    transfer.start.commandLine = "pilot-xfer -p COM1 -l ";
+    EXPECT_EQ(printedLines(transfer), (std::vector<std::string_view>{"List complete. 42 files found."}));
+}
+
+struct SignCase {
+    const char* line;
+    bool tellsOfAFailure;
+};
+
+class ErrorSign : public testing::TestWithParam<SignCase> {};
+
+TEST_P(ErrorSign, IsFoundInItsLine)
+{
+    const std::vector<std::string_view> line{GetParam().line};
+    EXPECT_EQ(errorLines(line).size(), GetParam().tellsOfAFailure ? 1u : 0u) << GetParam().line;
+}
+
+INSTANTIATE_TEST_SUITE_P(Signs, ErrorSign, testing::Values(
+    // A line that starts with ERROR, in any letter case
+    SignCase{"ERROR: Insufficient space to install this file on your Palm.", true},
+    SignCase{"error: cannot open file", true},
+    SignCase{"Error", true},
+    SignCase{" ERROR: not at the start", false},
+    SignCase{"No ERROR here", false},
+    // The install library's refusal
+    SignCase{"pi_file_install failed", true},
+    SignCase{"   Installing 'a.prc'... pi_file_install failed", true},
+    // The backup's summary, with a count above 0
+    SignCase{"12 files backed up, 0 skipped, 2 files failed.", true},
+    SignCase{"1 file failed.", true},
+    SignCase{"0 files backed up, 0 skipped, 10 files failed.", true},
+    SignCase{"12 files backed up, 0 skipped, 0 files failed.", false},
+    SignCase{"12 files backed up, 0 skipped, 00 files failed.", false},
+    SignCase{"files failed.", false},
+    SignCase{"List complete. 42 files found.", false},
+    SignCase{"[+][n][RAM ] Backing up 'MemoDB', 1234 bytes, 2 KiB...", false}));
+
+struct ReportCase {
+    const char* name;
+    EndedTransfer transfer;
+    std::string report;
+};
+
+std::string numbered(int first, int last)
+{
+    std::string lines;
+    for (int i = first; i <= last; ++i) lines += "line " + std::to_string(i) + "\n";
+    return lines;
+}
+
+const ReportCase reportCases[] = {
+    {"StatusZero", ended("Backup", 0, console("done")), ""},
+    {"StatusThreeWithTheLastTenLinesThatAreNotBlank",
+     ended("Backup", 3, console(numbered(1, 5) + "\n   \n" + numbered(6, 12) + "\n")),
+     "Backup failed: pilot-xfer ended with status 3.\r\n\r\n"
+     "line 3\r\nline 4\r\nline 5\r\nline 6\r\nline 7\r\nline 8\r\nline 9\r\nline 10\r\nline 11\r\nline 12"},
+    {"StatusThreeThatPrintedNothing", ended("Restore", 3, console("")),
+     "Restore failed: pilot-xfer ended with status 3."},
+    {"NotFoundWithCmdsWords",
+     ended("Install", 9009,
+           console("'pilot-xfer' is not recognized as an internal or external command,\n"
+                   "operable program or batch file.")),
+     "Install failed: pilot-xfer was not found. It is looked for in the current folder, then on the PATH.\r\n\r\n"
+     "'pilot-xfer' is not recognized as an internal or external command,\r\noperable program or batch file."},
+    {"StatusZeroWithAnErrorLine",
+     ended("Install", 0, console("Installing a.prc\nERROR: Insufficient space to install this file on your Palm.\n"
+                                 "Installing b.prc\nerror: b.prc is damaged\nTime elapsed: 0:00:05")),
+     "Install finished with errors:\r\n"
+     "ERROR: Insufficient space to install this file on your Palm.\r\nerror: b.prc is damaged"},
+    {"StatusZeroWithFilesFailed",
+     ended("Backup", 0, console("[+][n][RAM ] Backing up 'MemoDB', 1234 bytes, 2 KiB...\n"
+                                "12 files backed up, 0 skipped, 2 files failed.")),
+     "Backup finished with errors:\r\n12 files backed up, 0 skipped, 2 files failed."},
+    {"StatusZeroWithNoFileFailed", ended("Backup", 0, console("12 files backed up, 0 skipped, 0 files failed.")), ""},
+    {"TheLastTenErrorLines", ended("Install", 0, console("ERROR 1\nERROR 2\n" + std::string("ERROR 3\nERROR 4\n") +
+                                                        "ERROR 5\nERROR 6\nERROR 7\nERROR 8\nERROR 9\nERROR 10\n"
+                                                        "ERROR 11\nERROR 12")),
+     "Install finished with errors:\r\nERROR 3\r\nERROR 4\r\nERROR 5\r\nERROR 6\r\nERROR 7\r\nERROR 8\r\nERROR 9\r\n"
+     "ERROR 10\r\nERROR 11\r\nERROR 12"},
+    // An error in cmd's echo of the command is no line of pilot-xfer's.
+    {"NotInTheEcho", ended("Install", 0, "C:\\ERROR>pilot-xfer -p COM1 -b C:\\Backup\nfine"), ""},
+    {"ConsoleClosedAfterAnError", ended("Backup", 0, console("ERROR: stopped"), TransferEnding::ConsoleClosed), ""},
+    {"ConsoleClosedWithAStatus", ended("Backup", 3221225786ul, console("waiting"), TransferEnding::ConsoleClosed),
+     ""},
+};
+
+class Report : public testing::TestWithParam<ReportCase> {};
+
+TEST_P(Report, SaysWhyOrNothing)
+{
+    EXPECT_EQ(failureReport(GetParam().transfer), GetParam().report);
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, Report, testing::ValuesIn(reportCases),
+                         [](const testing::TestParamInfo<ReportCase>& info) { return info.param.name; });
+
+struct Rig {
+    RecordingMsgBox msgBox;
+    RecordingLogView view;
+    MemoryLogFile file;
+    TransferLog log{msgBox, view, file};
+};
+
+TEST(TransferLog, KeepsEachEntryInTheSessionAndTheFileAndShowsAFailureWithTheErrorIcon)
+{
+    Rig rig;
+    const EndedTransfer first = ended("Backup", 0, console("done"));
+    const EndedTransfer second = ended("Restore", 3, console("ERROR: no connection"));
+    rig.log.transferEnded(first);
+    rig.log.transferEnded(second);
+    EXPECT_EQ(rig.log.text(), entryText(first) + entryText(second));
+    EXPECT_EQ(rig.file.entries, (std::vector<std::string>{entryText(first), entryText(second)}));
+    EXPECT_EQ(rig.view.changes, (std::vector<std::string>{entryText(first), rig.log.text()}));
+    EXPECT_TRUE(rig.view.opened.empty());
+    EXPECT_EQ(rig.msgBox.shownAsError, std::vector<std::string>{failureReport(second)});
+    EXPECT_EQ(rig.msgBox.shown, rig.msgBox.shownAsError);
+}
+
+class ListEnding : public testing::TestWithParam<EndedTransfer> {};
+
+TEST_P(ListEnding, OpensTheViewAtItsEntryHoweverItEnded)
+{
+    Rig rig;
+    const EndedTransfer before = ended("Backup", 0, "");
+    rig.log.transferEnded(before);
+    rig.log.transferEnded(GetParam());
+    ASSERT_EQ(rig.view.opened.size(), 1u);
+    EXPECT_EQ(rig.view.opened[0].text, rig.log.text());
+    EXPECT_EQ(rig.view.opened[0].from, entryText(before).size());
+    EXPECT_EQ(rig.view.changes.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, ListEnding, testing::Values(
+    ended("List", 0, console("List complete. 42 files found.")), ended("List", 1, console("bind failed")),
+    ended("List", 0, console("Listening"), TransferEnding::ConsoleClosed)));
+
+TEST(TransferLog, ClearEmptiesTheViewAndKeepsTheFile)
+{
+    Rig rig;
+    rig.log.transferEnded(ended("Backup", 0, ""));
+    rig.log.clear();
+    EXPECT_EQ(rig.log.text(), "");
+    EXPECT_EQ(rig.view.changes.back(), "");
+    EXPECT_EQ(rig.file.entries.size(), 1u);
+}
+
+TEST(TransferLog, KeepsAtLeastTheBoundInWholeNewestEntries)
+{
+    Rig rig;
+    std::vector<std::string> entries;
+    for (int i = 0; i < 5; ++i) {
+        const EndedTransfer transfer = ended("Backup", 0, std::string(600 * 1024, static_cast<char>('a' + i)));
+        entries.push_back(entryText(transfer));
+        rig.log.transferEnded(transfer);
+    }
+    // Four entries of 600 KiB hold more than 2 MiB; three would not.
+    EXPECT_TRUE(rig.log.text() == entries[1] + entries[2] + entries[3] + entries[4]) << rig.log.text().size();
+    EXPECT_GE(rig.log.text().size(), sessionLogBound);
+}
+
+TEST(TransferLog, KeepsOneEntryLargerThanTheBoundWhole)
+{
+    Rig rig;
+    rig.log.transferEnded(ended("Backup", 0, "small"));
+    const EndedTransfer large = ended("Backup", 0, std::string(sessionLogBound + 10, 'x'));
+    rig.log.transferEnded(large);
+    EXPECT_TRUE(rig.log.text() == entryText(large)) << rig.log.text().size();
+}
+
+TEST(TransferLog, AFileThatCannotBeWrittenIsToldOnceASessionAndStopsNothing)
+{
+    Rig rig;
+    rig.file.fails(Failure(5, "Access denied."), "C:\\users\\me\\AppData\\Local\\Dovra\\Dovra.log");
+    const EndedTransfer first = ended("Backup", 3, console("ERROR: x"));
+    const EndedTransfer second = ended("Backup", 0, "");
+    rig.log.transferEnded(first);
+    rig.log.transferEnded(second);
+    EXPECT_EQ(rig.log.text(), entryText(first) +
+                                  "This session's transfers are not kept in the log file "
+                                  "C:\\users\\me\\AppData\\Local\\Dovra\\Dovra.log: Error 5: Access denied.\r\n\r\n" +
+                                  entryText(second));
+    EXPECT_EQ(rig.msgBox.shown, std::vector<std::string>{failureReport(first)});
+}
+
+TEST(TransferLog, AFileWhoseFolderIsUnknownIsToldWithoutAPath)
+{
+    Rig rig;
+    rig.file.fails(Failure(2, "The system cannot find the file specified."), "");
+    rig.log.transferEnded(ended("Backup", 0, ""));
+    EXPECT_NE(rig.log.text().find("\r\n\r\nThis session's transfers are not kept in the log file: Error 2: The system "
+                                  "cannot find the file specified.\r\n\r\n"),
+              std::string::npos)
+        << rig.log.text();
+}
+
+struct HalfCase {
+    std::string log;
+    std::string kept;
+};
+
+class NewerHalf : public testing::TestWithParam<HalfCase> {};
+
+TEST_P(NewerHalf, StartsWithTheFirstWholeLineOfTheSecondHalf)
+{
+    EXPECT_EQ(newerHalf(GetParam().log), GetParam().kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Logs, NewerHalf, testing::Values(
+    HalfCase{"", ""}, HalfCase{"one line", ""}, HalfCase{"aaa\r\nbbb\r\nccc\r\nddd\r\n", "ccc\r\nddd\r\n"},
+    // The half falls just after a line end: that line is kept.
+    HalfCase{"aaaa\nbbbb\n", "bbbb\n"},
+    HalfCase{"aaaaaaaaaaaaaaaaaaaa\r\nb\r\n", "b\r\n"}));
+
+TEST(SaveLogAs, WritesTheTextUnderTheChosenNameAndSaysNothing)
+{
+    RecordingMsgBox msgBox;
+    FakeLogSaving saving;
+    saving.name = "C:\\log.txt";
+    saveLogAs("the log\r\n", saving, msgBox);
+    EXPECT_EQ(saving.asked, std::vector<std::string>{"Text Files (*.txt)|*.txt|All Files (*.*)|*.* txt"});
+    EXPECT_EQ(saving.written, std::vector<std::string>{"C:\\log.txt=the log\r\n"});
+    EXPECT_TRUE(msgBox.shown.empty());
+}
+
+TEST(SaveLogAs, CancelledWritesNothing)
+{
+    RecordingMsgBox msgBox;
+    FakeLogSaving saving;
+    saveLogAs("the log", saving, msgBox);
+    EXPECT_TRUE(saving.written.empty());
+    EXPECT_TRUE(msgBox.shown.empty());
+}
+
+TEST(SaveLogAs, ARefusalIsToldAsAProfileSavesIs)
+{
+    RecordingMsgBox msgBox;
+    FakeLogSaving saving;
+    saving.name = "C:\\log.txt";
+    saving.writeFailure = Failure(5, "Access denied.");
+    saveLogAs("the log", saving, msgBox);
+    EXPECT_EQ(msgBox.shown,
+              std::vector<std::string>{"The transfer log has not been saved:\r\nC:\\log.txt\r\nError 5: Access denied."});
+    EXPECT_TRUE(msgBox.shownAsError.empty());
+}
+
+TEST(SaveLogAs, AFailedDialogIsToldWithoutAPath)
+{
+    RecordingMsgBox msgBox;
+    FakeLogSaving saving;
+    saving.dialogFailure = Failure(12290, "The file dialog failed with error 12290");
+    saveLogAs("the log", saving, msgBox);
+    EXPECT_EQ(msgBox.shown, std::vector<std::string>{"The transfer log has not been saved:\r\nError 12290: The file "
+                                                     "dialog failed with error 12290"});
+}
+
+struct FailedRun {
+    std::string operation;
+    unsigned long status;
+    std::string message;
+};
+
+class FailedTransfer : public testing::TestWithParam<FailedRun> {};
+
+TEST_P(FailedTransfer, NamesTheOperationAndWhatWentWrong)
+{
+    EXPECT_EQ(failedTransferMessage(GetParam().operation, GetParam().status), GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Statuses, FailedTransfer, testing::Values(
+    FailedRun{"Backup", 3, "Backup failed: pilot-xfer ended with status 3."},
+    FailedRun{"List", 1, "List failed: pilot-xfer ended with status 1."},
+    FailedRun{"Sync", 3221225477ul, "Sync failed: pilot-xfer ended with status 3221225477."},
+    FailedRun{"Install", 9009,
+              "Install failed: pilot-xfer was not found. It is looked for in the current folder, then on the PATH."}));
+
+}  // namespace
