@@ -25,6 +25,7 @@ set_source_files_properties(dovra.rc PROPERTIES
 # The window apart from the program, so that tests can make one in their own process.
 add_library(dovra_window STATIC
   main_window_win32.cpp
+  log_window_win32.cpp
   form_fields_win32.cpp
   msg_box_win32.cpp
   dpi.cpp

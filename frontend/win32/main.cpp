@@ -19,16 +19,17 @@ BOOL nextMessage(MSG& message)
     return -1;
 }
 
-// Every message goes to the dialog manager first, for Tab, Shift+Tab and the arrow keys; what it
-// handled is never dispatched again.
-int runMessageLoop(HWND window)
+// Every message goes to the dialog manager first, for the window it is for, the main window or the
+// Transfer Log: Tab, Shift+Tab, the arrow keys and Escape; what it handled is never dispatched again.
+int runMessageLoop()
 {
     MSG message{};
     for (;;) {
         const BOOL got = nextMessage(message);
         if (got == 0) return static_cast<int>(message.wParam);
         if (got == -1) throw win32Failure(GetLastError());
-        if (IsWindow(window) && IsDialogMessageW(window, &message)) continue;
+        const HWND window = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+        if (window && IsDialogMessageW(window, &message)) continue;
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
@@ -47,7 +48,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand)
     runHandler(startFailure, [&] {
         MainWindowWin32 window(instance);
         window.show(showCommand);
-        status = runMessageLoop(window.handle());
+        status = runMessageLoop();
     });
     return status;
 }

@@ -158,6 +158,7 @@ MainWindowWin32::MainWindowWin32(HINSTANCE instance)
     fields_.window(handle());
     msgBox_.owner(handle());
     CommonDialog1.owner(handle());
+    logWindow_.owner(handle());
 
     dpi_ = dpi::forWindow(handle());
     font_.reset(createCaptionFont(handle(), dpi_));

@@ -10,6 +10,8 @@
 
 #include "file_dialog_win32.h"
 #include "form_fields_win32.h"
+#include "log_file_win32.h"
+#include "log_window_win32.h"
 #include "main_window.h"
 #include "msg_box_win32.h"
 #include "profile_store_win32.h"
@@ -67,5 +69,8 @@ private:
     ProfileStoreWin32 profileStore_;
     Form form_{fields_, msgBox_, MSComm1, CommonDialog1, shell_, profileStore_};
     CommandRunner commands_{msgBox_, *this};
-    CommandTarget target_{form_, commands_};
+    LogFileWin32 logFile_;
+    LogWindowWin32 logWindow_{commands_, transferLog_};
+    TransferLog transferLog_{msgBox_, logWindow_, logFile_};
+    CommandTarget target_{form_, commands_, transferLog_};
 };

@@ -149,13 +149,18 @@ void ProfileStoreWin32::write(const std::string& path, const std::string& conten
 {
     const std::string bytes = ansiProfile(content);
     if (bytes.size() > profileByteLimit) throw ownFailure(profileTooLarge);
+    replaceFile(path, bytes, writeStep_);
+}
+
+void replaceFile(const std::string& path, const std::string& bytes, const ProfileStoreWin32::WriteStep& writeStep)
+{
     const std::wstring target = fullPath(widen(path));
     const std::optional<OldProfile> old = oldProfile(target);
     NewCopy copy(folderOf(target));
     {
         FileHandle file(CreateFileW(copy.path().c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr));
-        writeStep_(file.get(), bytes);
+        writeStep(file.get(), bytes);
         if (!FlushFileBuffers(file.get())) throw lastFailure();
         file.close();
     }

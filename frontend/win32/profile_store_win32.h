@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "file_handle.h"
 #include "profile_store.h"
 
 class ProfileStoreWin32 : public ProfileStore {
@@ -29,3 +30,8 @@ public:
 private:
     WriteStep writeStep_;
 };
+
+// Puts the bytes in the file's place as write does a profile's, for any file that must never be
+// left torn or lost.
+void replaceFile(const std::string& path, const std::string& bytes,
+                 const ProfileStoreWin32::WriteStep& writeStep = writeAll);

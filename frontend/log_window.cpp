@@ -1,0 +1,64 @@
+// The Transfer Log window's table: the text fills the window above a row of buttons, Close alone
+// at the right.
+#include "log_window.h"
+
+#include "messages.h"
+
+namespace {
+
+using enum LogControlKind;
+
+constexpr int margin = 8;
+constexpr int labelHeight = 16;
+constexpr int buttonWidth = 88;
+constexpr int buttonHeight = 26;
+constexpr int buttonRowTop = margin + buttonHeight;  // from the bottom edge
+
+constexpr Edge fromStart(int pixels) { return {pixels, false}; }
+constexpr Edge fromEnd(int pixels) { return {pixels, true}; }
+
+constexpr LogControlEntry leftButton(int id, const char* caption, int column)
+{
+    const int left = margin + column * (buttonWidth + margin);
+    return {id, Button, caption, fromStart(left), fromEnd(buttonRowTop), fromStart(left + buttonWidth), fromEnd(margin)};
+}
+
+constexpr LogControlEntry layout[] = {
+    {logids::Label, Label, text::caption::logLabel, fromStart(margin), fromStart(margin), fromEnd(margin), fromStart(margin + labelHeight)},
+    {logids::Text, Text, "", fromStart(margin), fromStart(margin + labelHeight + 4), fromEnd(margin), fromEnd(buttonRowTop + margin)},
+    leftButton(logids::Copy, text::caption::logCopy, 0),
+    leftButton(logids::SaveAs, text::caption::logSaveAs, 1),
+    leftButton(logids::Clear, text::caption::logClear, 2),
+    {logids::Close, Button, text::caption::logClose, fromEnd(margin + buttonWidth), fromEnd(buttonRowTop), fromEnd(margin),
+     fromEnd(margin)},
+};
+
+int place(Edge edge, int size, unsigned dpi)
+{
+    const int pixels = scaledPixels(edge.pixels, dpi);
+    return edge.fromFar ? size - pixels : pixels;
+}
+
+}  // namespace
+
+const char* logWindowTitle()
+{
+    return text::caption::logWindowTitle;
+}
+
+std::span<const LogControlEntry> logWindowLayout()
+{
+    return layout;
+}
+
+int scaledPixels(int pixels, unsigned dpi)
+{
+    return static_cast<int>((static_cast<long long>(pixels) * dpi + 48) / 96);
+}
+
+PixelBox logControlBox(const LogControlEntry& control, int clientWidth, int clientHeight, unsigned dpi)
+{
+    const int left = place(control.left, clientWidth, dpi);
+    const int top = place(control.top, clientHeight, dpi);
+    return {left, top, place(control.right, clientWidth, dpi) - left, place(control.bottom, clientHeight, dpi) - top};
+}

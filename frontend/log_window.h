@@ -1,0 +1,66 @@
+// The Transfer Log window as data: its title, its controls in Tab order, and where each sits as
+// the window is resized.
+#pragma once
+
+#include <span>
+
+namespace logids {
+
+constexpr const char* windowClass = "DovraTransferLog";
+
+enum Control : int {
+    Label = 301,
+    Text,
+    Copy,
+    SaveAs,
+    Clear,
+    // Escape, which the dialog manager sends as IDCANCEL, is the same as a click on Close.
+    Close = 2,
+};
+
+}  // namespace logids
+
+enum class LogControlKind { Label, Text, Button };
+
+// An edge of a control: so many pixels at 96 DPI from the client area's left or top edge, or from
+// its right or bottom edge.
+struct Edge {
+    int pixels;
+    bool fromFar;
+};
+
+struct LogControlEntry {
+    int id;
+    LogControlKind kind;
+    const char* caption;
+    Edge left;
+    Edge top;
+    Edge right;
+    Edge bottom;
+};
+
+struct PixelBox {
+    int left;
+    int top;
+    int width;
+    int height;
+
+    friend bool operator==(const PixelBox&, const PixelBox&) = default;
+};
+
+const char* logWindowTitle();
+
+// Every control, in the order the window creates them, which is the keyboard's Tab order.
+std::span<const LogControlEntry> logWindowLayout();
+
+// The client area the window opens with, and the least it may be resized to, at 96 DPI.
+constexpr int logClientWidth = 640;
+constexpr int logClientHeight = 400;
+constexpr int logMinClientWidth = 400;
+constexpr int logMinClientHeight = 200;
+
+// Pixels at 96 DPI scaled to the DPI, rounded to the nearest.
+int scaledPixels(int pixels, unsigned dpi);
+
+// Where the control sits in a client area of the size at the DPI.
+PixelBox logControlBox(const LogControlEntry& control, int clientWidth, int clientHeight, unsigned dpi);

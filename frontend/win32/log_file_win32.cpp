@@ -1,0 +1,99 @@
+// The log is appended to in place; only its trim rewrites it, through the replace that profiles use.
+#include "log_file_win32.h"
+
+#include <initguid.h>
+#include <knownfolders.h>
+#include <shlobj.h>
+
+#include <memory>
+
+#include "code_page.h"
+#include "file_handle.h"
+#include "profile_store_win32.h"
+#include "system_strings.h"
+#include "transfer_log.h"
+#include "win32_failure.h"
+
+namespace {
+
+struct TaskMemory {
+    void operator()(wchar_t* text) const { CoTaskMemFree(text); }
+};
+
+std::wstring localAppData()
+{
+    if (const auto named = environmentVariable(L"LOCALAPPDATA"); named && !named->empty()) return *named;
+    wchar_t* found = nullptr;
+    const HRESULT result = SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &found);
+    const std::unique_ptr<wchar_t, TaskMemory> owned(found);
+    if (FAILED(result)) throw win32Failure(static_cast<DWORD>(result));
+    return found;
+}
+
+std::wstring withSeparator(std::wstring folder)
+{
+    if (!folder.empty() && folder.back() != L'\\' && folder.back() != L'/') folder += L'\\';
+    return folder;
+}
+
+constexpr const wchar_t* fileName = L"\\Dovra.log";
+
+std::wstring logFolder()
+{
+    return withSeparator(localAppData()) + L"Dovra";
+}
+
+void makeFolder(const std::wstring& folder)
+{
+    if (!CreateDirectoryW(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+        throw win32Failure(GetLastError());
+}
+
+// Every write goes to the file's end, whoever else appends meanwhile.
+ULONGLONG appendTo(const std::wstring& path, const std::string& bytes)
+{
+    FileHandle file(CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    writeAll(file.get(), bytes);
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file.get(), &size)) throw win32Failure(GetLastError());
+    file.close();
+    return static_cast<ULONGLONG>(size.QuadPart);
+}
+
+std::string wholeFile(const std::wstring& path)
+{
+    FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    std::string bytes;
+    char piece[65536];
+    for (DWORD got = 0;; bytes.append(piece, got)) {
+        if (!ReadFile(file.get(), piece, sizeof piece, &got, nullptr)) throw win32Failure(GetLastError());
+        if (got == 0) break;
+    }
+    file.close();
+    return bytes;
+}
+
+}  // namespace
+
+std::wstring logFilePath()
+{
+    return logFolder() + fileName;
+}
+
+void LogFileWin32::append(const std::string& entry)
+{
+    std::wstring path;
+    try {
+        const std::wstring folder = logFolder();
+        path = folder + fileName;
+        makeFolder(folder);
+        if (appendTo(path, entry) <= logFileBound) return;
+        // A new file with the newer half takes the old one's place whole, so a crash on the way
+        // leaves the old file or the new one, never a torn one.
+        replaceFile(narrow(path), std::string(newerHalf(wholeFile(path))));
+    } catch (const Failure& failure) {
+        throw LogFileFailure(failure, narrow(path));
+    }
+}

@@ -1,0 +1,28 @@
+// Both steps go through what the profile commands use, so that a log is asked for, replaced and
+// refused as a profile is.
+#include "log_saving_win32.h"
+
+#include "file_dialog_win32.h"
+#include "profile_store_win32.h"
+
+std::string LogSavingWin32::chooseName(const std::string& filter, const std::string& extension)
+{
+    FileDialogWin32 dialog;
+    dialog.owner(owner_);
+    dialog.CancelError(true);
+    dialog.Filter(filter);
+    dialog.FilterIndex(1);
+    dialog.DefaultExt(extension);
+    try {
+        dialog.ShowSave();
+    } catch (const Failure& failure) {
+        if (failure.number() != dialogCancelled) throw;
+        return {};
+    }
+    return dialog.FileName();
+}
+
+void LogSavingWin32::write(const std::string& path, const std::string& bytes)
+{
+    replaceFile(path, bytes);
+}
