@@ -1,0 +1,107 @@
+// The log file on disk: where it is, entries appended across runs of the writer, the trim past its
+// bound, and a log that cannot be written.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <initguid.h>
+#include <knownfolders.h>
+#include <shlobj.h>
+
+#include <filesystem>
+#include <string>
+
+#include "file_bytes.h"
+#include "log_file_win32.h"
+#include "process_windows.h"
+#include "temp_folder.h"
+#include "transfer_log.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// LOCALAPPDATA pointed somewhere else for as long as it lives, or unset with nullptr.
+class LocalAppData {
+public:
+    explicit LocalAppData(const wchar_t* folder)
+    {
+        wchar_t old[MAX_PATH * 4] = {};
+        had_ = GetEnvironmentVariableW(L"LOCALAPPDATA", old, MAX_PATH * 4) > 0;
+        old_ = old;
+        SetEnvironmentVariableW(L"LOCALAPPDATA", folder);
+    }
+    ~LocalAppData() { SetEnvironmentVariableW(L"LOCALAPPDATA", had_ ? old_.c_str() : nullptr); }
+    LocalAppData(const LocalAppData&) = delete;
+    LocalAppData& operator=(const LocalAppData&) = delete;
+
+private:
+    bool had_ = false;
+    std::wstring old_;
+};
+
+class LogFileTest : public testing::Test {
+protected:
+    TempFolder temp{"log-file"};
+    LocalAppData pointed{temp.path().wstring().c_str()};
+    fs::path file = temp.path() / "Dovra" / "Dovra.log";
+};
+
+TEST_F(LogFileTest, IsDovraLogInADovraFolderThatIsMadeWhenMissing)
+{
+    EXPECT_EQ(fs::path(logFilePath()), file);
+    ASSERT_FALSE(fs::exists(file.parent_path()));
+    LogFileWin32().append("entry\r\n");
+    EXPECT_EQ(fileBytes(file), "entry\r\n");
+}
+
+TEST_F(LogFileTest, EachRunAppendsItsEntriesInUtf8)
+{
+    LogFileWin32 first;
+    first.append("one: Пётр\r\n");
+    first.append("two: データ\r\n");
+    LogFileWin32 second;
+    second.append("three\r\n");
+    EXPECT_EQ(fileBytes(file), "one: Пётр\r\ntwo: データ\r\nthree\r\n");
+}
+
+TEST_F(LogFileTest, PastItsBoundLosesTheOlderHalfInWholeLines)
+{
+    std::string old;
+    for (int line = 0; old.size() < logFileBound - 50; ++line) old += "line " + std::to_string(line) + " of the old log\r\n";
+    LogFileWin32 log;
+    log.append(old);
+    ASSERT_EQ(fileBytes(file), old);
+    const std::string entry(100, 'n');
+    log.append(entry);
+    const std::string kept = fileBytes(file);
+    EXPECT_TRUE(kept == std::string(newerHalf(old + entry))) << kept.size() << " bytes kept";
+    EXPECT_LT(kept.size(), logFileBound / 2 + 100);
+    EXPECT_EQ(kept.substr(0, 5), "line ");
+    // Nothing is left beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
+}
+
+TEST_F(LogFileTest, ThatCannotBeWrittenRaisesWithItsPath)
+{
+    fs::create_directories(file);  // a folder where the file should be
+    try {
+        LogFileWin32().append("entry\r\n");
+        FAIL() << "nothing raised";
+    } catch (const LogFileFailure& failure) {
+        EXPECT_EQ(fs::path(utf16(failure.path())), file);
+        EXPECT_NE(failure.number(), 0);
+    }
+}
+
+TEST(LogFileWithoutTheVariable, IsInTheKnownFolderOfLocalApplicationData)
+{
+    LocalAppData unset(nullptr);
+    wchar_t* known = nullptr;
+    ASSERT_EQ(SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &known), S_OK);
+    const fs::path expected = fs::path(known) / "Dovra" / "Dovra.log";
+    CoTaskMemFree(known);
+    EXPECT_EQ(fs::path(logFilePath()), expected);
+}
+
+}  // namespace
