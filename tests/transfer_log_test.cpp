@@ -11,19 +11,6 @@
 
 namespace {
 
-EndedTransfer ended(const std::string& operation, unsigned long status, const std::string& output,
-                    TransferEnding ending = TransferEnding::Exited)
-{
-    EndedTransfer transfer;
-    transfer.start = {operation, 1, 9600, "pilot-xfer -p COM1 -b C:\\Backup"};
-    transfer.startedAt = {2026, 12, 5, 9, 7, 3};
-    transfer.durationMs = 2400;
-    transfer.ending = ending;
-    transfer.status = status;
-    transfer.output = output;
-    return transfer;
-}
-
 // What the console shows of a transfer: cmd's echo of both lines of the command file, then what
 // pilot-xfer printed.
 std::string console(const std::string& printed)
@@ -33,7 +20,7 @@ std::string console(const std::string& printed)
 
 TEST(TransferLogEntry, HeaderLineTwoAndEveryConsoleLine)
 {
-    EndedTransfer transfer = ended("Backup", 0, "first\n  \nlast");
+    EndedTransfer transfer = endedTransfer("Backup", 0, "first\n  \nlast");
     transfer.start = {"List", 3, 57600, "pilot-xfer -p COM3 -L "};
     EXPECT_EQ(entryText(transfer), "2026-12-05 09:07:03  List on COM3 at 57600: status 0, 2.4 s\r\n"
                                    "pilot-xfer -p COM3 -L \r\n"
@@ -50,7 +37,7 @@ class EntryEnding : public testing::TestWithParam<EndingCase> {};
 
 TEST_P(EntryEnding, SaysHowItEnded)
 {
-    const EndedTransfer transfer = ended("Sync", GetParam().status, "", GetParam().ending);
+    const EndedTransfer transfer = endedTransfer("Sync", GetParam().status, "", GetParam().ending);
     EXPECT_EQ(entryText(transfer), std::string("2026-12-05 09:07:03  Sync on COM1 at 9600: ") + GetParam().words +
                                        ", 2.4 s\r\npilot-xfer -p COM1 -b C:\\Backup\r\n\r\n");
 }
@@ -80,19 +67,19 @@ INSTANTIATE_TEST_SUITE_P(Durations, Duration, testing::Values(
 
 TEST(PrintedLines, StartAfterCmdsEchoOfLineTwo)
 {
-    const EndedTransfer transfer = ended("Backup", 0, console("one\ntwo"));
+    const EndedTransfer transfer = endedTransfer("Backup", 0, console("one\ntwo"));
     EXPECT_EQ(printedLines(transfer), (std::vector<std::string_view>{"one", "two"}));
 }
 
 TEST(PrintedLines, AreEveryLineWhenNoEchoIsFound)
 {
-    const EndedTransfer transfer = ended("Backup", 0, "one\ntwo");
+    const EndedTransfer transfer = endedTransfer("Backup", 0, "one\ntwo");
     EXPECT_EQ(printedLines(transfer), (std::vector<std::string_view>{"one", "two"}));
 }
 
 TEST(PrintedLines, FindTheEchoOfALineThatEndsInABlank)
 {
-    EndedTransfer transfer = ended("List", 0, "C:\\work>pilot-xfer -p COM1 -l\nList complete. 42 files found.");
+    EndedTransfer transfer = endedTransfer("List", 0, "C:\\work>pilot-xfer -p COM1 -l\nList complete. 42 files found.");
     transfer.start.commandLine = "pilot-xfer -p COM1 -l ";
     EXPECT_EQ(printedLines(transfer), (std::vector<std::string_view>{"List complete. 42 files found."}));
 }
@@ -144,38 +131,38 @@ std::string numbered(int first, int last)
 }
 
 const ReportCase reportCases[] = {
-    {"StatusZero", ended("Backup", 0, console("done")), ""},
+    {"StatusZero", endedTransfer("Backup", 0, console("done")), ""},
     {"StatusThreeWithTheLastTenLinesThatAreNotBlank",
-     ended("Backup", 3, console(numbered(1, 5) + "\n   \n" + numbered(6, 12) + "\n")),
+     endedTransfer("Backup", 3, console(numbered(1, 5) + "\n   \n" + numbered(6, 12) + "\n")),
      "Backup failed: pilot-xfer ended with status 3.\r\n\r\n"
      "line 3\r\nline 4\r\nline 5\r\nline 6\r\nline 7\r\nline 8\r\nline 9\r\nline 10\r\nline 11\r\nline 12"},
-    {"StatusThreeThatPrintedNothing", ended("Restore", 3, console("")),
+    {"StatusThreeThatPrintedNothing", endedTransfer("Restore", 3, console("")),
      "Restore failed: pilot-xfer ended with status 3."},
     {"NotFoundWithCmdsWords",
-     ended("Install", 9009,
+     endedTransfer("Install", 9009,
            console("'pilot-xfer' is not recognized as an internal or external command,\n"
                    "operable program or batch file.")),
      "Install failed: pilot-xfer was not found. It is looked for in the current folder, then on the PATH.\r\n\r\n"
      "'pilot-xfer' is not recognized as an internal or external command,\r\noperable program or batch file."},
     {"StatusZeroWithAnErrorLine",
-     ended("Install", 0, console("Installing a.prc\nERROR: Insufficient space to install this file on your Palm.\n"
+     endedTransfer("Install", 0, console("Installing a.prc\nERROR: Insufficient space to install this file on your Palm.\n"
                                  "Installing b.prc\nerror: b.prc is damaged\nTime elapsed: 0:00:05")),
      "Install finished with errors:\r\n"
      "ERROR: Insufficient space to install this file on your Palm.\r\nerror: b.prc is damaged"},
     {"StatusZeroWithFilesFailed",
-     ended("Backup", 0, console("[+][n][RAM ] Backing up 'MemoDB', 1234 bytes, 2 KiB...\n"
+     endedTransfer("Backup", 0, console("[+][n][RAM ] Backing up 'MemoDB', 1234 bytes, 2 KiB...\n"
                                 "12 files backed up, 0 skipped, 2 files failed.")),
      "Backup finished with errors:\r\n12 files backed up, 0 skipped, 2 files failed."},
-    {"StatusZeroWithNoFileFailed", ended("Backup", 0, console("12 files backed up, 0 skipped, 0 files failed.")), ""},
-    {"TheLastTenErrorLines", ended("Install", 0, console("ERROR 1\nERROR 2\n" + std::string("ERROR 3\nERROR 4\n") +
+    {"StatusZeroWithNoFileFailed", endedTransfer("Backup", 0, console("12 files backed up, 0 skipped, 0 files failed.")), ""},
+    {"TheLastTenErrorLines", endedTransfer("Install", 0, console("ERROR 1\nERROR 2\n" + std::string("ERROR 3\nERROR 4\n") +
                                                         "ERROR 5\nERROR 6\nERROR 7\nERROR 8\nERROR 9\nERROR 10\n"
                                                         "ERROR 11\nERROR 12")),
      "Install finished with errors:\r\nERROR 3\r\nERROR 4\r\nERROR 5\r\nERROR 6\r\nERROR 7\r\nERROR 8\r\nERROR 9\r\n"
      "ERROR 10\r\nERROR 11\r\nERROR 12"},
     // An error in cmd's echo of the command is no line of pilot-xfer's.
-    {"NotInTheEcho", ended("Install", 0, "C:\\ERROR>pilot-xfer -p COM1 -b C:\\Backup\nfine"), ""},
-    {"ConsoleClosedAfterAnError", ended("Backup", 0, console("ERROR: stopped"), TransferEnding::ConsoleClosed), ""},
-    {"ConsoleClosedWithAStatus", ended("Backup", 3221225786ul, console("waiting"), TransferEnding::ConsoleClosed),
+    {"NotInTheEcho", endedTransfer("Install", 0, "C:\\ERROR>pilot-xfer -p COM1 -b C:\\Backup\nfine"), ""},
+    {"ConsoleClosedAfterAnError", endedTransfer("Backup", 0, console("ERROR: stopped"), TransferEnding::ConsoleClosed), ""},
+    {"ConsoleClosedWithAStatus", endedTransfer("Backup", 3221225786ul, console("waiting"), TransferEnding::ConsoleClosed),
      ""},
 };
 
@@ -199,8 +186,8 @@ struct Rig {
 TEST(TransferLog, KeepsEachEntryInTheSessionAndTheFileAndShowsAFailureWithTheErrorIcon)
 {
     Rig rig;
-    const EndedTransfer first = ended("Backup", 0, console("done"));
-    const EndedTransfer second = ended("Restore", 3, console("ERROR: no connection"));
+    const EndedTransfer first = endedTransfer("Backup", 0, console("done"));
+    const EndedTransfer second = endedTransfer("Restore", 3, console("ERROR: no connection"));
     rig.log.transferEnded(first);
     rig.log.transferEnded(second);
     EXPECT_EQ(rig.log.text(), entryText(first) + entryText(second));
@@ -216,7 +203,7 @@ class ListEnding : public testing::TestWithParam<EndedTransfer> {};
 TEST_P(ListEnding, OpensTheViewAtItsEntryHoweverItEnded)
 {
     Rig rig;
-    const EndedTransfer before = ended("Backup", 0, "");
+    const EndedTransfer before = endedTransfer("Backup", 0, "");
     rig.log.transferEnded(before);
     rig.log.transferEnded(GetParam());
     ASSERT_EQ(rig.view.opened.size(), 1u);
@@ -226,13 +213,13 @@ TEST_P(ListEnding, OpensTheViewAtItsEntryHoweverItEnded)
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, ListEnding, testing::Values(
-    ended("List", 0, console("List complete. 42 files found.")), ended("List", 1, console("bind failed")),
-    ended("List", 0, console("Listening"), TransferEnding::ConsoleClosed)));
+    endedTransfer("List", 0, console("List complete. 42 files found.")), endedTransfer("List", 1, console("bind failed")),
+    endedTransfer("List", 0, console("Listening"), TransferEnding::ConsoleClosed)));
 
 TEST(TransferLog, ClearEmptiesTheViewAndKeepsTheFile)
 {
     Rig rig;
-    rig.log.transferEnded(ended("Backup", 0, ""));
+    rig.log.transferEnded(endedTransfer("Backup", 0, ""));
     rig.log.clear();
     EXPECT_EQ(rig.log.text(), "");
     EXPECT_EQ(rig.view.changes.back(), "");
@@ -244,7 +231,7 @@ TEST(TransferLog, KeepsAtLeastTheBoundInWholeNewestEntries)
     Rig rig;
     std::vector<std::string> entries;
     for (int i = 0; i < 5; ++i) {
-        const EndedTransfer transfer = ended("Backup", 0, std::string(600 * 1024, static_cast<char>('a' + i)));
+        const EndedTransfer transfer = endedTransfer("Backup", 0, std::string(600 * 1024, static_cast<char>('a' + i)));
         entries.push_back(entryText(transfer));
         rig.log.transferEnded(transfer);
     }
@@ -256,8 +243,8 @@ TEST(TransferLog, KeepsAtLeastTheBoundInWholeNewestEntries)
 TEST(TransferLog, KeepsOneEntryLargerThanTheBoundWhole)
 {
     Rig rig;
-    rig.log.transferEnded(ended("Backup", 0, "small"));
-    const EndedTransfer large = ended("Backup", 0, std::string(sessionLogBound + 10, 'x'));
+    rig.log.transferEnded(endedTransfer("Backup", 0, "small"));
+    const EndedTransfer large = endedTransfer("Backup", 0, std::string(sessionLogBound + 10, 'x'));
     rig.log.transferEnded(large);
     EXPECT_TRUE(rig.log.text() == entryText(large)) << rig.log.text().size();
 }
@@ -266,8 +253,8 @@ TEST(TransferLog, AFileThatCannotBeWrittenIsToldOnceASessionAndStopsNothing)
 {
     Rig rig;
     rig.file.fails(Failure(5, "Access denied."), "C:\\users\\me\\AppData\\Local\\Dovra\\Dovra.log");
-    const EndedTransfer first = ended("Backup", 3, console("ERROR: x"));
-    const EndedTransfer second = ended("Backup", 0, "");
+    const EndedTransfer first = endedTransfer("Backup", 3, console("ERROR: x"));
+    const EndedTransfer second = endedTransfer("Backup", 0, "");
     rig.log.transferEnded(first);
     rig.log.transferEnded(second);
     EXPECT_EQ(rig.log.text(), entryText(first) +
@@ -281,7 +268,7 @@ TEST(TransferLog, AFileWhoseFolderIsUnknownIsToldWithoutAPath)
 {
     Rig rig;
     rig.file.fails(Failure(2, "The system cannot find the file specified."), "");
-    rig.log.transferEnded(ended("Backup", 0, ""));
+    rig.log.transferEnded(endedTransfer("Backup", 0, ""));
     EXPECT_NE(rig.log.text().find("\r\n\r\nThis session's transfers are not kept in the log file: Error 2: The system "
                                   "cannot find the file specified.\r\n\r\n"),
               std::string::npos)

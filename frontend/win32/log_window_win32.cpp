@@ -36,19 +36,6 @@ ControlClass controlClass(LogControlKind kind)
     return {};
 }
 
-void registerWindowClass(HINSTANCE instance, const std::wstring& name)
-{
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = WindowBase::windowProc;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
-    windowClass.lpszClassName = name.c_str();
-    if (!RegisterClassExW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
-        throw win32Failure(GetLastError());
-}
-
 HFONT createFont(const LOGFONTW& description)
 {
     const HFONT font = CreateFontIndirectW(&description);

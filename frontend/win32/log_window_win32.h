@@ -3,9 +3,7 @@
 
 #include <windows.h>
 
-#include <memory>
 #include <string>
-#include <type_traits>
 
 #include "log_saving_win32.h"
 #include "log_view.h"
@@ -31,11 +29,6 @@ public:
     using WindowBase::handle;
 
 private:
-    struct FontDeleter {
-        void operator()(HFONT font) const { DeleteObject(font); }
-    };
-    using Font = std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter>;
-
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     void make();

@@ -4,7 +4,6 @@
 #include "dpi.h"
 #include "field_rules.h"
 #include "messages.h"
-#include "resources.h"
 #include "test_switch.h"
 #include "win32_failure.h"
 
@@ -31,28 +30,6 @@ ControlClass controlClass(ControlKind kind)
     case ControlKind::OptionButton: return {L"BUTTON", BS_AUTORADIOBUTTON | WS_TABSTOP, 0};
     }
     return {};
-}
-
-HICON loadIcon(HINSTANCE instance, int sizeMetric)
-{
-    const int size = GetSystemMetrics(sizeMetric);
-    return static_cast<HICON>(
-        LoadImageW(instance, MAKEINTRESOURCEW(DOVRA_ICON), IMAGE_ICON, size, size, LR_SHARED));
-}
-
-void registerWindowClass(HINSTANCE instance, const std::wstring& name)
-{
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = WindowBase::windowProc;
-    windowClass.hInstance = instance;
-    windowClass.hIcon = loadIcon(instance, SM_CXICON);
-    windowClass.hIconSm = loadIcon(instance, SM_CXSMICON);
-    windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
-    windowClass.lpszClassName = name.c_str();
-    if (!RegisterClassExW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
-        throw win32Failure(GetLastError());
 }
 
 HMENU createMenuBar()

@@ -5,8 +5,6 @@
 #include <windows.h>
 
 #include <functional>
-#include <memory>
-#include <type_traits>
 
 #include "file_dialog_win32.h"
 #include "form_fields_win32.h"
@@ -40,11 +38,6 @@ public:
     void close() override;
 
 private:
-    struct FontDeleter {
-        void operator()(HFONT font) const { DeleteObject(font); }
-    };
-    using Font = std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter>;
-
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     void createControls(HINSTANCE instance);

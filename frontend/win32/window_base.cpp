@@ -1,6 +1,33 @@
 #include "window_base.h"
 
+#include "resources.h"
 #include "win32_failure.h"
+
+namespace {
+
+HICON loadIcon(HINSTANCE instance, int sizeMetric)
+{
+    const int size = GetSystemMetrics(sizeMetric);
+    return static_cast<HICON>(
+        LoadImageW(instance, MAKEINTRESOURCEW(DOVRA_ICON), IMAGE_ICON, size, size, LR_SHARED));
+}
+
+}  // namespace
+
+void registerWindowClass(HINSTANCE instance, const std::wstring& name)
+{
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = WindowBase::windowProc;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = loadIcon(instance, SM_CXICON);
+    windowClass.hIconSm = loadIcon(instance, SM_CXSMICON);
+    windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
+    windowClass.lpszClassName = name.c_str();
+    if (!RegisterClassExW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+        throw win32Failure(GetLastError());
+}
 
 WindowBase::~WindowBase()
 {

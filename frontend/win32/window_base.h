@@ -4,6 +4,10 @@
 
 #include <windows.h>
 
+#include <memory>
+#include <string>
+#include <type_traits>
+
 // `this` is stored at WM_NCCREATE and cleared at WM_NCDESTROY, and the destructor detaches the
 // window before destroying it, so that no message ever reaches an object that is gone: not one
 // whose constructor threw after the window existed, nor one being destroyed.
@@ -31,3 +35,13 @@ protected:
 private:
     HWND window_ = nullptr;
 };
+
+// A font that a window made, deleted with it.
+struct FontDeleter {
+    void operator()(HFONT font) const { DeleteObject(font); }
+};
+using Font = std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter>;
+
+// Registers a class of the program's windows, with its procedure and the program's icon; one that
+// is registered already stands.
+void registerWindowClass(HINSTANCE instance, const std::wstring& name);

@@ -7,7 +7,23 @@
 #include <string>
 #include <vector>
 
+#include "ended_transfer.h"
 #include "log_view.h"
+
+// An ended transfer on COM1 at 9600, started on 5 December 2026 at 09:07:03 and run for 2.4 s.
+inline EndedTransfer endedTransfer(const std::string& operation, unsigned long status, const std::string& output,
+                                   TransferEnding ending = TransferEnding::Exited,
+                                   const std::string& commandLine = "pilot-xfer -p COM1 -b C:\\Backup")
+{
+    EndedTransfer transfer;
+    transfer.start = {operation, 1, 9600, commandLine};
+    transfer.startedAt = {2026, 12, 5, 9, 7, 3};
+    transfer.durationMs = 2400;
+    transfer.ending = ending;
+    transfer.status = status;
+    transfer.output = output;
+    return transfer;
+}
 
 class RecordingLogView : public LogView {
 public:

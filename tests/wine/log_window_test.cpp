@@ -33,13 +33,7 @@ public:
 
 EndedTransfer ended(const std::string& operation, unsigned long status, const std::string& output)
 {
-    EndedTransfer transfer;
-    transfer.start = {operation, 1, 9600, "pilot-xfer -p COM1 -l "};
-    transfer.startedAt = {2026, 12, 5, 9, 7, 3};
-    transfer.durationMs = 1500;
-    transfer.status = status;
-    transfer.output = output;
-    return transfer;
+    return endedTransfer(operation, status, output, TransferEnding::Exited, "pilot-xfer -p COM1 -l ");
 }
 
 std::string numbered(int count)
