@@ -15,6 +15,7 @@
 #include "dovra_driver.h"
 #include "environment.h"
 #include "file_bytes.h"
+#include "log_window.h"
 #include "stand_in_log.h"
 #include "temp_folder.h"
 
@@ -149,6 +150,41 @@ INSTANTIATE_TEST_SUITE_P(DpiLookups, At144Dpi, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info) {
                              return info.param ? "Windows7Fallbacks" : "NewerFunctions";
                          });
+
+// The View menu's one item opens the Transfer Log, owned by the window and made at the DPI the
+// program started with; asked again, the same window comes back.
+class TransferLogMenu : public testing::TestWithParam<DWORD> {};
+
+TEST_P(TransferLogMenu, OpensTheOneLogWindowScaledToTheDpi)
+{
+    const auto started = startAtDpi(GetParam());
+    const Dovra& dovra = *started;
+    const auto logWindow = [&] {
+        return findProcessWindow(dovra.processId(), [](HWND window) {
+            return IsWindowVisible(window) && className(window) == logids::windowClass;
+        });
+    };
+    dovra.choose(ids::TransferLog);
+    HWND shown = nullptr;
+    ASSERT_TRUE(driver::waitFor([&] { return (shown = logWindow()) != nullptr; }));
+    EXPECT_EQ(driver::windowText(shown), "Transfer Log - Dovra");
+    EXPECT_EQ(GetWindow(shown, GW_OWNER), dovra.window());
+    RECT client{};
+    GetClientRect(shown, &client);
+    EXPECT_EQ(client.right, MulDiv(logClientWidth, static_cast<int>(GetParam()), 96));
+    EXPECT_EQ(client.bottom, MulDiv(logClientHeight, static_cast<int>(GetParam()), 96));
+    RECT close{};
+    GetWindowRect(GetDlgItem(shown, logids::Close), &close);
+    EXPECT_EQ(close.right - close.left, MulDiv(88, static_cast<int>(GetParam()), 96));
+
+    PostMessageW(shown, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(driver::waitFor([&] { return !IsWindowVisible(shown); }));
+    dovra.choose(ids::TransferLog);
+    ASSERT_TRUE(driver::waitFor([&] { return logWindow() != nullptr; }));
+    EXPECT_EQ(logWindow(), shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, TransferLogMenu, testing::Values(DWORD{96}, DWORD{144}));
 
 TEST(MainWindow, TabFollowsTheTabColumn)
 {
