@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "failure.h"
@@ -12,12 +13,16 @@ class LogView {
 public:
     virtual ~LogView() = default;
 
-    // The log's whole text after a change: an open view shows it scrolled to its end, a closed one
-    // stays closed.
-    virtual void changed(const std::string& text) = 0;
+    // An entry came at the log's end, and to keep the log bounded its oldest text `dropped` went
+    // from its start (mostly nothing): an open view shows the change scrolled to the end, a closed
+    // one stays closed.
+    virtual void appended(std::string_view dropped, std::string_view entry) = 0;
 
-    // Opens the view, or brings it to the front, with the text shown from the byte `from` on, the
-    // start of a line.
+    // The log is empty again.
+    virtual void cleared() = 0;
+
+    // Opens the view, or brings it to the front, showing `text`, the whole log, from the byte `from`
+    // on, the start of a line. A view that was open all along shows that text already.
     virtual void open(const std::string& text, std::size_t from) = 0;
 };
 

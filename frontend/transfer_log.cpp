@@ -206,13 +206,10 @@ void TransferLog::transferEnded(const EndedTransfer& transfer)
     } catch (const LogFileFailure& failure) {
         entry += fileNote(failure);
     }
-    add(std::move(entry));
-    const std::size_t from = text_.size() - entrySizes_.back();
+    const std::string dropped = add(entry);
+    view_.appended(dropped, entry);
     // The box is modal: the log is complete before it shows, and a List's window opens behind it.
-    if (transfer.start.operation == text::caption::List)
-        view_.open(text_, from);
-    else
-        view_.changed(text_);
+    if (transfer.start.operation == text::caption::List) view_.open(text_, text_.size() - entry.size());
     const std::string report = failureReport(transfer);
     if (!report.empty()) msgBox_.showError(report);
 }
@@ -226,11 +223,11 @@ void TransferLog::clear()
 {
     text_.clear();
     entrySizes_.clear();
-    view_.changed(text_);
+    view_.cleared();
 }
 
 // Whole entries go from the front for as long as what is left still holds the bound.
-void TransferLog::add(std::string entry)
+std::string TransferLog::add(const std::string& entry)
 {
     text_ += entry;
     entrySizes_.push_back(entry.size());
@@ -239,7 +236,9 @@ void TransferLog::add(std::string entry)
         dropped += entrySizes_.front();
         entrySizes_.pop_front();
     }
+    std::string oldest = text_.substr(0, dropped);
     text_.erase(0, dropped);
+    return oldest;
 }
 
 std::string TransferLog::fileNote(const LogFileFailure& failure)

@@ -63,7 +63,8 @@ public:
     const std::string& text() const { return text_; }
 
 private:
-    void add(std::string entry);
+    // Returns the oldest text that went to keep the bound.
+    std::string add(const std::string& entry);
     std::string fileNote(const LogFileFailure& failure);
 
     MsgBox& msgBox_;

@@ -192,7 +192,8 @@ TEST(TransferLog, KeepsEachEntryInTheSessionAndTheFileAndShowsAFailureWithTheErr
     rig.log.transferEnded(second);
     EXPECT_EQ(rig.log.text(), entryText(first) + entryText(second));
     EXPECT_EQ(rig.file.entries, (std::vector<std::string>{entryText(first), entryText(second)}));
-    EXPECT_EQ(rig.view.changes, (std::vector<std::string>{entryText(first), rig.log.text()}));
+    using Appended = RecordingLogView::Appended;
+    EXPECT_EQ(rig.view.appends, (std::vector<Appended>{{"", entryText(first)}, {"", entryText(second)}}));
     EXPECT_TRUE(rig.view.opened.empty());
     EXPECT_EQ(rig.msgBox.shownAsError, std::vector<std::string>{failureReport(second)});
     EXPECT_EQ(rig.msgBox.shown, rig.msgBox.shownAsError);
@@ -209,7 +210,7 @@ TEST_P(ListEnding, OpensTheViewAtItsEntryHoweverItEnded)
     ASSERT_EQ(rig.view.opened.size(), 1u);
     EXPECT_EQ(rig.view.opened[0].text, rig.log.text());
     EXPECT_EQ(rig.view.opened[0].from, entryText(before).size());
-    EXPECT_EQ(rig.view.changes.size(), 1u);
+    EXPECT_EQ(rig.view.appends.size(), 2u) << "the entry reaches an open view before it is shown";
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, ListEnding, testing::Values(
@@ -222,7 +223,7 @@ TEST(TransferLog, ClearEmptiesTheViewAndKeepsTheFile)
     rig.log.transferEnded(endedTransfer("Backup", 0, ""));
     rig.log.clear();
     EXPECT_EQ(rig.log.text(), "");
-    EXPECT_EQ(rig.view.changes.back(), "");
+    EXPECT_EQ(rig.view.clears, 1);
     EXPECT_EQ(rig.file.entries.size(), 1u);
 }
 
@@ -238,6 +239,10 @@ TEST(TransferLog, KeepsAtLeastTheBoundInWholeNewestEntries)
     // Four entries of 600 KiB hold more than 2 MiB; three would not.
     EXPECT_TRUE(rig.log.text() == entries[1] + entries[2] + entries[3] + entries[4]) << rig.log.text().size();
     EXPECT_GE(rig.log.text().size(), sessionLogBound);
+    // The view is told what went.
+    ASSERT_EQ(rig.view.appends.size(), 5u);
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(rig.view.appends[i].dropped.empty()) << "entry " << i;
+    EXPECT_TRUE(rig.view.appends[4].dropped == entries[0]);
 }
 
 TEST(TransferLog, KeepsOneEntryLargerThanTheBoundWhole)

@@ -98,16 +98,25 @@ struct ButtonRoute {
 
 }  // namespace
 
-void LogWindowWin32::changed(const std::string& text)
+void LogWindowWin32::appended(std::string_view dropped, std::string_view entry)
 {
-    if (!handle() || !IsWindowVisible(handle())) return;
-    show(text);
+    if (!current_) return;
+    if (!dropped.empty()) replace(0, static_cast<LRESULT>(widen(std::string(dropped)).size()), L"");
+    const LRESULT end = GetWindowTextLengthW(GetDlgItem(handle(), logids::Text));
+    replace(end, end, widen(std::string(entry)));
+    scrollToEnd();
+}
+
+void LogWindowWin32::cleared()
+{
+    if (current_) show("");
 }
 
 void LogWindowWin32::open(const std::string& text, std::size_t from)
 {
     if (!handle()) make();
-    show(text);
+    if (!current_) show(text);
+    current_ = true;
     scrollTo(from, text);
     if (IsIconic(handle())) ShowWindow(handle(), SW_RESTORE);
     ShowWindow(handle(), SW_SHOW);
@@ -172,10 +181,23 @@ void LogWindowWin32::layOut()
 
 void LogWindowWin32::show(const std::string& text)
 {
+    if (!SetWindowTextW(GetDlgItem(handle(), logids::Text), widen(text).c_str())) throw win32Failure(GetLastError());
+    scrollToEnd();
+}
+
+// The characters from first to last give way to the text.
+void LogWindowWin32::replace(LRESULT first, LRESULT last, const std::wstring& text)
+{
     const HWND edit = GetDlgItem(handle(), logids::Text);
-    if (!SetWindowTextW(edit, widen(text).c_str())) throw win32Failure(GetLastError());
+    SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(first), last);
+    SendMessageW(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void LogWindowWin32::scrollToEnd()
+{
+    const HWND edit = GetDlgItem(handle(), logids::Text);
     const LRESULT end = GetWindowTextLengthW(edit);
-    SendMessageW(edit, EM_SETSEL, end, end);
+    SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(end), end);
     SendMessageW(edit, EM_SCROLLCARET, 0, 0);
 }
 
@@ -220,6 +242,7 @@ void LogWindowWin32::clear()
 // Hidden, so that it opens again as it was; the main window gets the focus back.
 void LogWindowWin32::hide()
 {
+    current_ = false;
     ShowWindow(handle(), SW_HIDE);
     if (owner_) SetForegroundWindow(owner_);
 }

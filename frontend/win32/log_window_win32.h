@@ -12,6 +12,8 @@
 #include "window_base.h"
 
 // One window for the session, made when it is first opened and hidden, not destroyed, when closed.
+// While it is open an entry is added to its text and the oldest text taken off, never the whole
+// text set again: the system's text control takes seconds for a megabyte.
 // It belongs to the main window, so it stays in front of it and goes with it. Its buttons run as
 // commands of the main window's runner, so that a close of the main window waits for them.
 class LogWindowWin32 : private WindowBase, public LogView {
@@ -22,7 +24,8 @@ public:
     // The main window, once it exists.
     void owner(HWND window) { owner_ = window; }
 
-    void changed(const std::string& text) override;
+    void appended(std::string_view dropped, std::string_view entry) override;
+    void cleared() override;
     void open(const std::string& text, std::size_t from) override;
 
     // Null until first opened.
@@ -36,6 +39,8 @@ private:
     void makeFonts();
     void layOut();
     void show(const std::string& text);
+    void replace(LRESULT first, LRESULT last, const std::wstring& text);
+    void scrollToEnd();
     void scrollTo(std::size_t from, const std::string& text);
     void onCommand(int id);
     void onActivate(bool active);
@@ -54,6 +59,9 @@ private:
     Font font_;
     Font textFont_;
     HWND lastFocus_ = nullptr;
+    // The text shows the log as it is: from when it was opened until it is hidden, since a hidden
+    // window is not kept up to date.
+    bool current_ = false;
     MsgBoxWin32 msgBox_;
     LogSavingWin32 saving_;
 };

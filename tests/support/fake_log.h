@@ -32,10 +32,21 @@ public:
         std::size_t from;
     };
 
-    void changed(const std::string& text) override { changes.push_back(text); }
+    struct Appended {
+        std::string dropped;
+        std::string entry;
+        bool operator==(const Appended&) const = default;
+    };
+
+    void appended(std::string_view dropped, std::string_view entry) override
+    {
+        appends.push_back({std::string(dropped), std::string(entry)});
+    }
+    void cleared() override { ++clears; }
     void open(const std::string& text, std::size_t from) override { opened.push_back({text, from}); }
 
-    std::vector<std::string> changes;
+    std::vector<Appended> appends;
+    int clears = 0;
     std::vector<Opened> opened;
 };
 

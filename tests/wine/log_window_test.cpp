@@ -171,6 +171,14 @@ TEST_F(LogWindowTest, AnEntryWhileItIsOpenShowsAtTheEndAndWhileItIsClosedWaits)
     EXPECT_EQ(utf16(shownText()), utf16(log.text()));
 }
 
+TEST_F(LogWindowTest, AnOpenWindowFollowsTheLogPastItsBound)
+{
+    log.open();
+    for (int i = 0; i < 5; ++i) log.transferEnded(ended("Backup", 0, "Пётр " + numbered(22000)));
+    ASSERT_LT(log.text().size(), 5 * entryText(ended("Backup", 0, "Пётр " + numbered(22000))).size());
+    EXPECT_TRUE(utf16(shownText()) == utf16(log.text())) << "the window's text differs from the log";
+}
+
 TEST_F(LogWindowTest, CopyPutsTheWholeLogOnTheClipboardAsUnicodeText)
 {
     log.transferEnded(ended("Backup", 0, "Пётр データ"));
