@@ -222,6 +222,39 @@ TEST_F(LogWindowTest, SaveAsWritesTheLogInUtf8WithTxtAddedToANameWithoutOne)
     EXPECT_TRUE(msgBox.shown.empty());
 }
 
+TEST_F(LogWindowTest, SaveAsOverAReadOnlyFileIsRefusedAsAProfileSaveIsAndLeavesIt)
+{
+    TempFolder folder("log-save");
+    const fs::path file = folder.path() / "session.txt";
+    putFile(file, "old");
+    SetFileAttributesW(file.wstring().c_str(), FILE_ATTRIBUTE_READONLY);
+    log.transferEnded(ended("Backup", 0, "done"));
+    log.open();
+    const DWORD thread = GetCurrentThreadId();
+    std::string refusal;
+    bool refusalOwned = false;
+    std::thread user([&] {
+        const HWND dialog = waitForDialog(thread, "Save As");
+        if (!dialog) return;
+        confirmFileName(dialog, file.wstring());
+        if (const HWND prompt = waitForDialog(thread, std::nullopt, dialog))
+            PostMessageW(GetDlgItem(prompt, IDYES), BM_CLICK, 0, 0);
+        const HWND box = waitForDialog(thread, "Dovra");
+        if (!box) return;
+        refusal = windowText(GetDlgItem(box, 0xFFFF));
+        refusalOwned = GetWindow(box, GW_OWNER) == window.handle();
+        PostMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+    });
+    SendMessageW(control(logids::SaveAs), BM_CLICK, 0, 0);
+    user.join();
+    SetFileAttributesW(file.wstring().c_str(), FILE_ATTRIBUTE_NORMAL);
+    // The system's description of error 5 follows, in the system's language.
+    const std::string refused = "The transfer log has not been saved:\r\n" + file.string() + "\r\nError 5: ";
+    EXPECT_EQ(refusal.substr(0, refused.size()), refused);
+    EXPECT_TRUE(refusalOwned) << "the refusal is not owned by the log window";
+    EXPECT_EQ(fileBytes(file), "old");
+}
+
 // Escape in the text posts a close to its parent; on a button the dialog manager sends IDCANCEL.
 class Escape : public LogWindowTest, public testing::WithParamInterface<int> {};
 
