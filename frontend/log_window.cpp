@@ -14,23 +14,32 @@ constexpr int buttonWidth = 88;
 constexpr int buttonHeight = 26;
 constexpr int buttonRowTop = margin + buttonHeight;  // from the bottom edge
 
-constexpr Edge fromStart(int pixels) { return {pixels, false}; }
-constexpr Edge fromEnd(int pixels) { return {pixels, true}; }
+constexpr Edge fromStart(int pixels)
+{
+    return {pixels, false};
+}
+constexpr Edge fromEnd(int pixels)
+{
+    return {pixels, true};
+}
 
 constexpr LogControlEntry leftButton(int id, const char* caption, int column)
 {
     const int left = margin + column * (buttonWidth + margin);
-    return {id, Button, caption, fromStart(left), fromEnd(buttonRowTop), fromStart(left + buttonWidth), fromEnd(margin)};
+    return {
+        id, Button, caption, fromStart(left), fromEnd(buttonRowTop), fromStart(left + buttonWidth), fromEnd(margin)};
 }
 
 constexpr LogControlEntry layout[] = {
-    {logids::Label, Label, text::caption::logLabel, fromStart(margin), fromStart(margin), fromEnd(margin), fromStart(margin + labelHeight)},
-    {logids::Text, Text, "", fromStart(margin), fromStart(margin + labelHeight + 4), fromEnd(margin), fromEnd(buttonRowTop + margin)},
+    {logids::Label, Label, text::caption::logLabel, fromStart(margin), fromStart(margin), fromEnd(margin),
+     fromStart(margin + labelHeight)},
+    {logids::Text, Text, "", fromStart(margin), fromStart(margin + labelHeight + 4), fromEnd(margin),
+     fromEnd(buttonRowTop + margin)},
     leftButton(logids::Copy, text::caption::logCopy, 0),
     leftButton(logids::SaveAs, text::caption::logSaveAs, 1),
     leftButton(logids::Clear, text::caption::logClear, 2),
-    {logids::Close, Button, text::caption::logClose, fromEnd(margin + buttonWidth), fromEnd(buttonRowTop), fromEnd(margin),
-     fromEnd(margin)},
+    {logids::Close, Button, text::caption::logClose, fromEnd(margin + buttonWidth), fromEnd(buttonRowTop),
+     fromEnd(margin), fromEnd(margin)},
 };
 
 int place(Edge edge, int size, unsigned dpi)

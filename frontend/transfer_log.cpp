@@ -41,8 +41,7 @@ std::vector<std::string_view> splitLines(std::string_view text)
 
 bool startsWithNoCase(std::string_view line, std::string_view prefix)
 {
-    return line.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), line.begin(), [](char a, char b) {
+    return line.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), line.begin(), [](char a, char b) {
                return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
            });
 }
@@ -91,8 +90,8 @@ std::string twoDigits(int number)
 
 std::string clockText(const ClockTime& at)
 {
-    return std::to_string(at.year) + "-" + twoDigits(at.month) + "-" + twoDigits(at.day) + " " +
-           twoDigits(at.hour) + ":" + twoDigits(at.minute) + ":" + twoDigits(at.second);
+    return std::to_string(at.year) + "-" + twoDigits(at.month) + "-" + twoDigits(at.day) + " " + twoDigits(at.hour) +
+           ":" + twoDigits(at.minute) + ":" + twoDigits(at.second);
 }
 
 std::string endingText(const EndedTransfer& transfer)

@@ -60,7 +60,8 @@ RECT clientRectAt(UINT dpi, int width, int height)
 
 SIZE outerSize(UINT dpi, int width, int height)
 {
-    const RECT outer = dpi::windowRectForClient(clientRectAt(dpi, width, height), windowStyle, windowExStyle, false, dpi);
+    const RECT outer = dpi::windowRectForClient(clientRectAt(dpi, width, height), windowStyle, windowExStyle, false,
+                                                dpi);
     return {outer.right - outer.left, outer.bottom - outer.top};
 }
 
@@ -146,10 +147,9 @@ void LogWindowWin32::createControls(HINSTANCE instance)
 {
     for (const LogControlEntry& item : logWindowLayout()) {
         const ControlClass kind = controlClass(item.kind);
-        const HWND control =
-            CreateWindowExW(kind.exStyle, kind.name, widen(item.caption).c_str(), WS_CHILD | WS_VISIBLE | kind.style,
-                            0, 0, 0, 0, handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)), instance,
-                            nullptr);
+        const HWND control = CreateWindowExW(kind.exStyle, kind.name, widen(item.caption).c_str(),
+                                             WS_CHILD | WS_VISIBLE | kind.style, 0, 0, 0, 0, handle(),
+                                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)), instance, nullptr);
         if (!control) throw win32Failure(GetLastError());
         // The log may grow past the text's default limit of 30,000 characters.
         if (item.kind == LogControlKind::Text) SendMessageW(control, EM_SETLIMITTEXT, 0, 0);

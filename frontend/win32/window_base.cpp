@@ -8,8 +8,7 @@ namespace {
 HICON loadIcon(HINSTANCE instance, int sizeMetric)
 {
     const int size = GetSystemMetrics(sizeMetric);
-    return static_cast<HICON>(
-        LoadImageW(instance, MAKEINTRESOURCEW(DOVRA_ICON), IMAGE_ICON, size, size, LR_SHARED));
+    return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(DOVRA_ICON), IMAGE_ICON, size, size, LR_SHARED));
 }
 
 }  // namespace
