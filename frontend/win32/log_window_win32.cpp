@@ -201,9 +201,11 @@ void LogWindowWin32::scrollToEnd()
     SendMessageW(edit, EM_SCROLLCARET, 0, 0);
 }
 
-// The caret at the byte's place, and its line at the top as far as the text lets it scroll.
+// The caret at the byte's place, and its line at the top as far as the text lets it scroll; at the
+// end, the last line at the bottom.
 void LogWindowWin32::scrollTo(std::size_t from, const std::string& text)
 {
+    if (from >= text.size()) return scrollToEnd();
     const HWND edit = GetDlgItem(handle(), logids::Text);
     const auto at = static_cast<WPARAM>(widen(text.substr(0, from)).size());
     SendMessageW(edit, EM_SETSEL, at, at);
