@@ -1,0 +1,61 @@
+// Fuzzes what the log makes of an ended transfer: any console text, line 2 and status, through the
+// entry, the failure box and the session's log, with the promises each makes checked.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fake_log.h"
+#include "fuzz_support.h"
+#include "memory_form.h"
+#include "transfer_log.h"
+
+namespace {
+
+// The first byte picks the ending and the status, line 2 runs to the first NUL, the console's text
+// is the rest.
+EndedTransfer transferOf(std::string_view bytes)
+{
+    const unsigned char pick = bytes.empty() ? 0 : static_cast<unsigned char>(bytes.front());
+    if (!bytes.empty()) bytes.remove_prefix(1);
+    const std::size_t nul = bytes.find('\0');
+    const std::string commandLine(bytes.substr(0, nul));
+    const std::string output(nul == std::string_view::npos ? std::string_view() : bytes.substr(nul + 1));
+    constexpr unsigned long statuses[] = {0, 1, 3, 9009};
+    const TransferEnding ending = pick & 0x10 ? TransferEnding::ConsoleClosed : TransferEnding::Exited;
+    return endedTransfer(pick & 0x20 ? "List" : "Install", statuses[pick & 3], output, ending, commandLine);
+}
+
+std::size_t lineCount(const std::string& text)
+{
+    std::size_t lines = 0;
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) ++lines;
+    return lines;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const EndedTransfer transfer = transferOf(std::string_view(reinterpret_cast<const char*>(data), size));
+    const std::string entry = entryText(transfer);
+    if (entry.find(transfer.start.commandLine) == std::string::npos) fuzzFault("line 2 is not in the entry");
+    if (entry.size() < 4 || entry.compare(entry.size() - 4, 4, "\r\n\r\n") != 0) fuzzFault("the entry does not end");
+
+    const std::string report = failureReport(transfer);
+    const bool closed = transfer.ending == TransferEnding::ConsoleClosed;
+    if (closed && !report.empty()) fuzzFault("a box for a console the user closed");
+    if (!closed && transfer.status != 0 && report.empty()) fuzzFault("a failed status without a box");
+    // The status line, a gap and at most ten of pilot-xfer's lines.
+    if (lineCount(report) > reportedLineCount + 1) fuzzFault("more than ten lines in the box");
+
+    RecordingMsgBox msgBox;
+    RecordingLogView view;
+    MemoryLogFile file;
+    TransferLog log(msgBox, view, file);
+    log.transferEnded(transfer);
+    if (log.text() != entry || file.entries.size() != 1 || file.entries[0] != entry) fuzzFault("the entry was not kept");
+    if (msgBox.shown.size() != (report.empty() ? 0u : 1u)) fuzzFault("the box does not match the report");
+    if ((transfer.start.operation == "List") != (view.opened.size() == 1)) fuzzFault("the view opened wrongly");
+    return 0;
+}
