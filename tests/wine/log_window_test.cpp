@@ -278,6 +278,17 @@ TEST_F(LogWindowTest, TabGoesRoundTheTextAndTheButtonsInOrder)
         reached.push_back(GetDlgCtrlID(GetFocus()));
     }
     EXPECT_EQ(reached, (std::vector<int>{logids::Copy, logids::SaveAs, logids::Clear, logids::Close, logids::Text}));
+
+    // Shift+Tab, with Shift held in this thread's key state as the dialog manager reads it.
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[VK_SHIFT] = 0x80;
+    SetKeyboardState(keys);
+    press(VK_TAB);
+    const int back = GetDlgCtrlID(GetFocus());
+    keys[VK_SHIFT] = 0;
+    SetKeyboardState(keys);
+    EXPECT_EQ(back, logids::Close);
 }
 
 std::string accessibleName(HWND control)
