@@ -25,11 +25,17 @@ constexpr std::wstring_view marker = L"--transfer-console";
 // Tells a report from any other WM_COPYDATA.
 constexpr ULONG_PTR reportSignature = 0x44765443;
 
-// Well beyond the last 5,000 lines, when a few of them wrap; Windows allows at most 32,766.
-constexpr SHORT bufferRows = 12000;
+// Well beyond the last 5,000 lines, when a few of them wrap; Windows allows at most 32,766. Wine's
+// console redraws its whole buffer when the buffer changes size, or the window, which takes seconds
+// at this size: the buffer starts small and grows as the text does, long before the text has
+// filled it.
+constexpr SHORT mostRows = 12000;
+constexpr SHORT firstRows = 1000;
+// The text grows by far less than half the buffer in this time, at any speed pilot-xfer prints at.
+constexpr DWORD lookEveryMs = 250;
 // A console that is closed ends its owner without notice under Wine: what was sent last is all that
 // is left then.
-constexpr DWORD snapshotEveryMs = 1000;
+constexpr int looksPerSnapshot = 4;
 // A window thread that takes longer is stuck; the transfer goes on regardless.
 constexpr DWORD sendLimitMs = 5000;
 // ReadConsoleOutputCharacterW reads at most 32 KB a call.
@@ -189,6 +195,7 @@ public:
     ConsoleHost& operator=(const ConsoleHost&) = delete;
 
     bool open();
+    void makeRoom() const;
     // The interpreter's exit status, or nothing when it could not be started.
     std::optional<DWORD> runInterpreter();
     void send(bool ended, DWORD status);
@@ -219,16 +226,27 @@ bool ConsoleHost::open()
     input_ = openConsole(L"CONIN$");
     output_ = openConsole(L"CONOUT$");
     if (input_ == INVALID_HANDLE_VALUE || output_ == INVALID_HANDLE_VALUE) return false;
-    CONSOLE_SCREEN_BUFFER_INFO info{};
-    if (GetConsoleScreenBufferInfo(output_, &info) && info.dwSize.Y < bufferRows)
-        SetConsoleScreenBufferSize(output_, {info.dwSize.X, bufferRows});
     SetConsoleTitleW(request_.title.c_str());
+    // Shown while the buffer is small, which Wine redraws quickly.
     console_ = GetConsoleWindow();
     if (console_) {
         ShowWindow(console_, SW_SHOWMAXIMIZED);
         bringToFront(console_);
     }
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (GetConsoleScreenBufferInfo(output_, &info) && info.dwSize.Y < firstRows)
+        SetConsoleScreenBufferSize(output_, {info.dwSize.X, firstRows});
     return true;
+}
+
+void ConsoleHost::makeRoom() const
+{
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!GetConsoleScreenBufferInfo(output_, &info) || info.dwSize.Y >= mostRows ||
+        info.dwCursorPosition.Y < info.dwSize.Y / 2)
+        return;
+    const SHORT rows = static_cast<SHORT>(std::min(2 * info.dwSize.Y, static_cast<int>(mostRows)));
+    SetConsoleScreenBufferSize(output_, {info.dwSize.X, rows});
 }
 
 std::optional<DWORD> ConsoleHost::runInterpreter()
@@ -248,7 +266,10 @@ std::optional<DWORD> ConsoleHost::runInterpreter()
     if (job) AssignProcessToJobObject(job, started.hProcess);
     ResumeThread(started.hThread);
     CloseHandle(started.hThread);
-    while (WaitForSingleObject(started.hProcess, snapshotEveryMs) == WAIT_TIMEOUT) send(false, 0);
+    for (int look = 1; WaitForSingleObject(started.hProcess, lookEveryMs) == WAIT_TIMEOUT; ++look) {
+        makeRoom();
+        if (look % looksPerSnapshot == 0) send(false, 0);
+    }
     DWORD status = 0;
     GetExitCodeProcess(started.hProcess, &status);
     CloseHandle(started.hProcess);

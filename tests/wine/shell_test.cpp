@@ -2,6 +2,7 @@
 // stand-in pilot-xfer first on the search path: what each interpreter runs, when its command file
 // goes, and what each ended transfer brings back.
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@
 #include "shell_win32.h"
 #include "stand_in_log.h"
 #include "temp_folder.h"
+#include "process_end_watch.h"
 #include "transfer_console.h"
 #include "transfers.h"
 
@@ -105,10 +107,10 @@ protected:
     static void standInExits(int status) { SetEnvironmentVariableA("DOVRA_STAND_IN_EXIT", std::to_string(status).c_str()); }
     // pilot-xfer is then found nowhere: not in the folder, not on the search path.
     void withoutStandIn() const { SetEnvironmentVariableA("PATH", savedPath_.c_str()); }
-    // The stand-in prints exactly these bytes.
-    void standInPrints(const std::string& bytes) const
+    // The stand-in prints exactly these bytes, from a file of this name.
+    void standInPrints(const std::string& bytes, const std::string& name = "stand-in output") const
     {
-        const std::string file = temp_.file("stand-in output");
+        const std::string file = temp_.file(name);
         putFile(file, bytes, CREATE_ALWAYS);
         SetEnvironmentVariableA("DOVRA_STAND_IN_OUTPUT", file.c_str());
     }
@@ -351,13 +353,20 @@ TEST_F(ShellWin32Test, ExitWhileInterpretersRunLeavesNoFileBehindAndLetsThemFini
     EXPECT_THAT(records(), UnorderedElementsAre(ran("38400", firstLine), ran("38400", secondLine)));
 }
 
-// Every report a console sends the shell's window, seen as the thread handles it.
+// Every report a console sends the shell's window, seen as the window handles it: the window of
+// the only shell there is is subclassed.
 class SeenReports {
 public:
-    SeenReports() : hook_(SetWindowsHookExW(WH_CALLWNDPROC, seen, nullptr, GetCurrentThreadId())) { all().clear(); }
+    SeenReports() : window_(FindWindowExW(HWND_MESSAGE, nullptr, processEndWatchClass, nullptr))
+    {
+        all().clear();
+        EXPECT_NE(window_, nullptr) << "no shell's window";
+        original() = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(seen)));
+    }
     ~SeenReports()
     {
-        if (hook_) UnhookWindowsHookEx(hook_);
+        if (IsWindow(window_)) SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original()));
     }
     SeenReports(const SeenReports&) = delete;
     SeenReports& operator=(const SeenReports&) = delete;
@@ -384,16 +393,20 @@ private:
         static std::vector<ConsoleReport> reports;
         return reports;
     }
-    static LRESULT CALLBACK seen(int code, WPARAM wParam, LPARAM lParam)
+    static WNDPROC& original()
     {
-        const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
-        if (code == HC_ACTION && call->message == WM_COPYDATA)
-            if (const auto report = readConsoleReport(*reinterpret_cast<const COPYDATASTRUCT*>(call->lParam)))
+        static WNDPROC procedure = nullptr;
+        return procedure;
+    }
+    static LRESULT CALLBACK seen(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message == WM_COPYDATA)
+            if (const auto report = readConsoleReport(*reinterpret_cast<const COPYDATASTRUCT*>(lParam)))
                 all().push_back(*report);
-        return CallNextHookEx(nullptr, code, wParam, lParam);
+        return CallWindowProcW(original(), window, message, wParam, lParam);
     }
 
-    HHOOK hook_;
+    HWND window_;
 };
 
 // A window of the test's own takes the focus first, so that the console has to be brought back.
@@ -424,8 +437,8 @@ TEST_F(ShellWin32Test, TheConsoleComesUpMaximizedInFrontWithTheTransfersTitle)
     ForegroundWindow other;
     other.takeFocus();
     ASSERT_EQ(GetForegroundWindow(), other.handle());
-    SeenReports seen;
     ShellWin32 shell(recordReports(), dovraExe);
+    SeenReports seen;
     sleepInStandIn(1500);
     const Run run = runLine(shell, "pilot-xfer -p COM1 -l ", "List");
     const auto report = seen.waitFor(run.task, [](const ConsoleReport&) { return true; });
@@ -754,10 +767,10 @@ struct OutputCase {
 
 void PrintTo(const OutputCase& c, std::ostream* out) { *out << c.what; }
 
-std::string numberedLines(int count)
+std::string numberedLines(int count, const std::string& separator)
 {
     std::string lines;
-    for (int i = 1; i <= count; ++i) lines += "line " + std::to_string(i) + "\r\n";
+    for (int i = 1; i <= count; ++i) lines += (i > 1 ? separator : "") + "line " + std::to_string(i);
     return lines;
 }
 
@@ -795,7 +808,178 @@ INSTANTIATE_TEST_SUITE_P(
                     OutputCase{"a few lines, blanks at their ends", "one  \r\ntwo\r\n\r\nfour\r\n", "one\ntwo\n\nfour"},
                     OutputCase{"progress rewritten with CR", "10%\r 20%\r100%\r\ndone\r\n", "100%\ndone"},
                     OutputCase{"a line of 250 that wraps", longLine(250) + "\r\n", longLine(250)},
-                    OutputCase{"300 lines", numberedLines(300), numberedLines(300).substr(0, numberedLines(300).size() - 2)}),
+                    OutputCase{"300 lines", numberedLines(300, "\r\n") + "\r\n", numberedLines(300, "\n")}),
     [](const testing::TestParamInfo<OutputCase>& info) { return "case" + std::to_string(info.index); });
+
+// The text of each locale's OEM code page, as bytes and as it reads.
+struct OemText {
+    UINT codePage;
+    std::string bytes;
+    std::string utf8;
+};
+
+const OemText oemTexts[] = {
+    {437, "\x81" "ber", "\xc3\xbc" "ber"},
+    {850, "Gr\x81\xe1" "e", "Gr\xc3\xbc\xc3\x9f" "e"},
+    {866, "\x8f\xe0\xa8\xa2\xa5\xe2", "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82"},
+    {932, "\x93\xfa\x96\x7b\x8c\xea", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e"},
+};
+
+// Run once per locale: Wine takes the OEM code page from it. The build names the page the locale
+// must give, so that a locale that is missing cannot pass for another.
+TEST_F(ShellWin32Test, OemTextOfThisLocaleArrivesAsUnicode)
+{
+    const std::string expected = ansiVariable("DOVRA_TEST_OEM_CODE_PAGE");
+    if (!expected.empty()) ASSERT_EQ(std::to_string(GetOEMCP()), expected);
+    const auto text = std::find_if(std::begin(oemTexts), std::end(oemTexts),
+                                   [](const OemText& t) { return t.codePage == GetOEMCP(); });
+    ASSERT_NE(text, std::end(oemTexts)) << "no text for OEM code page " << GetOEMCP();
+    standInPrints(text->bytes + "\r\n");
+    ShellWin32 shell(recordReports(), dovraExe);
+    const std::string line = "pilot-xfer -p COM1 -l ";
+    const Run run = runLine(shell, line, "List");
+    ASSERT_TRUE(pumpUntil([&] { return reported_.size() == 1; })) << reported_.size() << " reports";
+    EXPECT_EQ(reported_[0].output, consoleWith(folder_, "pilot-xfer -p COM1 -l", text->utf8));
+}
+
+// The processes that the process started, by name.
+std::vector<DWORD> childrenOf(DWORD parent, const wchar_t* name)
+{
+    std::vector<DWORD> found;
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return found;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+        if (entry.th32ParentProcessID == parent && _wcsicmp(entry.szExeFile, name) == 0) found.push_back(entry.th32ProcessID);
+    CloseHandle(snapshot);
+    return found;
+}
+
+bool anyRunning(const wchar_t* name)
+{
+    bool running = false;
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return true;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+        if (_wcsicmp(entry.szExeFile, name) == 0) running = true;
+    CloseHandle(snapshot);
+    return running;
+}
+
+void terminate(DWORD process, UINT status)
+{
+    const HANDLE handle = OpenProcess(PROCESS_TERMINATE, FALSE, process);
+    ASSERT_NE(handle, nullptr) << "error " << GetLastError();
+    EXPECT_TRUE(TerminateProcess(handle, status));
+    CloseHandle(handle);
+}
+
+struct OutsideEnd {
+    const char* what;
+    std::function<void(const ConsoleReport&)> end;
+    TransferEnding ending;
+    unsigned long status;
+};
+
+void PrintTo(const OutsideEnd& c, std::ostream* out) { *out << c.what; }
+
+class EndedFromOutside : public ShellWin32Test, public testing::WithParamInterface<OutsideEnd> {};
+
+// pilot-xfer is in the middle of its work, and waits long after it: only the end from outside ends it.
+TEST_P(EndedFromOutside, KeepsWhatTheConsoleShowedAndEndsPilotXferWithIt)
+{
+    standInPrints("connected\r\n50%");
+    sleepInStandIn(120000);
+    ForegroundWindow window;
+    ShellWin32 shell(recordReports(), dovraExe);
+    SeenReports seen;
+    shell.giveFocusBackTo(window.handle());
+    const std::string line = "pilot-xfer -p COM2 -s C:\\pilot";
+    const Run run = runLine(shell, line, "Sync");
+    const auto report = seen.waitForText(run.task, "50%");
+    ASSERT_TRUE(report) << "no report of the text";
+    ASSERT_TRUE(pumpUntil([&] { return GetForegroundWindow() == report->console; }, 5000));
+    GetParam().end(*report);
+
+    ASSERT_TRUE(pumpUntil([&] { return reported_.size() == 1; })) << reported_.size() << " reports";
+    EXPECT_EQ(reported_[0].ending, GetParam().ending);
+    EXPECT_EQ(reported_[0].status, GetParam().status);
+    EXPECT_EQ(reported_[0].output, consoleWith(folder_, line, "connected\n50%"));
+    EXPECT_TRUE(pumpUntil([&] { return !anyRunning(L"pilot-xfer.exe"); })) << "pilot-xfer outlived its console";
+    EXPECT_TRUE(pumpUntil([&] { return run.interpreter->ended() && gone(inFolder(run.path)); }));
+    EXPECT_TRUE(pumpUntil([&] { return GetForegroundWindow() == window.handle(); }, 5000))
+        << "the foreground stayed with " << GetForegroundWindow();
+    EXPECT_TRUE(records().empty()) << "pilot-xfer ran to its end";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, EndedFromOutside,
+    testing::Values(
+        OutsideEnd{"the user closes the console",
+                   [](const ConsoleReport& report) { PostMessageW(report.console, WM_CLOSE, 0, 0); },
+                   TransferEnding::ConsoleClosed, 0},
+        OutsideEnd{"the console's owner is killed", [](const ConsoleReport& report) { terminate(report.host, 1); },
+                   TransferEnding::ConsoleClosed, 0},
+        OutsideEnd{"the interpreter is killed",
+                   [](const ConsoleReport& report) {
+                       const auto interpreters = childrenOf(report.host, L"cmd.exe");
+                       ASSERT_EQ(interpreters.size(), 1u);
+                       terminate(interpreters[0], 7);
+                   },
+                   TransferEnding::Exited, 7}),
+    [](const testing::TestParamInfo<OutsideEnd>& info) { return "case" + std::to_string(info.index); });
+
+TEST_F(ShellWin32Test, TheFocusComesBackFromAConsoleThatEndsInFront)
+{
+    ForegroundWindow window;
+    ShellWin32 shell(recordReports(), dovraExe);
+    SeenReports seen;
+    shell.giveFocusBackTo(window.handle());
+    sleepInStandIn(1500);
+    const Run run = runLine(shell, "pilot-xfer -p COM1 -l ", "List");
+    const auto report = seen.waitFor(run.task, [](const ConsoleReport& r) { return r.consoleInFront; });
+    ASSERT_TRUE(report) << "the console was never in front";
+    ASSERT_TRUE(pumpUntil([&] { return reported_.size() == 1; }));
+    EXPECT_TRUE(pumpUntil([&] { return GetForegroundWindow() == window.handle(); }, 5000))
+        << "the foreground stayed with " << GetForegroundWindow();
+}
+
+TEST_F(ShellWin32Test, TwoTransfersAtOnceOnTwoPortsBothArriveWhole)
+{
+    ShellWin32 shell(recordReports(), dovraExe);
+    sleepInStandIn(1500);
+    standInPrints("first\r\n");
+    const Run first = runLine(shell, "pilot-xfer -p COM1 -l ", "List");
+    standInPrints("second\r\n", "second output");
+    const Run second = runLine(shell, "pilot-xfer -p COM2 -P ", "Purge");
+    ASSERT_TRUE(pumpUntil([&] { return reported_.size() == 2; })) << reported_.size() << " reports";
+    std::map<std::string, std::string> outputs;
+    for (const EndedTransfer& ended : reported_) outputs[ended.start.operation] = ended.output;
+    EXPECT_EQ(outputs["List"], consoleWith(folder_, "pilot-xfer -p COM1 -l", "first"));
+    EXPECT_EQ(outputs["Purge"], consoleWith(folder_, "pilot-xfer -p COM2 -P", "second"));
+}
+
+// The port is free again once the transfer has ended, with no click in between.
+TEST_F(ShellWin32Test, ASecondTransferOnTheSamePortIsRefusedWhileTheFirstRuns)
+{
+    ShellWin32 shell(recordReports(), dovraExe);
+    ShellForm rig(shell);
+    sleepInStandIn(1500);
+    List_Click(rig.form, 0);
+    List_Click(rig.form, 0);
+    EXPECT_EQ(rig.msgBox.shown, std::vector<std::string>{"A List on COM1 is still running. Wait until it has ended."});
+    EXPECT_EQ(shell.transferRunningOn(1), std::optional<std::string>("List"));
+    EXPECT_EQ(shell.transferRunningOn(2), std::nullopt);
+    ASSERT_TRUE(pumpUntil([&] { return reported_.size() == 1; }));
+    EXPECT_EQ(shell.transferRunningOn(1), std::nullopt);
+    sleepInStandIn(0);
+    List_Click(rig.form, 0);
+    EXPECT_EQ(rig.msgBox.shown.size(), 1u) << rig.msgBox.shown.back();
+    ASSERT_TRUE(pumpUntil([&] { return reported_.size() == 2; }));
+    EXPECT_EQ(records().size(), 2u);
+}
 
 }  // namespace
