@@ -258,8 +258,8 @@ void transfer(Form& form, const Operation& operation)
     const auto line = lineTwo(form, operation, speedText);
     if (!line) return;
     const int port = getcom(form.fields);
-    const std::string title = std::string(text::applicationTitle) + text::consoleTitleAfterApplication + operation.name +
-                              text::consoleTitleOn + std::to_string(port);
+    const std::string title = std::string(text::applicationTitle) + text::consoleTitleAfterApplication +
+                              operation.name + text::consoleTitleOn + std::to_string(port);
     const TransferStart transfer{operation.name, port, speed, line->received, title};
     runCommandFile(form, transfer, "set PILOTRATE=" + speedText + "\r\n" + line->written + "\r\n");
 }

@@ -59,13 +59,8 @@ void CALLBACK ProcessEndWatch::processEnded(PVOID window, BOOLEAN)
 LRESULT ProcessEndWatch::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case processEndedMessage:
-        onEnded_();
-        return 0;
-    case WM_COPYDATA:
-        onCopyData_(*reinterpret_cast<const COPYDATASTRUCT*>(lParam));
-        return TRUE;
-    default:
-        return WindowBase::handleMessage(message, wParam, lParam);
+    case processEndedMessage: onEnded_(); return 0;
+    case WM_COPYDATA: onCopyData_(*reinterpret_cast<const COPYDATASTRUCT*>(lParam)); return TRUE;
+    default: return WindowBase::handleMessage(message, wParam, lParam);
     }
 }

@@ -109,8 +109,7 @@ ClockTime localTimeNow()
 }  // namespace
 
 ShellWin32::ShellWin32(EndedTransferReport onEnded, std::wstring consoleProgram)
-    : onEnded_(std::move(onEnded)),
-      consoleProgram_(std::move(consoleProgram)),
+    : onEnded_(std::move(onEnded)), consoleProgram_(std::move(consoleProgram)),
       watch_(
           [this] {
               removeFinished();
@@ -224,16 +223,16 @@ TaskId ShellWin32::start(const std::string& path, const TransferStart& transfer)
     // The console's owner starts the interpreter: one that is not there is known before it.
     const std::wstring interpreter = interpreterPath();
     if (GetFileAttributesW(interpreter.c_str()) == INVALID_FILE_ATTRIBUTES) return 0;
-    std::wstring commandLine =
-        transferConsoleCommandLine(consoleProgram_, watch_.receiver(), interpreter, widen(path), widen(transfer.title));
+    std::wstring commandLine = transferConsoleCommandLine(consoleProgram_, watch_.receiver(), interpreter, widen(path),
+                                                          widen(transfer.title));
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = SW_SHOWMAXIMIZED;
     PROCESS_INFORMATION started{};
     // Detached, so that it makes a console of its own even when this process has one.
-    if (!CreateProcessW(consoleProgram_.c_str(), commandLine.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS,
-                        nullptr, nullptr, &startup, &started))
+    if (!CreateProcessW(consoleProgram_.c_str(), commandLine.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr,
+                        nullptr, &startup, &started))
         return 0;
     CloseHandle(started.hThread);
     shareClaimWith(file->mark, started.hProcess);

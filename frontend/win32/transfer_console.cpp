@@ -314,7 +314,8 @@ std::wstring interpreterPath()
     if (comSpec && !comSpec->empty()) return *comSpec;
     wchar_t buffer[MAX_PATH];
     const UINT length = GetSystemDirectoryW(buffer, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) throw win32Failure(length == 0 ? GetLastError() : ERROR_FILENAME_EXCED_RANGE);
+    if (length == 0 || length >= MAX_PATH)
+        throw win32Failure(length == 0 ? GetLastError() : ERROR_FILENAME_EXCED_RANGE);
     return std::wstring(buffer, length) + L"\\cmd.exe";
 }
 

@@ -30,8 +30,8 @@ int runTransferConsole(const wchar_t* commandLine);
 // What a transfer's console sends its receiver as WM_COPYDATA: now and then while the interpreter
 // runs, and once more when it has ended.
 struct ConsoleReport {
-    DWORD host = 0;             // the process id of the console's owner, the transfer's task
-    bool ended = false;         // the interpreter has ended, with `status`
+    DWORD host = 0;      // the process id of the console's owner, the transfer's task
+    bool ended = false;  // the interpreter has ended, with `status`
     DWORD status = 0;
     bool consoleInFront = false;  // the console was the foreground window when this was sent
     HWND console = nullptr;

@@ -842,31 +842,19 @@ TEST_F(ShellWin32Test, OemTextOfThisLocaleArrivesAsUnicode)
     EXPECT_EQ(reported_[0].output, consoleWith(folder_, "pilot-xfer -p COM1 -l", text->utf8));
 }
 
-// The processes that the process started, by name.
-std::vector<DWORD> childrenOf(DWORD parent, const wchar_t* name)
+// The processes of the name, all of them or those that the parent started.
+std::vector<DWORD> processesNamed(const wchar_t* name, std::optional<DWORD> parent = std::nullopt)
 {
     std::vector<DWORD> found;
     const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return found;
+    if (snapshot == INVALID_HANDLE_VALUE) return {0};  // unknown, so not none
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof entry;
     for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
-        if (entry.th32ParentProcessID == parent && _wcsicmp(entry.szExeFile, name) == 0) found.push_back(entry.th32ProcessID);
+        if (_wcsicmp(entry.szExeFile, name) == 0 && (!parent || entry.th32ParentProcessID == *parent))
+            found.push_back(entry.th32ProcessID);
     CloseHandle(snapshot);
     return found;
-}
-
-bool anyRunning(const wchar_t* name)
-{
-    bool running = false;
-    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return true;
-    PROCESSENTRY32W entry{};
-    entry.dwSize = sizeof entry;
-    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
-        if (_wcsicmp(entry.szExeFile, name) == 0) running = true;
-    CloseHandle(snapshot);
-    return running;
 }
 
 void terminate(DWORD process, UINT status)
@@ -908,7 +896,7 @@ TEST_P(EndedFromOutside, KeepsWhatTheConsoleShowedAndEndsPilotXferWithIt)
     EXPECT_EQ(reported_[0].ending, GetParam().ending);
     EXPECT_EQ(reported_[0].status, GetParam().status);
     EXPECT_EQ(reported_[0].output, consoleWith(folder_, line, "connected\n50%"));
-    EXPECT_TRUE(pumpUntil([&] { return !anyRunning(L"pilot-xfer.exe"); })) << "pilot-xfer outlived its console";
+    EXPECT_TRUE(pumpUntil([&] { return processesNamed(L"pilot-xfer.exe").empty(); })) << "pilot-xfer outlived its console";
     EXPECT_TRUE(pumpUntil([&] { return run.interpreter->ended() && gone(inFolder(run.path)); }));
     EXPECT_TRUE(pumpUntil([&] { return GetForegroundWindow() == window.handle(); }, 5000))
         << "the foreground stayed with " << GetForegroundWindow();
@@ -925,7 +913,7 @@ INSTANTIATE_TEST_SUITE_P(
                    TransferEnding::ConsoleClosed, 0},
         OutsideEnd{"the interpreter is killed",
                    [](const ConsoleReport& report) {
-                       const auto interpreters = childrenOf(report.host, L"cmd.exe");
+                       const auto interpreters = processesNamed(L"cmd.exe", report.host);
                        ASSERT_EQ(interpreters.size(), 1u);
                        terminate(interpreters[0], 7);
                    },
