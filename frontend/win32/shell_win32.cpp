@@ -225,10 +225,8 @@ TaskId ShellWin32::start(const std::string& path, const TransferStart& transfer)
     if (GetFileAttributesW(interpreter.c_str()) == INVALID_FILE_ATTRIBUTES) return 0;
     std::wstring commandLine = transferConsoleCommandLine(consoleProgram_, watch_.receiver(), interpreter, widen(path),
                                                           widen(transfer.title));
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESHOWWINDOW;
-    startup.wShowWindow = SW_SHOWMAXIMIZED;
+    std::wstring title = widen(transfer.title);
+    STARTUPINFOW startup = transferConsoleStartup(title);
     PROCESS_INFORMATION started{};
     // Detached, so that it makes a console of its own even when this process has one.
     if (!CreateProcessW(consoleProgram_.c_str(), commandLine.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr,

@@ -17,9 +17,9 @@
 
 namespace {
 
-// Nobody starts Dovra with this by chance: the mode also needs the handle of a live window of the
-// class that only a running Dovra makes, and a window program that is not started from a console
-// has nothing else to tell it that it is not meant to show its window.
+// Nobody starts Dovra in this mode by chance: beside the marker it takes the handle of a live
+// window of a class that only a running Dovra makes, the one it reports to. Anything else on the
+// command line is the window program's business.
 constexpr std::wstring_view marker = L"--transfer-console";
 
 // Tells a report from any other WM_COPYDATA.
@@ -195,6 +195,7 @@ public:
     ConsoleHost& operator=(const ConsoleHost&) = delete;
 
     bool open();
+    void show();
     void makeRoom() const;
     // The interpreter's exit status, or nothing when it could not be started.
     std::optional<DWORD> runInterpreter();
@@ -225,18 +226,22 @@ bool ConsoleHost::open()
     if (!AllocConsole()) return false;
     input_ = openConsole(L"CONIN$");
     output_ = openConsole(L"CONOUT$");
-    if (input_ == INVALID_HANDLE_VALUE || output_ == INVALID_HANDLE_VALUE) return false;
-    SetConsoleTitleW(request_.title.c_str());
-    // Shown while the buffer is small, which Wine redraws quickly.
+    return input_ != INVALID_HANDLE_VALUE && output_ != INVALID_HANDLE_VALUE;
+}
+
+// Wine's console takes a good part of a second to come up, and the interpreter can start meanwhile:
+// it prints nothing before the console is there, and by then the buffer has grown. The title comes
+// with the start already; here it is made sure of.
+void ConsoleHost::show()
+{
     console_ = GetConsoleWindow();
-    if (console_) {
-        ShowWindow(console_, SW_SHOWMAXIMIZED);
-        bringToFront(console_);
-    }
+    SetConsoleTitleW(request_.title.c_str());
     CONSOLE_SCREEN_BUFFER_INFO info{};
     if (GetConsoleScreenBufferInfo(output_, &info) && info.dwSize.Y < firstRows)
         SetConsoleScreenBufferSize(output_, {info.dwSize.X, firstRows});
-    return true;
+    if (!console_) return;
+    ShowWindow(console_, SW_SHOWMAXIMIZED);
+    bringToFront(console_);
 }
 
 void ConsoleHost::makeRoom() const
@@ -265,6 +270,7 @@ std::optional<DWORD> ConsoleHost::runInterpreter()
         return std::nullopt;
     if (job) AssignProcessToJobObject(job, started.hProcess);
     ResumeThread(started.hThread);
+    show();
     CloseHandle(started.hThread);
     for (int look = 1; WaitForSingleObject(started.hProcess, lookEveryMs) == WAIT_TIMEOUT; ++look) {
         makeRoom();
@@ -326,6 +332,18 @@ std::wstring transferConsoleCommandLine(const std::wstring& program, HWND receiv
     std::swprintf(handle, 20, L"%llx", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(receiver)));
     return L"\"" + program + L"\" " + std::wstring(marker) + L" " + handle + L" \"" + interpreter + L"\" \"" + name +
            L"\" " + title;
+}
+
+// The console that AllocConsole makes takes its title and show state from these. Not its size:
+// Wine's console is slow to come up with a tall buffer, and the interpreter waits for it.
+STARTUPINFOW transferConsoleStartup(std::wstring& title)
+{
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.lpTitle = title.data();
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_SHOWMAXIMIZED;
+    return startup;
 }
 
 bool isTransferConsole(const wchar_t* commandLine)

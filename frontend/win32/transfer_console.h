@@ -20,6 +20,9 @@ std::wstring interpreterPath();
 std::wstring transferConsoleCommandLine(const std::wstring& program, HWND receiver, const std::wstring& interpreter,
                                         const std::wstring& name, const std::wstring& title);
 
+// How to start it: `title` must live until the start.
+STARTUPINFOW transferConsoleStartup(std::wstring& title);
+
 // Whether this process was started as a transfer's console (the whole command line, as
 // GetCommandLineW gives it).
 bool isTransferConsole(const wchar_t* commandLine);
