@@ -18,8 +18,8 @@
 namespace {
 
 // Nobody starts Dovra in this mode by chance: beside the marker it takes the handle of a live
-// window of a class that only a running Dovra makes, the one it reports to. Anything else on the
-// command line is the window program's business.
+// window of a class that only a running Dovra makes, the one it reports to. Without one it ends at
+// once: the window that started it is gone, and nobody would see what its console showed.
 constexpr std::wstring_view marker = L"--transfer-console";
 
 // Tells a report from any other WM_COPYDATA.
@@ -348,7 +348,8 @@ STARTUPINFOW transferConsoleStartup(std::wstring& title)
 
 bool isTransferConsole(const wchar_t* commandLine)
 {
-    return parseRequest(commandLine).has_value();
+    const wchar_t* at = afterProgramName(commandLine);
+    return takeWord(at) == marker;
 }
 
 int runTransferConsole(const wchar_t* commandLine)

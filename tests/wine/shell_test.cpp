@@ -970,4 +970,36 @@ TEST_F(ShellWin32Test, ASecondTransferOnTheSamePortIsRefusedWhileTheFirstRuns)
     EXPECT_EQ(records().size(), 2u);
 }
 
+// As when the window that started it was gone before it came up: no window of its own, nothing run.
+TEST_F(ShellWin32Test, AConsoleWhoseWindowIsGoneEndsAtOnce)
+{
+    const HWND gone = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    DestroyWindow(gone);
+    const std::string path = inFolder("p$xfer~.bat");
+    putFile(path, commandFile("9600", "pilot-xfer -p COM1 -l "), CREATE_ALWAYS);
+    std::wstring commandLine =
+        transferConsoleCommandLine(dovraExe, gone, interpreterPath(), L"p$xfer~.bat", L"Dovra: List on COM1");
+    EXPECT_TRUE(isTransferConsole(commandLine.c_str()));
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    ASSERT_TRUE(CreateProcessW(dovraExe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr,
+                               nullptr, &startup, &started));
+    CloseHandle(started.hThread);
+    EXPECT_EQ(WaitForSingleObject(started.hProcess, 10000), WAIT_OBJECT_0) << "it stayed";
+    DWORD status = 0;
+    GetExitCodeProcess(started.hProcess, &status);
+    EXPECT_EQ(status, 1u);
+    if (WaitForSingleObject(started.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(started.hProcess, 1);
+    CloseHandle(started.hProcess);
+    EXPECT_TRUE(records().empty()) << "pilot-xfer ran";
+}
+
+TEST(TransferConsoleMode, IsNotTakenForAnyOtherCommandLine)
+{
+    for (const wchar_t* line : {L"Dovra.exe", L"\"C:\\Dovra\\Dovra.exe\" profile.pxf", L"Dovra.exe --transfer-consoles 1",
+                                L"Dovra.exe profile.pxf --transfer-console"})
+        EXPECT_FALSE(isTransferConsole(line)) << narrow(line);
+}
+
 }  // namespace
