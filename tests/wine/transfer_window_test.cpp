@@ -1,5 +1,5 @@
 // Transfers through the real Dovra.exe and the stand-in pilot-xfer: instances side by side in one
-// folder, and what the window says when pilot-xfer fails.
+// folder, what the window says when pilot-xfer fails, and the log of what it printed.
 #include <windows.h>
 
 #include <gmock/gmock.h>
@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "dovra_driver.h"
+#include "file_bytes.h"
+#include "log_window.h"
 #include "stand_in_log.h"
 #include "temp_folder.h"
 
@@ -23,12 +25,18 @@ using testing::UnorderedElementsAre;
 // A folder and a stand-in log for one test, gone again at its end.
 class World {
 public:
-    World() { std::filesystem::create_directory(folder_); }
+    World()
+    {
+        std::filesystem::create_directory(folder_);
+        std::filesystem::create_directory(appData_);
+    }
 
-    // Dovra in the shared folder, the stand-in first on its PATH unless `withStandIn` is false.
+    // Dovra in the shared folder, the stand-in first on its PATH unless `withStandIn` is false, its
+    // log file in the world's own application-data folder.
     std::unique_ptr<Dovra> start(std::map<std::string, std::string> environment = {}, bool withStandIn = true) const
     {
         environment["DOVRA_STAND_IN_LOG"] = log_;
+        environment["LOCALAPPDATA"] = appData_.string();
         driver::Options options{environment, withStandIn ? standInFolder() : ""};
         options.folder = folder_;
         return std::make_unique<Dovra>(options);
@@ -40,10 +48,19 @@ public:
         return driver::waitFor([&] { return records().size() >= count; }, 20000);
     }
     const std::filesystem::path& folder() const { return folder_; }
+    std::filesystem::path logFile() const { return appData_ / "Dovra" / "Dovra.log"; }
+
+    // What the stand-in prints, from a file, since a variable's value would not reach it intact.
+    std::map<std::string, std::string> printing(const std::string& bytes) const
+    {
+        putFile(world_.path() / "output.txt", bytes);
+        return {{"DOVRA_STAND_IN_OUTPUT", world_.file("output.txt")}};
+    }
 
 private:
     TempFolder world_{"transfer"};
     std::filesystem::path folder_ = world_.path() / "folder";
+    std::filesystem::path appData_ = world_.path() / "appdata";
     std::string log_ = world_.file("stand-in.log");
 };
 
@@ -107,40 +124,120 @@ TEST(TwoInstancesInOneFolder, AKilledInstancesRunningInterpreterKeepsItsFile)
 
 struct FailedRun {
     const char* what;
-    std::map<std::string, std::string> environment;
+    const char* exitStatus;
+    const char* printed;
     bool withStandIn;
     const char* message;  // nullptr: none
+    bool wholeMessage;    // false: the message starts with it, and the interpreter's own words follow
 };
 
 void PrintTo(const FailedRun& c, std::ostream* out) { *out << c.what; }
+
+BOOL CALLBACK findIcon(HWND child, LPARAM found)
+{
+    if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) != SS_ICON || className(child) != "Static") return TRUE;
+    *reinterpret_cast<bool*>(found) = true;
+    return FALSE;
+}
+
+bool hasIcon(HWND box)
+{
+    bool found = false;
+    EnumChildWindows(box, findIcon, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
 
 class TransferEnd : public testing::TestWithParam<FailedRun> {};
 
 TEST_P(TransferEnd, IsReportedByTheWindowWhenPilotXferFails)
 {
     World world;
-    const auto dovra = world.start(GetParam().environment, GetParam().withStandIn);
+    auto environment = world.printing(GetParam().printed);
+    if (GetParam().exitStatus) environment["DOVRA_STAND_IN_EXIT"] = GetParam().exitStatus;
+    const auto dovra = world.start(environment, GetParam().withStandIn);
     dovra->type(ids::BDIR, "C:\\backup");
     dovra->click(ids::COMR + 2);
     dovra->click(ids::Backup);
     if (GetParam().message) {
-        EXPECT_EQ(dovra->closeMessageBox(), GetParam().message);
+        const HWND box = dovra->messageBox();
+        ASSERT_NE(box, nullptr) << "no failure box";
+        EXPECT_TRUE(hasIcon(box)) << "the failure box has no icon";
+        const std::string shown = dovra->closeMessageBox();
+        const std::string expected = GetParam().message;
+        if (GetParam().wholeMessage)
+            EXPECT_EQ(shown, expected);
+        else
+            EXPECT_EQ(shown.substr(0, expected.size() + 4), expected + "\r\n\r\n") << shown;
     } else {
         ASSERT_TRUE(world.waitForRecords(1));
-        EXPECT_EQ(dovra->messageBox(1000), nullptr);
+        ASSERT_TRUE(driver::waitFor([&] { return fileBytes(world.logFile()).find("Backup on COM3") != std::string::npos; }))
+            << "the transfer never ended";
+        EXPECT_EQ(dovra->messageBox(0), nullptr);
     }
     EXPECT_EQ(dovra->messageBox(500), nullptr) << "a second message";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Statuses, TransferEnd,
-    testing::Values(FailedRun{"success", {}, true, nullptr},
-                    FailedRun{"status 3", {{"DOVRA_STAND_IN_EXIT", "3"}}, true,
-                              "Backup failed: pilot-xfer ended with status 3."},
-                    FailedRun{"no pilot-xfer", {}, false,
-                              "Backup failed: pilot-xfer was not found. It is looked for in the current folder, then on "
-                              "the PATH."}),
+    testing::Values(
+        FailedRun{"success", nullptr, "12 files backed up, 0 skipped, 0 files failed.\r\n", true, nullptr, true},
+        FailedRun{"status 3", "3", "connecting\r\n\r\nERROR: no answer\r\n", true,
+                  "Backup failed: pilot-xfer ended with status 3.\r\n\r\nconnecting\r\nERROR: no answer", true},
+        FailedRun{"no pilot-xfer", nullptr, "", false,
+                  "Backup failed: pilot-xfer was not found. It is looked for in the current folder, then on the PATH.",
+                  false},
+        FailedRun{"an error at status 0", nullptr,
+                  "[+][n][RAM ] Backing up 'MemoDB'\r\nERROR: Insufficient space to install this file\r\n", true,
+                  "Backup finished with errors:\r\nERROR: Insufficient space to install this file", true},
+        FailedRun{"files failed at status 0", nullptr, "12 files backed up, 0 skipped, 2 files failed.\r\n", true,
+                  "Backup finished with errors:\r\n12 files backed up, 0 skipped, 2 files failed.", true}),
     [](const testing::TestParamInfo<FailedRun>& info) { return "case" + std::to_string(info.index); });
+
+// However the List ended, its log window comes to the front showing its entry.
+TEST(TransferEnd, AListOpensTheLogWindowAtItsEntry)
+{
+    World world;
+    const auto dovra = world.start(world.printing("MemoDB\r\nList complete. 1 files found.\r\n"));
+    dovra->click(ids::COMR + 2);
+    dovra->click(ids::List);
+    HWND log = nullptr;
+    ASSERT_TRUE(driver::waitFor([&] {
+        log = findProcessWindow(dovra->processId(), [](HWND window) {
+            return IsWindowVisible(window) && className(window) == logids::windowClass;
+        });
+        return log != nullptr;
+    }, 20000)) << "no log window";
+    const std::string shown = driver::windowText(GetDlgItem(log, logids::Text));
+    EXPECT_NE(shown.find(" List on COM3 at 9600: status 0, "), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\r\npilot-xfer -p COM3 -l \r\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\r\nMemoDB\r\nList complete. 1 files found.\r\n"), std::string::npos) << shown;
+    EXPECT_TRUE(driver::waitFor([&] { return GetForegroundWindow() == log; })) << "the log is not in front";
+    EXPECT_EQ(dovra->messageBox(0), nullptr);
+}
+
+// The log file outlives the program: a second run appends to what the first left.
+TEST(TransferEnd, EachRunAppendsItsTransfersToTheLogFile)
+{
+    World world;
+    for (int run = 0; run < 2; ++run) {
+        const auto dovra = world.start(world.printing("purged\r\n"));
+        dovra->click(ids::COMR + 2);
+        dovra->click(ids::Purge);
+        ASSERT_TRUE(world.waitForRecords(static_cast<std::size_t>(run) + 1));
+        ASSERT_TRUE(driver::waitFor([&] {
+            const std::string logged = fileBytes(world.logFile());
+            std::size_t entries = 0;
+            for (std::size_t at = logged.find("Purge on COM3"); at != std::string::npos; at = logged.find("Purge on COM3", at + 1))
+                ++entries;
+            return entries == static_cast<std::size_t>(run) + 1;
+        })) << fileBytes(world.logFile());
+        dovra->choose(ids::Exit);
+        EXPECT_TRUE(dovra->exited());
+    }
+    const std::string logged = fileBytes(world.logFile());
+    EXPECT_NE(logged.find("\r\npilot-xfer -p COM3 -P \r\n"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("\r\npurged\r\n"), std::string::npos) << logged;
+}
 
 TEST(TransferEnd, ExitingWhileATransferRunsShowsNothingAfterTheWindowIsGone)
 {
