@@ -72,7 +72,7 @@ void prepare(const Dovra& backup, const Dovra& del)
 {
     backup.type(ids::BDIR, "C:\\from-a");
     backup.click(ids::COMR + 2);
-    del.type(ids::DBNAME, "FromB ");
+    del.type(ids::DBNAME, "FromB");
     del.click(ids::COMR + 2);
 }
 
@@ -97,6 +97,7 @@ void clickBothThreeTimes(const World& world, const Dovra& a, const Dovra& b, con
 {
     for (std::size_t round = 1; round <= 3; ++round) {
         a.click(ids::Backup);
+        // Its handler trims the blank: a failure tells a click that was lost from a lost command.
         b.type(ids::DBNAME, "FromB ");
         b.click(ids::Delete);
         ASSERT_TRUE(world.waitForRecords(2 * round))
