@@ -123,23 +123,33 @@ TEST(TwoInstancesInOneFolder, EachRunsExactlyItsOwnCommandAlsoWhenBothStartAtOnc
     clickBothThreeTimes(world, *a, *b, world.folder().string(), world.folder().string());
 }
 
-// The interpreters the program started, once there are `count` of them: its cmd children.
-std::vector<DWORD> waitForInterpreters(DWORD program, std::size_t count)
+// The processes whose parent is `parent` and whose program is `exe`.
+std::vector<DWORD> childrenOf(DWORD parent, const char* exe)
 {
     std::vector<DWORD> found;
-    driver::waitFor([&] {
-        found.clear();
-        const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-        if (snapshot == INVALID_HANDLE_VALUE) return false;
-        PROCESSENTRY32 entry{};
-        entry.dwSize = sizeof entry;
-        for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
-            if (entry.th32ParentProcessID == program && _stricmp(entry.szExeFile, "cmd.exe") == 0)
-                found.push_back(entry.th32ProcessID);
-        CloseHandle(snapshot);
-        return found.size() >= count;
-    });
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return found;
+    PROCESSENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
+        if (entry.th32ParentProcessID == parent && _stricmp(entry.szExeFile, exe) == 0)
+            found.push_back(entry.th32ProcessID);
+    CloseHandle(snapshot);
     return found;
+}
+
+// The program's transfer once its interpreter runs: the Dovra.exe child that owns the transfer's
+// console, started the interpreter and holds the command file's claim until that has ended. Opened
+// for waiting; null when none ran in time.
+HANDLE waitForRunningTransfer(DWORD program)
+{
+    DWORD owner = 0;
+    driver::waitFor([&] {
+        for (DWORD child : childrenOf(program, "Dovra.exe"))
+            if (!childrenOf(child, "cmd.exe").empty()) owner = child;
+        return owner != 0;
+    });
+    return owner ? OpenProcess(SYNCHRONIZE, FALSE, owner) : nullptr;
 }
 
 TEST(TwoInstancesInOneFolder, AKilledInstancesRunningInterpreterKeepsItsFile)
@@ -149,7 +159,9 @@ TEST(TwoInstancesInOneFolder, AKilledInstancesRunningInterpreterKeepsItsFile)
     const auto b = world.start();
     prepare(*a, *b);
     a->click(ids::Backup);
-    ASSERT_EQ(waitForInterpreters(a->processId(), 1).size(), 1u) << "A's interpreter never started";
+    const HANDLE transfer = waitForRunningTransfer(a->processId());
+    ASSERT_NE(transfer, nullptr) << "A's transfer never started";
+    CloseHandle(transfer);
     a.reset();
     b->click(ids::Delete);
     ASSERT_TRUE(world.waitForRecords(2)) << world.records().size() << " runs";
@@ -158,26 +170,27 @@ TEST(TwoInstancesInOneFolder, AKilledInstancesRunningInterpreterKeepsItsFile)
     EXPECT_EQ(b->messageBox(300), nullptr) << "B said: " << says(*b);
 }
 
-// What a killed instance leaves, the shared file and a numbered one, goes with the next transfer
-// in the folder, once their interpreters have ended.
-TEST(TwoInstancesInOneFolder, AKilledInstancesFilesGoWithTheNextTransfer)
+// What killed instances leave, the shared file and a numbered one, goes with the next transfer in
+// the folder once their interpreters have ended.
+TEST(TwoInstancesInOneFolder, KilledInstancesFilesGoWithTheNextTransfer)
 {
     World world;
     auto a = world.start({{"DOVRA_STAND_IN_SLEEP_MS", "1000"}});
+    auto c = world.start({{"DOVRA_STAND_IN_SLEEP_MS", "1000"}});
     const auto b = world.start();
     prepare(*a, *b);
-    a->type(ids::DBNAME, "FromA");
+    c->type(ids::DBNAME, "FromC");
+    c->click(ids::COMR + 2);
     a->click(ids::Backup);
-    ASSERT_EQ(waitForInterpreters(a->processId(), 1).size(), 1u);
-    a->click(ids::Delete);
-    const std::vector<DWORD> interpreters = waitForInterpreters(a->processId(), 2);
-    ASSERT_EQ(interpreters.size(), 2u);
-    std::vector<HANDLE> running;
-    for (DWORD id : interpreters) running.push_back(OpenProcess(SYNCHRONIZE, FALSE, id));
+    const HANDLE ofA = waitForRunningTransfer(a->processId());
+    c->click(ids::Delete);
+    const HANDLE ofC = waitForRunningTransfer(c->processId());
+    ASSERT_TRUE(ofA && ofC) << "a transfer never started";
     a.reset();
-    for (HANDLE interpreter : running) {
-        EXPECT_EQ(WaitForSingleObject(interpreter, 20000), WAIT_OBJECT_0) << "an interpreter did not end";
-        if (interpreter) CloseHandle(interpreter);
+    c.reset();
+    for (HANDLE transfer : {ofA, ofC}) {
+        EXPECT_EQ(WaitForSingleObject(transfer, 20000), WAIT_OBJECT_0) << "a transfer did not end";
+        CloseHandle(transfer);
     }
     EXPECT_EQ(world.records().size(), 2u);
     EXPECT_THAT(world.commandFiles(), UnorderedElementsAre("p$xfer~.bat", "p$xfer~.2.bat"));
