@@ -112,8 +112,8 @@ void markForDeletion(HANDLE handle)
 // gone or another program has it open.
 std::optional<HANDLE> openUnshared(const std::wstring& name, DWORD access)
 {
-    const HANDLE handle =
-        CreateFileW(name.c_str(), access, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    const HANDLE handle = CreateFileW(name.c_str(), access, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT,
+                                      nullptr);
     if (handle != INVALID_HANDLE_VALUE) return handle;
     const DWORD error = GetLastError();
     if (error == ERROR_SHARING_VIOLATION || error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
@@ -158,8 +158,8 @@ void discard(FileHandle& file)
 // written: then it is left exactly as it was.
 std::optional<FileIdentity> writeUnder(const FileIdentity& folder, const std::wstring& name, const std::string& bytes)
 {
-    const HANDLE created =
-        CreateFileW(name.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE created = CreateFileW(name.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr);
     const bool replacing = created == INVALID_HANDLE_VALUE;
     std::optional<HANDLE> handle = created;
     if (replacing) {

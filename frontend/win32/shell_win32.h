@@ -56,7 +56,9 @@ public:
 private:
     struct CommandFile {
         explicit CommandFile(std::string name, std::optional<CommandFileWin32> written = std::nullopt)
-            : name(std::move(name)), written(std::move(written)) {}
+            : name(std::move(name)), written(std::move(written))
+        {
+        }
 
         std::string name;                         // as given to the interpreter
         std::optional<CommandFileWin32> written;  // none for a name that this shell did not write

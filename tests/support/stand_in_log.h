@@ -78,16 +78,13 @@ inline std::vector<StandInRecord> parseStandInLog(const std::string& text)
     return records;
 }
 
-// No log yet means no run yet: no records. A last record without its LF is still being written
-// (a reader may see another process's append half done): it counts once it is whole.
+// No log yet means no run yet: no records.
 inline std::vector<StandInRecord> readStandInLog(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
-    if (!in) return {};
-    const std::string whole = text.str();
-    return parseStandInLog(whole.substr(0, whole.rfind('\n') + 1));
+    return in ? parseStandInLog(text.str()) : std::vector<StandInRecord>{};
 }
 
 #ifdef DOVRA_STAND_IN_DIR
