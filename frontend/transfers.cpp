@@ -154,11 +154,19 @@ Piece fieldPiece(const Form& form, TextField field, const std::string& typed, bo
     return {onePath ? oneArgument(value) : value, field};
 }
 
+// pilot-xfer's Windows build opens the port with CreateFile under the name it is given, and
+// CreateFile knows the plain names COM1 to COM9 only: from COM10 on a port is reached through the
+// device namespace alone, as \\.\COM10.
+std::string portArgument(int16_t port)
+{
+    return port <= 9 ? portCaption(port) : "\\\\.\\" + portCaption(port);
+}
+
 // The fields are read in the order the command has them: ROM, the port, the exclude list, the field.
 std::vector<Piece> lineTwoPieces(Form& form, const Operation& operation, const std::string& speed)
 {
     const std::string flag = flagOf(form.fields, operation);
-    std::vector<Piece> pieces{{"pilot-xfer -p COM" + std::to_string(getcom(form.fields)), std::nullopt}};
+    std::vector<Piece> pieces{{"pilot-xfer -p " + portArgument(getcom(form.fields)), std::nullopt}};
     if (operation.excludes) {
         const std::string exclude = getexclude(form.fields, form.msgBox, 1);
         if (!exclude.empty()) {
