@@ -48,7 +48,9 @@ struct CommandTarget {
 // What a click or a menu command runs.
 using Click = void (*)(CommandTarget&);
 
-enum class ControlKind { CommandButton, Label, TextBox, CheckBox, Frame, OptionButton };
+// A NameLabel is never shown: screen readers name the control after it by its caption. A
+// DropDownBox is a text box with a list to choose from; its height is its own without the list.
+enum class ControlKind { CommandButton, Label, TextBox, CheckBox, Frame, OptionButton, NameLabel, DropDownBox };
 
 struct TwipsRect {
     int left;

@@ -29,8 +29,23 @@ ControlClass controlClass(ControlKind kind)
     case ControlKind::CheckBox: return {L"BUTTON", BS_3STATE | WS_TABSTOP, 0};
     case ControlKind::Frame: return {L"BUTTON", BS_GROUPBOX, 0};
     case ControlKind::OptionButton: return {L"BUTTON", BS_AUTORADIOBUTTON | WS_TABSTOP, 0};
+    case ControlKind::NameLabel: return {L"STATIC", SS_LEFT | SS_NOPREFIX, 0};
+    case ControlKind::DropDownBox: return {L"COMBOBOX", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, 0};
     }
     return {};
+}
+
+// A drop-down box is made as tall as it is with its list open; it gives itself the height of its
+// text box.
+int droppedHeight(ControlKind kind, int height)
+{
+    constexpr int listedPorts = 8;
+    return kind == ControlKind::DropDownBox ? height * (listedPorts + 1) : height;
+}
+
+bool hasCaption(ControlKind kind)
+{
+    return kind != ControlKind::TextBox && kind != ControlKind::DropDownBox && kind != ControlKind::NameLabel;
 }
 
 HICON loadIcon(HINSTANCE instance, int sizeMetric)
@@ -81,7 +96,9 @@ int captionMargin(ControlKind kind)
     case ControlKind::OptionButton: return 18;
     case ControlKind::Frame: return 16;
     case ControlKind::CommandButton: return 8;
-    case ControlKind::TextBox: break;
+    case ControlKind::TextBox:
+    case ControlKind::NameLabel:
+    case ControlKind::DropDownBox: break;
     }
     return 0;
 }
@@ -94,7 +111,7 @@ bool captionsFit(HDC dc, const LOGFONTW& description, UINT dpi)
     const HGDIOBJ previous = SelectObject(dc, font);
     bool fit = true;
     for (const ControlEntry& item : controlLayout()) {
-        if (item.kind == ControlKind::TextBox) continue;
+        if (!hasCaption(item.kind)) continue;
         SIZE extent{};
         const std::wstring caption = widen(item.caption);
         const int room = dpi::fromTwips(item.rect.width, dpi) - MulDiv(captionMargin(item.kind), static_cast<int>(dpi), 96);
@@ -137,7 +154,16 @@ PixelRect pixelRect(const ControlEntry& item, UINT dpi)
 {
     const TwipsRect rect = windowRect(item);
     return {dpi::fromTwips(rect.left, dpi), dpi::fromTwips(rect.top, dpi), dpi::fromTwips(rect.width, dpi),
-            dpi::fromTwips(rect.height, dpi)};
+            droppedHeight(item.kind, dpi::fromTwips(rect.height, dpi))};
+}
+
+// Emptying the list at once would empty the box's text too; item by item it stays.
+void fillList(HWND box, const std::vector<std::string>& items)
+{
+    while (SendMessageW(box, CB_GETCOUNT, 0, 0) > 0) SendMessageW(box, CB_DELETESTRING, 0, 0);
+    for (const std::string& item : items)
+        if (SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(item).c_str())) < 0)
+            throw win32Failure(ERROR_NOT_ENOUGH_MEMORY);
 }
 
 }  // namespace
@@ -193,7 +219,8 @@ void MainWindowWin32::createControls(HINSTANCE instance)
 {
     for (const ControlEntry& item : controlLayout()) {
         const ControlClass kind = controlClass(item.kind);
-        const DWORD style = WS_CHILD | WS_VISIBLE | kind.style | (item.startsGroup ? WS_GROUP : 0);
+        const DWORD shown = item.kind == ControlKind::NameLabel ? 0 : WS_VISIBLE;
+        const DWORD style = WS_CHILD | shown | kind.style | (item.startsGroup ? WS_GROUP : 0);
         const PixelRect place = pixelRect(item, dpi_);
         const HWND control = CreateWindowExW(kind.exStyle, kind.name, widen(item.caption).c_str(), style, place.left,
                                              place.top, place.width, place.height, handle(),
@@ -235,6 +262,10 @@ void MainWindowWin32::fitClientArea()
 
 void MainWindowWin32::onCommand(int id, int notification)
 {
+    if (id == ids::OtherPort) {
+        onOtherPort(notification);
+        return;
+    }
     // Both clicks and menu commands come as notification 0; anything else is no command.
     if (notification != BN_CLICKED) return;
     const ControlEntry* control = findControl(id);
@@ -242,6 +273,23 @@ void MainWindowWin32::onCommand(int id, int notification)
         toggle(id);
     else
         runCommand(target_, id);
+}
+
+// The list is read each time it opens, so that it shows an adapter plugged in since. Typing in the
+// box, or choosing from its list, chooses Other.
+void MainWindowWin32::onOtherPort(int notification)
+{
+    switch (notification) {
+    case CBN_DROPDOWN:
+        runGuarded([this] { fillList(GetDlgItem(handle(), ids::OtherPort), otherPortChoices(systemSerialPorts())); });
+        break;
+    case CBN_EDITCHANGE:
+    case CBN_SELCHANGE:
+        fields_.setSelected(OptionGroup::COMR, otherPortIndex, true);
+        break;
+    default:
+        break;
+    }
 }
 
 // A click ticks a clear or greyed box and clears a ticked one.
