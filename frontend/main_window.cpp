@@ -142,6 +142,11 @@ void CommandRunner::close()
         window_.close();
 }
 
+bool showsCaption(ControlKind kind)
+{
+    return kind != TextBox && kind != DropDownBox && kind != NameLabel;
+}
+
 std::span<const ControlEntry> controlLayout()
 {
     return layout;

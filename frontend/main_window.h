@@ -52,6 +52,9 @@ using Click = void (*)(CommandTarget&);
 // DropDownBox is a text box with a list to choose from; its height is its own without the list.
 enum class ControlKind { CommandButton, Label, TextBox, CheckBox, Frame, OptionButton, NameLabel, DropDownBox };
 
+// Whether the control shows its caption: the boxes show what is typed in them instead.
+bool showsCaption(ControlKind kind);
+
 struct TwipsRect {
     int left;
     int top;

@@ -43,10 +43,6 @@ int droppedHeight(ControlKind kind, int height)
     return kind == ControlKind::DropDownBox ? height * (listedPorts + 1) : height;
 }
 
-bool hasCaption(ControlKind kind)
-{
-    return kind != ControlKind::TextBox && kind != ControlKind::DropDownBox && kind != ControlKind::NameLabel;
-}
 
 HICON loadIcon(HINSTANCE instance, int sizeMetric)
 {
@@ -111,7 +107,7 @@ bool captionsFit(HDC dc, const LOGFONTW& description, UINT dpi)
     const HGDIOBJ previous = SelectObject(dc, font);
     bool fit = true;
     for (const ControlEntry& item : controlLayout()) {
-        if (!hasCaption(item.kind)) continue;
+        if (!showsCaption(item.kind)) continue;
         SIZE extent{};
         const std::wstring caption = widen(item.caption);
         const int room = dpi::fromTwips(item.rect.width, dpi) - MulDiv(captionMargin(item.kind), static_cast<int>(dpi), 96);
