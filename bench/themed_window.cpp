@@ -32,9 +32,10 @@ constexpr ControlRun controls[] = {
     {"STATIC", SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0, "Label", 3, 224, 48, 193, 17, 64, false},
     {"EDIT", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, "", 3, 200, 64, 241, 25, 64, false},
     {"BUTTON", BS_3STATE | WS_TABSTOP, 0, "Check", 2, 8, 328, 121, 17, 24, false},
-    {"BUTTON", BS_GROUPBOX, 0, "Frame", 1, 192, 224, 113, 121, 0, false},
-    {"BUTTON", BS_GROUPBOX, 0, "Frame", 1, 328, 224, 121, 121, 0, false},
-    {"BUTTON", BS_AUTORADIOBUTTON | WS_TABSTOP, 0, "COM", 4, 216, 240, 57, 17, 24, true},
+    {"BUTTON", BS_GROUPBOX, 0, "Frame", 1, 192, 224, 113, 146, 0, false},
+    {"BUTTON", BS_GROUPBOX, 0, "Frame", 1, 328, 224, 121, 146, 0, false},
+    {"BUTTON", BS_AUTORADIOBUTTON | WS_TABSTOP, 0, "COM", 5, 216, 240, 57, 17, 24, true},
+    {"COMBOBOX", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, 0, "", 1, 246, 334, 56, 180, 0, true},
     {"BUTTON", BS_AUTORADIOBUTTON | WS_TABSTOP, 0, "Speed", 6, 352, 240, 65, 17, 16, true},
 };
 

@@ -157,6 +157,11 @@ const ControlEntry* findControl(int id)
     return findRow(controlLayout(), id);
 }
 
+bool chosenAtStart(int id)
+{
+    return id == ids::COMR + 0 || id == ids::SPEED + 2;
+}
+
 TwipsRect windowRect(const ControlEntry& control)
 {
     TwipsRect rect = control.rect;

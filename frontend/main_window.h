@@ -89,6 +89,10 @@ std::span<const ControlEntry> controlLayout();
 // The control with the id, or null.
 const ControlEntry* findControl(int id);
 
+// The option buttons selected when the window opens: those that Clear Fields selects, so that the
+// window starts cleared without running it.
+bool chosenAtStart(int id);
+
 // The control's rectangle in the window's client area, its container's offset added.
 TwipsRect windowRect(const ControlEntry& control);
 
