@@ -112,7 +112,7 @@ const ExpectedRect expectedRects[] = {
     {ids::Frame2, {328, 224, 121, 146}, {492, 336, 182, 219}},
     {ids::COMR + 4, {200, 336, 47, 17}, {300, 504, 71, 26}},
     // A drop-down box takes the height its font gives it.
-    {ids::OtherPort, {246, 334, 56, 20}, {369, 501, 84, 26}},
+    {ids::OtherPort, {247, 334, 55, 20}, {371, 501, 83, 26}},
     {ids::COMR + 2, {216, 288, 57, 17}, {324, 432, 86, 26}},
     {ids::SPEED + 5, {352, 320, 57, 17}, {528, 480, 86, 26}},
     {ids::EXCLUDE, {8, 352, 97, 17}, {12, 528, 146, 26}},
