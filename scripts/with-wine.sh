@@ -33,7 +33,7 @@ for port in "${test_ports[@]}"; do
   for _ in $(seq 100); do [ -e "$state/$port" ] && [ -e "$state/$port-peer" ] && break; sleep 0.05; done
 done
 
-[ -f "$WINEPREFIX/system.reg" ] || echo "making the Wine prefix $WINEPREFIX (once, about a minute)" >&2
+[ -f "$WINEPREFIX/system.reg" ] || echo "making the Wine prefix $WINEPREFIX (once, 10 to 20 seconds)" >&2
 make_prefix "$state/wineboot.log"
 for port in "${test_ports[@]}"; do
   wine reg add 'HKLM\Software\Wine\Ports' /v "${port^^}" /d "$state/$port" /f >/dev/null
