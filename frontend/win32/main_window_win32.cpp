@@ -44,7 +44,6 @@ int droppedHeight(ControlKind kind, int height)
     return kind == ControlKind::DropDownBox ? height * (listedPorts + 1) : height;
 }
 
-
 HICON loadIcon(HINSTANCE instance, int sizeMetric)
 {
     const int size = GetSystemMetrics(sizeMetric);

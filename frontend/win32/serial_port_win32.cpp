@@ -40,8 +40,8 @@ void check(LSTATUS status)
 std::vector<std::string> systemSerialPorts()
 {
     HKEY opened = nullptr;
-    const LSTATUS status =
-        RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"HARDWARE\\DEVICEMAP\\SERIALCOMM", 0, KEY_QUERY_VALUE, &opened);
+    const LSTATUS status = RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"HARDWARE\\DEVICEMAP\\SERIALCOMM", 0, KEY_QUERY_VALUE,
+                                         &opened);
     // The system makes the key with its first port.
     if (status == ERROR_FILE_NOT_FOUND) return {};
     check(status);

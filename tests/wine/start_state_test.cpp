@@ -54,8 +54,8 @@ std::vector<ControlState> controlStates(HWND window)
         GetWindowRect(control, &state.place);
         MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&state.place), 2);
         state.text.resize(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1);
-        state.text.resize(static_cast<std::size_t>(
-            GetWindowTextW(control, state.text.data(), static_cast<int>(state.text.size()))));
+        state.text.resize(
+            static_cast<std::size_t>(GetWindowTextW(control, state.text.data(), static_cast<int>(state.text.size()))));
         states.push_back(state);
     }
     return states;
