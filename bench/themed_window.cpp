@@ -36,8 +36,8 @@ constexpr ControlRun controls[] = {
     {"BUTTON", BS_GROUPBOX, 0, "Frame", 1, 192, 224, 113, 146, 0, false},
     {"BUTTON", BS_GROUPBOX, 0, "Frame", 1, 328, 224, 121, 146, 0, false},
     {"BUTTON", BS_AUTORADIOBUTTON | WS_TABSTOP, 0, "COM", 5, 216, 240, 57, 17, 24, true},
-    {"STATIC", SS_LEFT | SS_NOPREFIX, 0, "Name", 1, 247, 334, 55, 20, 0, true, true},
-    {"COMBOBOX", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, 0, "", 1, 247, 334, 55, 180, 0, false},
+    {"STATIC", SS_LEFT | SS_NOPREFIX, 0, "Name", 1, 255, 334, 47, 20, 0, true, true},
+    {"COMBOBOX", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, 0, "", 1, 255, 334, 47, 180, 0, false},
     {"BUTTON", BS_AUTORADIOBUTTON | WS_TABSTOP, 0, "Speed", 6, 352, 240, 65, 17, 16, true},
 };
 

@@ -41,7 +41,8 @@ std::string portCaption(int16_t port);
 std::optional<int16_t> otherPortNumber(const FormFields& fields);
 
 // The ports above COM4 among the system's names, for the list beside "Other": each once, in the
-// order of their numbers, named by portCaption. Names that are no port are left out.
+// order of their numbers, by its number alone, which the box has room for. Names that are no port
+// are left out.
 std::vector<std::string> otherPortChoices(const std::vector<std::string>& systemNames);
 
 // The selected port, 1 to highestPort: the button's number, or the one in Other's box when Other is

@@ -30,9 +30,10 @@ constexpr ControlEntry option(int id, const char* caption, int frame, TwipsRect 
 }
 
 // Other's row under COM4: its button starts further left than the four above it, so that the box
-// beside it has room for "COM256". The two frames grow by what the row needs and stay of a height.
-constexpr TwipsRect otherPortOption{120, 1680, 705, 255};
-constexpr TwipsRect otherPortBox{825, 1650, 825, 300};
+// beside it has room for a port's number. The two frames grow by what the row needs and stay of a
+// height.
+constexpr TwipsRect otherPortOption{120, 1680, 810, 255};
+constexpr TwipsRect otherPortBox{945, 1650, 705, 300};
 constexpr int portFrameHeight = 2190;
 
 // The Tab order puts COM3 and COM4 after EXCLUDE, but the four port buttons must stay together

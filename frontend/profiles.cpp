@@ -67,7 +67,7 @@ void selectPort(FormFields& fields, const std::string& item)
         fields.setSelected(OptionGroup::COMR, port - 1, true);
         return;
     }
-    fields.setOtherPort(portCaption(port));
+    fields.setOtherPort(std::to_string(port));
     fields.setSelected(OptionGroup::COMR, otherPortIndex, true);
 }
 

@@ -90,7 +90,7 @@ protected:
         fields.setText(TextField::BDIR, w.bdir);
         fields.setText(TextField::FNAME, w.fname);
         fields.setText(TextField::DBNAME, w.dbname);
-        if (w.port > otherPortIndex) fields.setOtherPort(portCaption(w.port));
+        if (w.port > otherPortIndex) fields.setOtherPort(std::to_string(w.port));
         fields.setSelected(OptionGroup::COMR, std::min<int>(w.port, otherPortIndex + 1) - 1, true);
         for (int index = 0; index < optionCount(OptionGroup::SPEED); ++index)
             if (speedTable[index] == w.speed) fields.setSelected(OptionGroup::SPEED, index, true);
@@ -243,8 +243,8 @@ TEST_P(PortInProfile, ChoosesItsButtonOrOtherOrLeavesThePortAsItWas)
 
 INSTANTIATE_TEST_SUITE_P(Items, PortInProfile, testing::Values(
     PortItem{"4", 4, ""},
-    PortItem{"5", 5, "COM5"},
-    PortItem{"256", 256, "COM256"},
+    PortItem{"5", 5, "5"},
+    PortItem{"256", 256, "256"},
     PortItem{"257", oldPort, ""},
     PortItem{"0", oldPort, ""},
     PortItem{"-7", oldPort, ""},

@@ -110,9 +110,9 @@ const ExpectedRect expectedRects[] = {
     {ids::BDIR, {200, 64, 241, 25}, {300, 96, 362, 38}},
     {ids::Frame1, {192, 224, 113, 146}, {288, 336, 170, 219}},
     {ids::Frame2, {328, 224, 121, 146}, {492, 336, 182, 219}},
-    {ids::COMR + 4, {200, 336, 47, 17}, {300, 504, 71, 26}},
+    {ids::COMR + 4, {200, 336, 54, 17}, {300, 504, 81, 26}},
     // A drop-down box takes the height its font gives it.
-    {ids::OtherPort, {247, 334, 55, 20}, {371, 501, 83, 26}},
+    {ids::OtherPort, {255, 334, 47, 20}, {383, 501, 71, 26}},
     {ids::COMR + 2, {216, 288, 57, 17}, {324, 432, 86, 26}},
     {ids::SPEED + 5, {352, 320, 57, 17}, {528, 480, 86, 26}},
     {ids::EXCLUDE, {8, 352, 97, 17}, {12, 528, 146, 26}},
@@ -405,11 +405,11 @@ TEST(OtherPort, ListsTheSystemsPortsAboveCom4OnlyOnceItDropsDown)
 {
     Dovra dovra;
     EXPECT_EQ(SendMessageA(dovra.control(ids::OtherPort), CB_GETCOUNT, 0, 0), 0) << "read at start";
-    EXPECT_EQ(droppedList(dovra), (std::vector<std::string>{"COM7", "COM12"}));
+    EXPECT_EQ(droppedList(dovra), (std::vector<std::string>{"7", "12"}));
     EXPECT_EQ(dovra.check(ids::COMR + 0), BST_CHECKED) << "opening the list chose Other";
     typeKeys(dovra, "7");
     ASSERT_TRUE(otherChosen(dovra));
-    EXPECT_EQ(droppedList(dovra), (std::vector<std::string>{"COM7", "COM12"})) << "read again";
+    EXPECT_EQ(droppedList(dovra), (std::vector<std::string>{"7", "12"})) << "read again";
     EXPECT_EQ(dovra.text(ids::OtherPort), "7") << "the list's refresh lost what was typed";
 }
 
@@ -422,7 +422,7 @@ TEST(OtherPort, ChosenFromTheListReachesPilotXferInTheDeviceNamespace)
     ASSERT_TRUE(dovra.tabTo(ids::OtherPort));
     dovra.press(VK_DOWN);
     dovra.press(VK_DOWN);
-    ASSERT_TRUE(driver::waitFor([&] { return dovra.text(ids::OtherPort) == "COM12"; }));
+    ASSERT_TRUE(driver::waitFor([&] { return dovra.text(ids::OtherPort) == "12"; }));
     ASSERT_TRUE(otherChosen(dovra));
     EXPECT_EQ(dovra.check(ids::COMR + 0), BST_UNCHECKED);
     dovra.click(ids::Backup);
@@ -502,7 +502,7 @@ TEST(OtherPort, ProfileRoundTripWithCom12AndClearFields)
     dovra.choose(ids::Open);
     ASSERT_TRUE(dovra.answerFileDialog("Open", profile.string()));
     ASSERT_TRUE(otherChosen(dovra));
-    EXPECT_EQ(dovra.text(ids::OtherPort), "COM12");
+    EXPECT_EQ(dovra.text(ids::OtherPort), "12");
     EXPECT_EQ(dovra.check(ids::COMR + 0), BST_UNCHECKED);
 }
 
