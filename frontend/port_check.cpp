@@ -41,14 +41,16 @@ void leaveClosed(SerialPortControl& port)
 
 }  // namespace
 
+bool otherPortNamed(Form& form)
+{
+    if (!form.fields.selected(OptionGroup::COMR, otherPortIndex) || otherPortNumber(form.fields)) return true;
+    form.msgBox.show(text::otherPortMissing);
+    return false;
+}
+
 bool chkcom(Form& form)
 {
-    // What was typed is refused before any port is touched.
-    const bool other = form.fields.selected(OptionGroup::COMR, otherPortIndex);
-    if (other && !otherPortNumber(form.fields)) {
-        form.msgBox.show(text::otherPortMissing);
-        return false;
-    }
+    if (!otherPortNamed(form)) return false;
     bool result = false;
     try {
         for (int index = 0; index < optionCount(OptionGroup::COMR); ++index) {
