@@ -11,6 +11,7 @@
 
 #include "code_page.h"
 #include "file_handle.h"
+#include "profile_encoding.h"
 #include "system_strings.h"
 #include "win32_failure.h"
 
@@ -19,23 +20,6 @@ namespace {
 using WriteStep = ProfileStoreWin32::WriteStep;
 
 Failure lastFailure() { return win32Failure(GetLastError()); }
-
-// The profile in the ANSI code page, line by line, so that a refusal can say which text it was.
-std::string ansiProfile(const std::string& content)
-{
-    std::string bytes;
-    int line = 1;
-    for (std::size_t start = 0; start < content.size(); ++line) {
-        const std::size_t lineEnd = content.find('\n', start);
-        const std::size_t next = lineEnd == std::string::npos ? content.size() : lineEnd + 1;
-        const auto converted = toCodePage(CP_ACP, content.substr(start, next - start));
-        if (!converted) throw LineNotHeld(line);
-        bytes += *converted;
-        start = next;
-    }
-    refuseStartAsMark(bytes);
-    return bytes;
-}
 
 // The attributes SetFileAttributes takes; the others belong to how the file is stored.
 constexpr DWORD settableAttributes = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
@@ -231,7 +215,7 @@ std::vector<std::string> ProfileStoreWin32::read(const std::string& path)
         return static_cast<std::size_t>(got);
     });
     file.close();
-    return profileLines(bytes, [](const std::string& line) { return fromCodePage(CP_ACP, line); });
+    return profileFromBytes(bytes);
 }
 
 void ProfileStoreWin32::write(const std::string& path, const std::string& content)
