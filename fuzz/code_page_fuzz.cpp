@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,29 @@ std::vector<std::string> texts(const FormFields& fields)
     return {fields.text(TextField::BDIR), fields.text(TextField::FNAME), fields.text(TextField::DBNAME)};
 }
 
+bool startsWithMark(const std::string& bytes)
+{
+    for (const char* mark : {"\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"})
+        if (bytes.rfind(mark, 0) == 0) return true;
+    return false;
+}
+
+// The texts of a profile without a mark, read apart from the reader: its first three lines, each
+// decoded alone; nothing when it has fewer than seven lines.
+std::optional<std::vector<std::string>> textsApart(const std::string& bytes)
+{
+    if (startsWithMark(bytes)) return std::nullopt;
+    std::vector<std::string> lines;
+    for (std::size_t start = 0, end; lines.size() < 7 && (end = bytes.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+        std::string line = bytes.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line.empty() ? line : fromCodePage(CP_ACP, line));
+    }
+    if (lines.size() < 7) return std::nullopt;
+    return std::vector<std::string>(lines.begin(), lines.begin() + 3);
+}
+
 // A profile in the ANSI code page, or marked as UTF-8 or UTF-16, opened, saved and opened again:
 // what was loaded comes back, or the save said why not and left the file as it was.
 void fuzzProfile(FuzzedDataProvider& input)
@@ -173,6 +197,9 @@ void fuzzProfile(FuzzedDataProvider& input)
     first.dialog.confirms(path);
     Open_Click(first.form);
     if (!first.msgBox.shown.empty()) return;  // only a file past the size limit is told of
+    // No lead byte takes a line end with it.
+    const auto apart = textsApart(first.store.files[path]);
+    if (apart && texts(first.fields) != *apart) fuzzFault("a line was decoded together with its neighbour");
 
     const std::string before = first.store.files[path];
     Save_Click(first.form);
