@@ -269,6 +269,21 @@ TEST_F(ProfileStoreWin32Test, ALeadByteBeforeALineEndTakesNoLineEndWithIt)
               std::vector<std::string>(oldLines.begin() + 2, oldLines.end()));
 }
 
+// What the fuzz targets' model of 932 claims of Wine: a lead byte takes the next byte with it, a CR
+// too, and stands for U+30FB where that makes no character, or where nothing follows.
+TEST_F(ProfileStoreWin32Test, TheSystemDecodesALeadByteAsTheModelOf932Does)
+{
+    if (GetACP() != 932) GTEST_SKIP() << "the model's claim is of code page 932, this locale's is " << GetACP();
+    const auto decoded = [](const std::string& bytes) {
+        wchar_t wide[16] = {};
+        const int length = MultiByteToWideChar(932, 0, bytes.data(), static_cast<int>(bytes.size()), wide, 16);
+        return std::wstring(wide, static_cast<std::size_t>(length > 0 ? length : 0));
+    };
+    EXPECT_EQ(decoded("a\x83\r\n"), L"a\u30fb\n");
+    EXPECT_EQ(decoded("\x83"), L"\u30fb");
+    EXPECT_EQ(decoded("\x95\x5c"), L"\u8868");
+}
+
 // The profiles with_host_files.sh made on the host, or why it could not.
 std::optional<fs::path> hostFiles(std::string& reason)
 {
