@@ -72,9 +72,10 @@ constexpr const char* fieldNotHeld = "The \"";
 // when the code page of profiles cannot hold a character
 constexpr const char* fieldNotHeldEnd = "\" field holds a character that this system's code page cannot store.";
 // when it holds a line break, which would end its line of the profile
-// when its first characters are stored as the bytes that mark a file as UTF-8 or UTF-16
-constexpr const char* fieldStartsAsMarkEnd = "\" field starts with characters that a profile cannot store at its start.";
 constexpr const char* fieldLineBreakEnd = "\" field holds a line break, which a profile cannot store.";
+// when its first characters are stored as the bytes that mark a file as UTF-8 or UTF-16
+constexpr const char* fieldStartsAsMarkEnd =
+    "\" field starts with characters that a profile cannot store at its start.";
 // The descriptions of the profiles' own failure numbers
 constexpr const char* profileTooLarge = "The file is too large to be a profile";
 constexpr const char* characterNotHeld = "A character cannot be stored in this system's code page";

@@ -119,9 +119,9 @@ std::string fieldReason(std::size_t index, const char* ending)
 std::string refusalReason(const LineNotHeld& refusal)
 {
     if (refusal.line() < 1 || refusal.line() > 3) return failureMessage(refusal);
-    return fieldReason(static_cast<std::size_t>(refusal.line() - 1),
-                       refusal.why() == LineNotHeld::Why::StartsAsMark ? text::fieldStartsAsMarkEnd
-                                                                       : text::fieldNotHeldEnd);
+    return fieldReason(static_cast<std::size_t>(refusal.line() - 1), refusal.why() == LineNotHeld::Why::StartsAsMark
+                                                                         ? text::fieldStartsAsMarkEnd
+                                                                         : text::fieldNotHeldEnd);
 }
 
 // A CR or LF in a text would end its line early, and every later value would move down a line.
@@ -172,8 +172,8 @@ void saveit(Form& form, bool& whichcall)
         if (!confirmed(form, &FileDialog::askToSave)) return;
     }
     if (const auto index = textWithLineBreak(form.fields)) {
-        form.msgBox.show(notDoneMessage(text::profileNotSaved, form.profileName,
-                                        fieldReason(*index, text::fieldLineBreakEnd)));
+        form.msgBox.show(
+            notDoneMessage(text::profileNotSaved, form.profileName, fieldReason(*index, text::fieldLineBreakEnd)));
         return;
     }
     form.profileStore.write(form.profileName, profileText(form.fields));

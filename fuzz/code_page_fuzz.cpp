@@ -67,9 +67,8 @@ struct Button {
 };
 
 constexpr Button buttons[] = {
-    {Backup_Click, true},  {Restore_Click, true}, {Update_Click, true},   {Sync_Click, true},
-    {Fetch_Click, false},  {Merge_Click, false},  {Install_Click, false}, {Delete_Click, false},
-    {List_Click, false},   {Purge_Click, false},
+    {Backup_Click, true}, {Restore_Click, true},  {Update_Click, true},  {Sync_Click, true},  {Fetch_Click, false},
+    {Merge_Click, false}, {Install_Click, false}, {Delete_Click, false}, {List_Click, false}, {Purge_Click, false},
 };
 
 // Text a user of the code pages can type: bytes of the ANSI or of the OEM code page, decoded; the
@@ -121,7 +120,8 @@ void checkCommandFile(const std::string& content, const TransferStart& start, co
     if (cutsADoubleByteCharacter(lineTwo)) fuzzFault("line 2 ends inside a double-byte character: " + content);
 
     const std::string read = lineAsRead(fromCodePage(CP_OEMCP, lineTwo));
-    if (read != start.commandLine) fuzzFault("cmd reads \"" + read + "\" where \"" + start.commandLine + "\" was meant");
+    if (read != start.commandLine)
+        fuzzFault("cmd reads \"" + read + "\" where \"" + start.commandLine + "\" was meant");
     const auto ansi = toCodePage(CP_ACP, read);
     if (!ansi || fromCodePage(CP_ACP, *ansi) != read) fuzzFault("pilot-xfer cannot receive in ANSI: " + read);
     checkArguments(read, button, quoteTyped);
@@ -135,12 +135,13 @@ void fuzzTransfer(FuzzedDataProvider& input)
     choose(rig.fields, OptionGroup::SPEED, input);
     rig.fields.setState(CheckBox::ROM, input.ConsumeIntegralInRange<int16_t>(0, 1));
     rig.fields.setState(CheckBox::EXCLUDE, input.ConsumeIntegralInRange<int16_t>(0, 1));
-    for (auto field : {TextField::BDIR, TextField::FNAME, TextField::DBNAME}) rig.fields.setText(field, typedText(input));
+    for (auto field : {TextField::BDIR, TextField::FNAME, TextField::DBNAME})
+        rig.fields.setText(field, typedText(input));
     // A variable the fields can name as %F%; a long one reaches the line's limit.
     const std::string value = typedText(input);
     rig.shell.environment["F"] = value + std::string(input.ConsumeIntegralInRange<std::size_t>(0, 9000), 'v');
-    const bool quoteTyped = holdsQuote(rig.fields.text(TextField::BDIR)) || holdsQuote(rig.fields.text(TextField::FNAME)) ||
-                            holdsQuote(value);
+    const bool quoteTyped = holdsQuote(rig.fields.text(TextField::BDIR)) ||
+                            holdsQuote(rig.fields.text(TextField::FNAME)) || holdsQuote(value);
 
     button.handler(rig.form, 0);
 
@@ -205,7 +206,8 @@ void fuzzProfile(FuzzedDataProvider& input)
     Save_Click(first.form);
     if (first.msgBox.shown.size() != 1) fuzzFault("saving did not end with one message");
     if (first.msgBox.shown[0] != text::profileSaved) {
-        if (first.msgBox.shown[0].rfind(text::profileNotSaved, 0) != 0) fuzzFault("saving said: " + first.msgBox.shown[0]);
+        if (first.msgBox.shown[0].rfind(text::profileNotSaved, 0) != 0)
+            fuzzFault("saving said: " + first.msgBox.shown[0]);
         if (first.store.files[path] != before) fuzzFault("a refused save changed the profile");
         return;
     }

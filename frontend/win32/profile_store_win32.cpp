@@ -155,8 +155,8 @@ void overwrite(HANDLE file, const std::string& bytes, const WriteStep& writeStep
 
 void fill(const std::wstring& copy, const std::string& bytes, const WriteStep& writeStep)
 {
-    FileHandle file(CreateFileW(copy.c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                                nullptr));
+    FileHandle file(
+        CreateFileW(copy.c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     writeStep(file.get(), bytes);
     if (!FlushFileBuffers(file.get())) throw lastFailure();
     file.close();
@@ -232,4 +232,3 @@ void ProfileStoreWin32::write(const std::string& path, const std::string& conten
         rewriteInPlace(target, bytes, writeStep_);
     }
 }
-

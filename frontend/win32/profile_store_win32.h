@@ -31,6 +31,5 @@ public:
     void write(const std::string& path, const std::string& content) override;
 
 private:
-
     WriteStep writeStep_;
 };

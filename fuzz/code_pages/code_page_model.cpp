@@ -40,14 +40,23 @@ int leadRow(unsigned char byte)
     return found == end ? -1 : static_cast<int>(found - leadBytes932);
 }
 
+// How many bytes a UTF-8 sequence that starts with this byte has; 0 for a byte that starts none.
+std::size_t sequenceLength(unsigned char lead)
+{
+    if (lead < 0x80) return 1;
+    if (lead >= 0xC2 && lead < 0xE0) return 2;
+    if (lead >= 0xE0 && lead < 0xF0) return 3;
+    if (lead >= 0xF0 && lead < 0xF5) return 4;
+    return 0;
+}
+
 // Invalid sequences become U+FFFD, one for each byte that starts none.
 std::u16string fromUtf8(const std::string& bytes)
 {
     std::u16string units;
     for (std::size_t at = 0; at < bytes.size();) {
         const auto lead = static_cast<unsigned char>(bytes[at]);
-        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3
-                                 : lead >= 0xF0 && lead < 0xF5 ? 4 : 0;
+        const std::size_t length = sequenceLength(lead);
         char32_t code = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
         bool valid = length > 0 && at + length <= bytes.size();
         for (std::size_t i = 1; valid && i < length; ++i) {
