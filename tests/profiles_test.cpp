@@ -507,6 +507,10 @@ TEST_F(ProfilesTest, OpenOfAMissingProfileSaysSo)
     Open_Click(form);
     EXPECT_EQ(msgBox.shown, Messages{"The profile could not be opened:\r\n" + path + "\r\nError 2: No such file or directory"});
     EXPECT_EQ(window(), oldWindow);
+    // The confirmed name is the current profile all the same: Save writes there without a dialog.
+    Save_Click(form);
+    EXPECT_EQ(dialog.asked.size(), 1u);
+    EXPECT_EQ(fileBytes(path), "D:\\old dir\r\nold name\r\nold db\r\n2\r\n19200\r\n0\r\n0\r\n");
 }
 
 // A sparse file: gigabytes on paper, nothing on the disk, so the case stays quick.
