@@ -7,7 +7,6 @@ Failure ownFailure(long number)
     switch (number) {
     case inputPastEndOfFile: return Failure(number, text::inputPastEndOfFile);
     case invalidPropertyValue: return Failure(number, text::invalidPropertyValue);
-    case dialogCancelled: return Failure(number, text::dialogCancelled);
     case outOfMemory: return Failure(number, text::outOfMemory);
     case internalError: return Failure(number, text::internalError);
     case profileTooLarge: return Failure(number, text::profileTooLarge);
@@ -15,6 +14,8 @@ Failure ownFailure(long number)
     }
     return Failure(number, "Error " + std::to_string(number));
 }
+
+Failure fileDialogFailure(long error) { return Failure(error, text::fileDialogFailed + std::to_string(error)); }
 
 std::string failureMessage(const Failure& failure)
 {

@@ -19,8 +19,6 @@ private:
 // The front end's own failure numbers: the format's and the user's endings, not the system's.
 constexpr long inputPastEndOfFile = 62;
 constexpr long invalidPropertyValue = 380;
-// Raised by ShowOpen and ShowSave when the user cancels and CancelError is set.
-constexpr long dialogCancelled = 32755;
 // What stops a command without being a failure of the system, reported as one so that the window
 // and its fields live on: memory ran out, or the C++ runtime raised something of its own.
 constexpr long outOfMemory = 7;
@@ -32,6 +30,9 @@ constexpr long characterNotHeld = 32001;
 
 // One of the numbers above with its description.
 Failure ownFailure(long number);
+
+// An Open or Save As dialog that failed on its own, with the dialog's error code.
+Failure fileDialogFailure(long error);
 
 // "Error <number>: <description>", the way every failure is shown to the user.
 std::string failureMessage(const Failure& failure);

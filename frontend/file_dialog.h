@@ -1,25 +1,27 @@
-// The file-dialog control the profile commands use for open and save.
+// The system's Open and Save As dialogs, asked for one file name at a time.
 #pragma once
 
+#include <optional>
 #include <string>
 
-#include "failure.h"
-
-class FileDialogControl {
-public:
-    virtual ~FileDialogControl() = default;
-
-    virtual void CancelError(bool raise) = 0;
+// What a dialog offers the user.
+struct FileChoice {
     // Descriptions and patterns in turn, separated by bars: "All Files (*.*)|*.*|...".
-    virtual void Filter(const std::string& filter) = 0;
+    std::string filter;
     // 1-based, as the filter list reads.
-    virtual void FilterIndex(int index) = 0;
+    int filterIndex = 1;
     // The extension, without its dot, that a name confirmed without one is given.
-    virtual void DefaultExt(const std::string& extension) = 0;
+    std::string defaultExtension;
+    // The name the dialog starts with; empty for none.
+    std::string suggestedName;
+};
 
-    virtual void ShowOpen() = 0;
-    virtual void ShowSave() = 0;
+class FileDialog {
+public:
+    virtual ~FileDialog() = default;
 
-    // The path last confirmed in a dialog; empty until one was confirmed.
-    virtual std::string FileName() const = 0;
+    // The path the user confirmed, or nothing when they cancelled. A dialog that fails on its own
+    // raises Failure.
+    virtual std::optional<std::string> askToOpen(const FileChoice& choice) = 0;
+    virtual std::optional<std::string> askToSave(const FileChoice& choice) = 0;
 };

@@ -2,6 +2,8 @@
 // window's invisible components.
 #pragma once
 
+#include <string>
+
 #include "file_dialog.h"
 #include "form_fields.h"
 #include "msg_box.h"
@@ -13,7 +15,10 @@ struct Form {
     FormFields& fields;
     MsgBox& msgBox;
     SerialPortControl& MSComm1;
-    FileDialogControl& CommonDialog1;
+    FileDialog& CommonDialog1;
     Shell& shell;
     ProfileStore& profileStore;
+    // The current profile: what Open Profile read and Save Profile writes. Set by every confirmed
+    // dialog, also when the load or save that follows fails; empty until the first.
+    std::string profileName{};
 };

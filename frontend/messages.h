@@ -86,7 +86,6 @@ constexpr const char* uncaughtFailure = "Error ";
 // The descriptions of the front end's own failure numbers
 constexpr const char* inputPastEndOfFile = "Input past end of file";
 constexpr const char* invalidPropertyValue = "Invalid property value";
-constexpr const char* dialogCancelled = "Cancel was selected.";
 constexpr const char* outOfMemory = "Out of memory";
 constexpr const char* internalError = "Internal error";
 
@@ -100,10 +99,16 @@ constexpr const char* fileDialogFailed = "The file dialog failed with error ";
 // "Error <number>: <description>" or the reason below.
 constexpr const char* profileNotOpened = "The profile could not be opened:";
 constexpr const char* profileNotSaved = "The profile has not been saved:";
-// The reason a save is refused when the code page of profiles cannot hold a character: the first
-// text, the caption of the field's label, the second.
+// The reason a save is refused for what one field holds: fieldNotHeld, the caption of the field's
+// label, then one of the endings.
 constexpr const char* fieldNotHeld = "The \"";
+// when the code page of profiles cannot hold a character
 constexpr const char* fieldNotHeldEnd = "\" field holds a character that this system's code page cannot store.";
+// when it holds a line break, which would end its line of the profile
+constexpr const char* fieldLineBreakEnd = "\" field holds a line break, which a profile cannot store.";
+// when its first characters are stored as the bytes that mark a file as UTF-8 or UTF-16
+constexpr const char* fieldStartsAsMarkEnd =
+    "\" field starts with characters that a profile cannot store at its start.";
 // The descriptions of the profiles' own failure numbers
 constexpr const char* profileTooLarge = "The file is too large to be a profile";
 constexpr const char* characterNotHeld = "A character cannot be stored in this system's code page";

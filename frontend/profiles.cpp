@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstddef>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,23 +18,6 @@ namespace {
 constexpr std::size_t profileLineCount = 7;
 constexpr int profileFilterIndex = 2;
 constexpr const char* profileExtension = "pxf";
-
-// Lines end at LF, with or without a CR before it; a last line without an ending still counts.
-// Reading lines rather than comma-separated items brings every text back exactly as written.
-std::vector<std::string> firstLines(const std::string& content, std::size_t wanted)
-{
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (lines.size() < wanted && start < content.size()) {
-        std::size_t end = content.find('\n', start);
-        if (end == std::string::npos) end = content.size();
-        std::size_t stop = end;
-        if (stop > start && content[stop - 1] == '\r') --stop;
-        lines.push_back(content.substr(start, stop - start));
-        start = end + 1;
-    }
-    return lines;
-}
 
 std::optional<long> number(std::string_view item)
 {
@@ -103,42 +87,52 @@ std::string profileText(const FormFields& fields)
 }
 
 // The Open dialog then lists a profile saved under a name typed without an extension.
-void prepareDialog(FileDialogControl& dialog)
+FileChoice profileChoice(const Form& form)
 {
-    dialog.CancelError(true);
-    dialog.Filter(text::profileFilter);
-    dialog.FilterIndex(profileFilterIndex);
-    dialog.DefaultExt(profileExtension);
+    return {text::profileFilter, profileFilterIndex, profileExtension, form.profileName};
 }
 
-// Shows the dialog; false when the user cancelled it. A dialog that fails goes up to the handler's
-// guard, which reports it.
-bool confirmed(FileDialogControl& dialog, void (FileDialogControl::*show)())
+// The dialog's answer becomes the current profile; false when the user cancelled it. A dialog that
+// fails goes up to the handler's guard, which reports it.
+bool confirmed(Form& form, std::optional<std::string> (FileDialog::*ask)(const FileChoice&))
 {
-    prepareDialog(dialog);
-    try {
-        (dialog.*show)();
-        return true;
-    } catch (const Failure& failure) {
-        if (failure.number() != dialogCancelled) throw;
-        return false;
-    }
+    const auto name = (form.CommonDialog1.*ask)(profileChoice(form));
+    if (!name) return false;
+    form.profileName = *name;
+    return true;
 }
 
-// The format's and the user's own endings: a cancelled dialog, a profile that ends early, a value
-// that a check box does not take. Every other failure is the system's, and the user hears of it.
+// The format's own endings: a profile that ends early, a value that a check box does not take.
+// Every other failure is the system's, and the user hears of it.
 bool endsSilently(const Failure& failure)
 {
     const long number = failure.number();
-    return number == dialogCancelled || number == inputPastEndOfFile || number == invalidPropertyValue;
+    return number == inputPastEndOfFile || number == invalidPropertyValue;
 }
 
 // The texts are the first three lines, in the order of the labels above their fields.
+constexpr TextField textOfLine[] = {TextField::BDIR, TextField::FNAME, TextField::DBNAME};
+constexpr const char* labelOfLine[] = {text::caption::Label1, text::caption::Label2, text::caption::Label3};
+
+std::string fieldReason(std::size_t index, const char* ending)
+{
+    return std::string(text::fieldNotHeld) + labelOfLine[index] + ending;
+}
+
 std::string refusalReason(const LineNotHeld& refusal)
 {
-    constexpr const char* fieldOfLine[] = {text::caption::Label1, text::caption::Label2, text::caption::Label3};
     if (refusal.line() < 1 || refusal.line() > 3) return failureMessage(refusal);
-    return std::string(text::fieldNotHeld) + fieldOfLine[refusal.line() - 1] + text::fieldNotHeldEnd;
+    return fieldReason(static_cast<std::size_t>(refusal.line() - 1), refusal.why() == LineNotHeld::Why::StartsAsMark
+                                                                         ? text::fieldStartsAsMarkEnd
+                                                                         : text::fieldNotHeldEnd);
+}
+
+// A CR or LF in a text would end its line early, and every later value would move down a line.
+std::optional<std::size_t> textWithLineBreak(const FormFields& fields)
+{
+    for (std::size_t index = 0; index < std::size(textOfLine); ++index)
+        if (fields.text(textOfLine[index]).find_first_of("\r\n") != std::string::npos) return index;
+    return std::nullopt;
 }
 
 // Runs the file part of a profile command: a failure of the system shows one message that names
@@ -149,10 +143,10 @@ void reportingFailures(Form& form, const char* notDone, Command command)
     try {
         command();
     } catch (const LineNotHeld& refusal) {
-        form.msgBox.show(notDoneMessage(notDone, form.CommonDialog1.FileName(), refusalReason(refusal)));
+        form.msgBox.show(notDoneMessage(notDone, form.profileName, refusalReason(refusal)));
     } catch (const Failure& failure) {
         if (endsSilently(failure)) return;
-        form.msgBox.show(notDoneMessage(notDone, form.CommonDialog1.FileName(), failureMessage(failure)));
+        form.msgBox.show(notDoneMessage(notDone, form.profileName, failureMessage(failure)));
     }
 }
 
@@ -163,26 +157,9 @@ std::string notDoneMessage(const char* notDone, const std::string& path, const s
     return std::string(notDone) + "\r\n" + (path.empty() ? "" : path + "\r\n") + reason;
 }
 
-std::string readProfileBytes(const ReadSome& readSome)
+void openit(Form& form, const std::string& path)
 {
-    std::string bytes;
-    std::size_t lineEnds = 0;
-    char piece[4096];
-    while (lineEnds < profileLineCount) {
-        const std::size_t got = readSome(piece, sizeof piece);
-        if (got == 0) break;
-        std::size_t used = 0;
-        while (used < got && lineEnds < profileLineCount)
-            if (piece[used++] == '\n') ++lineEnds;
-        if (bytes.size() + used > profileByteLimit) throw ownFailure(profileTooLarge);
-        bytes.append(piece, used);
-    }
-    return bytes;
-}
-
-void openit(Form& form)
-{
-    const auto lines = firstLines(form.profileStore.read(form.CommonDialog1.FileName()), profileLineCount);
+    const auto lines = form.profileStore.read(path);
     if (lines.size() < profileLineCount) throw ownFailure(inputPastEndOfFile);
 
     FormFields& fields = form.fields;
@@ -197,20 +174,24 @@ void openit(Form& form)
 
 void saveit(Form& form, bool& whichcall)
 {
-    FileDialogControl& dialog = form.CommonDialog1;
-    if (dialog.FileName().empty() && whichcall) {
+    if (form.profileName.empty() && whichcall) {
         form.msgBox.show(text::needProfileName);
         // Cancelled: nothing is written, and the one message has been shown.
-        if (!confirmed(dialog, &FileDialogControl::ShowSave)) return;
+        if (!confirmed(form, &FileDialog::askToSave)) return;
     }
-    form.profileStore.write(dialog.FileName(), profileText(form.fields));
+    if (const auto index = textWithLineBreak(form.fields)) {
+        form.msgBox.show(
+            notDoneMessage(text::profileNotSaved, form.profileName, fieldReason(*index, text::fieldLineBreakEnd)));
+        return;
+    }
+    form.profileStore.write(form.profileName, profileText(form.fields));
     form.msgBox.show(text::profileSaved);
 }
 
 void Open_Click(Form& form)
 {
-    if (!confirmed(form.CommonDialog1, &FileDialogControl::ShowOpen)) return;
-    reportingFailures(form, text::profileNotOpened, [&form] { openit(form); });
+    if (!confirmed(form, &FileDialog::askToOpen)) return;
+    reportingFailures(form, text::profileNotOpened, [&form] { openit(form, form.profileName); });
 }
 
 void Save_Click(Form& form)
@@ -223,7 +204,7 @@ void Save_Click(Form& form)
 
 void Saveas_Click(Form& form)
 {
-    if (!confirmed(form.CommonDialog1, &FileDialogControl::ShowSave)) return;
+    if (!confirmed(form, &FileDialog::askToSave)) return;
     reportingFailures(form, text::profileNotSaved, [&form] {
         bool whichcall = false;
         saveit(form, whichcall);

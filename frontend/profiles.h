@@ -5,7 +5,8 @@
 
 #include "form.h"
 
-void openit(Form& form);
+// Loads the profile at path into the window; raises Failure when it cannot be read or applied.
+void openit(Form& form, const std::string& path);
 // whichcall: true from Save Profile, false from Save Profile As (whose dialog has been shown).
 void saveit(Form& form, bool& whichcall);
 

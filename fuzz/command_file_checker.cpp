@@ -3,6 +3,8 @@
 
 #include <array>
 #include <charconv>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -93,4 +95,55 @@ std::string commandFileFault(std::string_view content)
     if (!isSpeedLine(lines[0])) return "line 1 is not the speed line";
     if (!startsWithPilotXfer(lines[1])) return "line 2 does not start with the pilot-xfer command";
     return commandLineFault(lines[1]);
+}
+
+std::string lineAsRead(std::string_view line)
+{
+    std::string read;
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '%' && i + 1 < line.size() && line[i + 1] == '%') {
+            ++i;
+        } else if (c == '"') {
+            quoted = !quoted;
+        } else if (c == '^' && !quoted && i + 1 < line.size() && line[i + 1] != '%') {
+            read += line[++i];
+            continue;
+        }
+        read += c;
+    }
+    return read;
+}
+
+std::vector<std::string> runtimeArguments(std::string_view line)
+{
+    std::vector<std::string> arguments;
+    std::size_t i = 0;
+    while (true) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        if (i == line.size()) return arguments;
+        std::string argument;
+        bool quoted = false;
+        while (i < line.size() && (quoted || (line[i] != ' ' && line[i] != '\t'))) {
+            std::size_t backslashes = 0;
+            while (i < line.size() && line[i] == '\\') ++backslashes, ++i;
+            if (i < line.size() && line[i] == '"') {
+                argument.append(backslashes / 2, '\\');
+                if (backslashes % 2 == 1) {
+                    argument += '"';
+                } else if (quoted && i + 1 < line.size() && line[i + 1] == '"') {
+                    argument += '"';
+                    ++i;
+                } else {
+                    quoted = !quoted;
+                }
+                ++i;
+            } else {
+                argument.append(backslashes, '\\');
+                if (i < line.size() && (quoted || (line[i] != ' ' && line[i] != '\t'))) argument += line[i++];
+            }
+        }
+        arguments.push_back(argument);
+    }
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Empty when the file is sound, otherwise what is wrong with it.
 //
@@ -15,3 +16,12 @@
 // them are literal. A percent sign, inside quotes or not, is literal only as one of a pair. Line 2
 // holds at most 8191 characters, all cmd reads of a line.
 std::string commandFileFault(std::string_view content);
+
+// Line 2 of a sound command file as cmd hands it to pilot-xfer: each %% read as %, and outside
+// double quotes each caret taken off the character it escapes.
+std::string lineAsRead(std::string_view line);
+
+// A command line split into arguments by the C runtime's rules: blanks and tabs outside double
+// quotes separate; a quote toggles quoting; 2n backslashes before a quote give n and the quote
+// counts, 2n+1 give n and a literal quote; inside quotes "" is a literal quote.
+std::vector<std::string> runtimeArguments(std::string_view line);

@@ -101,4 +101,36 @@ TEST(CommandFileChecker, WantsExactlyTwoCrLfLines)
         EXPECT_EQ(commandFileFault(c.content).empty(), c.sound) << testing::PrintToString(c.content);
 }
 
+TEST(LineAsRead, TakesOffCmdsEscapesOnly)
+{
+    const struct {
+        std::string written;
+        std::string read;
+    } cases[] = {
+        {"a ^& b ^^ c", "a & b ^ c"},
+        {"100%% \"50%%\"", "100% \"50%\""},
+        {"\"^&\" ^\"x\"", "\"^&\" \"x\""},
+        {"^%%", "^%"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(lineAsRead(c.written), c.read) << c.written;
+}
+
+TEST(RuntimeArguments, SplitAsTheCRuntimeDoes)
+{
+    using Arguments = std::vector<std::string>;
+    const struct {
+        std::string line;
+        Arguments arguments;
+    } cases[] = {
+        {"pilot-xfer -b  C:\\x\t", {"pilot-xfer", "-b", "C:\\x"}},
+        {"-b \"C:\\My Backups\"", {"-b", "C:\\My Backups"}},
+        {"\"C:\\end\\\\\" next", {"C:\\end\\", "next"}},
+        {"a\\\\\\\"b c\\d", {"a\\\"b", "c\\d"}},
+        {"\"a\"\"b\" c", {"a\"b", "c"}},
+        {"x\"y z\"w", {"xy zw"}},
+        {"", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(runtimeArguments(c.line), c.arguments) << c.line;
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "fuzz_support.h"
 #include "rigs.h"
@@ -16,18 +17,23 @@ constexpr const char* profilePath = "fuzz.pxf";
 
 class MemoryProfileStore : public ProfileStore {
 public:
-    std::string read(const std::string& path) override
+    std::vector<std::string> read(const std::string& path) override
     {
         auto file = files.find(path);
         if (file == files.end()) throw Failure(53, "File not found");
         std::size_t position = 0;
-        return readProfileBytes([&](char* buffer, std::size_t size) {
+        const std::string bytes = readProfileBytes([&](char* buffer, std::size_t size) {
             const std::size_t got = file->second.copy(buffer, size, position);
             position += got;
             return got;
         });
+        return profileLines(bytes, [](const std::string& line) { return line; });
     }
-    void write(const std::string& path, const std::string& content) override { files[path] = content; }
+    void write(const std::string& path, const std::string& content) override
+    {
+        refuseStartAsMark(content);
+        files[path] = content;
+    }
 
     std::map<std::string, std::string> files;
 };
@@ -63,6 +69,23 @@ bool carriedBack(const std::string& text)
            text.front() != ' ' && text.back() != ' '));
 }
 
+bool startsAsMark(const std::string& text)
+{
+    try {
+        refuseStartAsMark(text);
+        return false;
+    } catch (const LineNotHeld&) {
+        return true;
+    }
+}
+
+bool holdsLineBreak(const FormFields& fields)
+{
+    for (auto field : {TextField::BDIR, TextField::FNAME, TextField::DBNAME})
+        if (fields.text(field).find_first_of("\r\n") != std::string::npos) return true;
+    return false;
+}
+
 void checkSameValues(const FormFields& saved, const FormFields& loaded)
 {
     for (auto field : {TextField::BDIR, TextField::FNAME, TextField::DBNAME})
@@ -89,8 +112,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkShowable(first.fields, "after loading");
 
     Save_Click(first.form);
-    if (first.msgBox.shown.size() != 1 || first.msgBox.shown[0] != text::profileSaved)
-        fuzzFault("saving did not end with its one message");
+    if (first.msgBox.shown.size() != 1) fuzzFault("saving did not end with one message");
+    // A lone CR inside a line loads into its text; saving it would split the line. A first text that
+    // starts as a byte-order mark would be read back as another encoding.
+    if (holdsLineBreak(first.fields) || startsAsMark(first.fields.text(TextField::BDIR))) {
+        if (first.msgBox.shown[0].rfind(text::profileNotSaved, 0) != 0) fuzzFault("a line break was saved");
+        return 0;
+    }
+    if (first.msgBox.shown[0] != text::profileSaved) fuzzFault("saving did not end with its one message");
 
     ProfileRig second(store);
     Open_Click(second.form);

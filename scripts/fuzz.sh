@@ -1,19 +1,20 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang (libFuzzer, address and undefined-behaviour sanitizers), checks
-# the command-file checker, then fuzzes each target for a bounded time, seeded from the fixture
-# profiles. A fault leaves its input in <build>/fuzz/artifacts and fails the run.
+# the command-file checker and the code-page model, then fuzzes each target for a bounded time,
+# seeded from the fixture profiles. A fault leaves its input in <build>/fuzz/artifacts and fails the run.
 #   usage: scripts/fuzz.sh [SECONDS_PER_TARGET]     (default 5)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${DOVRA_BUILD_DIR:-$root/build}/fuzz
 seconds=${1:-5}
-targets=(profile_reader_fuzz command_line_fuzz console_output_fuzz)
+targets=(profile_reader_fuzz command_line_fuzz console_output_fuzz code_page_fuzz)
 
 "$root/scripts/install-deps.sh"
 cmake -S "$root/fuzz" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build "$build" -j "$(nproc)"
 "$build/command_file_checker_test" --gtest_brief=1
+"$build/code_page_model_test" --gtest_brief=1
 
 status=0
 mkdir -p "$build/artifacts"

@@ -88,7 +88,7 @@ TEST(MainWindowRouting, ExitClosesTheWindowWithoutAWord)
     ASSERT_TRUE(runCommand(rig.target, ids::Exit));
     EXPECT_EQ(rig.window.closed, 1);
     EXPECT_TRUE(rig.msgBox.shown.empty());
-    EXPECT_TRUE(rig.dialog.shown.empty());
+    EXPECT_TRUE(rig.dialog.asked.empty());
 }
 
 TEST(MainWindowRouting, ClearFieldsResetsTheFields)
@@ -118,8 +118,8 @@ TEST_P(ProfileRouting, ShowsItsDialog)
     rig.dialog.cancels();
     ASSERT_TRUE(runCommand(rig.target, GetParam().id));
     EXPECT_EQ(rig.msgBox.shown, GetParam().messages);
-    ASSERT_EQ(rig.dialog.shown.size(), 1u);
-    EXPECT_EQ(rig.dialog.shown[0].kind, GetParam().dialog);
+    ASSERT_EQ(rig.dialog.asked.size(), 1u);
+    EXPECT_EQ(rig.dialog.asked[0].kind, GetParam().dialog);
 }
 
 INSTANTIATE_TEST_SUITE_P(

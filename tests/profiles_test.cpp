@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iterator>
 #include <ostream>
@@ -33,7 +34,7 @@ constexpr const char* needName = "You must enter a valid filename";
 class FailingStore : public ProfileStore {
 public:
     explicit FailingStore(std::function<void()> raise) : raise_(std::move(raise)) {}
-    std::string read(const std::string&) override { return raise_(), std::string(); }
+    std::vector<std::string> read(const std::string&) override { return raise_(), std::vector<std::string>(); }
     void write(const std::string&, const std::string&) override { raise_(); }
 
 private:
@@ -42,8 +43,8 @@ private:
 
 std::string fileBytes(const fs::path& path)
 {
-    FileProfileStore store;
-    return store.read(path.string());
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 void putFile(const fs::path& path, const std::string& bytes)
@@ -119,13 +120,14 @@ protected:
     const fs::path& folder = temp.path();
 };
 
-void expectProfileDialog(const FakeFileDialog::Shown& shown, FakeFileDialog::Kind kind)
+void expectProfileDialog(const FakeFileDialog::Asked& asked, FakeFileDialog::Kind kind,
+                         const std::string& suggested = "")
 {
-    EXPECT_EQ(shown.kind, kind);
-    EXPECT_TRUE(shown.cancelError);
-    EXPECT_EQ(shown.filter, "All Files (*.*)|*.*|Dovra Files (*.pxf)|*.pxf");
-    EXPECT_EQ(shown.filterIndex, 2);
-    EXPECT_EQ(shown.defaultExt, "pxf");
+    EXPECT_EQ(asked.kind, kind);
+    EXPECT_EQ(asked.choice.filter, "All Files (*.*)|*.*|Dovra Files (*.pxf)|*.pxf");
+    EXPECT_EQ(asked.choice.filterIndex, 2);
+    EXPECT_EQ(asked.choice.defaultExtension, "pxf");
+    EXPECT_EQ(asked.choice.suggestedName, suggested);
 }
 
 TEST_F(ProfilesTest, SaveThenOpenGivesBackEveryValueAndTextsExactlyAsTyped)
@@ -282,11 +284,11 @@ TEST_F(ProfilesTest, OpenCancelledReadsNothingAndSaysNothing)
 {
     dialog.cancels();
     Open_Click(form);
-    ASSERT_EQ(dialog.shown.size(), 1u);
-    expectProfileDialog(dialog.shown[0], FakeFileDialog::Kind::Open);
+    ASSERT_EQ(dialog.asked.size(), 1u);
+    expectProfileDialog(dialog.asked[0], FakeFileDialog::Kind::Open);
     EXPECT_EQ(window(), oldWindow);
     EXPECT_TRUE(msgBox.shown.empty());
-    EXPECT_EQ(dialog.FileName(), "");
+    EXPECT_EQ(form.profileName, "");
 }
 
 TEST_F(ProfilesTest, SaveWithoutNameAsksForOneAndWritesNothingWhenCancelled)
@@ -294,8 +296,8 @@ TEST_F(ProfilesTest, SaveWithoutNameAsksForOneAndWritesNothingWhenCancelled)
     dialog.cancels();
     Save_Click(form);
     EXPECT_EQ(msgBox.shown, std::vector<std::string>{needName});
-    ASSERT_EQ(dialog.shown.size(), 1u);
-    expectProfileDialog(dialog.shown[0], FakeFileDialog::Kind::Save);
+    ASSERT_EQ(dialog.asked.size(), 1u);
+    expectProfileDialog(dialog.asked[0], FakeFileDialog::Kind::Save);
     EXPECT_EQ(filesInFolder(), 0u);
 }
 
@@ -315,11 +317,11 @@ TEST_F(ProfilesTest, SaveWithNameWritesAtOnceOverTheOpenedProfile)
     dialog.confirms(path.string());
     Open_Click(form);
     fields.setText(TextField::DBNAME, "ToDoDB");
-    dialog.shown.clear();
+    dialog.asked.clear();
 
     Save_Click(form);
 
-    EXPECT_TRUE(dialog.shown.empty());
+    EXPECT_TRUE(dialog.asked.empty());
     EXPECT_EQ(msgBox.shown, std::vector<std::string>{fileSaved});
     EXPECT_EQ(fileBytes(path), "C:\\pilot\\backup\r\nexclude list.txt\r\nToDoDB\r\n3\r\n38400\r\n1\r\n1\r\n");
 }
@@ -330,8 +332,8 @@ TEST_F(ProfilesTest, SaveAsOverAnExistingFileReplacesItWithoutAQuestion)
     putFile(path, "a much longer profile that was here before\r\nwith more lines\r\n\r\n\r\n\r\n\r\n\r\n\r\n");
     dialog.confirms(path.string());
     Saveas_Click(form);
-    ASSERT_EQ(dialog.shown.size(), 1u);
-    expectProfileDialog(dialog.shown[0], FakeFileDialog::Kind::Save);
+    ASSERT_EQ(dialog.asked.size(), 1u);
+    expectProfileDialog(dialog.asked[0], FakeFileDialog::Kind::Save);
     EXPECT_EQ(msgBox.shown, std::vector<std::string>{fileSaved});
     EXPECT_EQ(fileBytes(path), "D:\\old dir\r\nold name\r\nold db\r\n2\r\n19200\r\n0\r\n0\r\n");
 }
@@ -340,12 +342,21 @@ TEST_F(ProfilesTest, SaveAsCancelledWritesNothingAndSaysNothing)
 {
     dialog.cancels();
     Saveas_Click(form);
-    EXPECT_EQ(dialog.shown.size(), 1u);
+    EXPECT_EQ(dialog.asked.size(), 1u);
     EXPECT_TRUE(msgBox.shown.empty());
     EXPECT_EQ(filesInFolder(), 0u);
 }
 
 enum class Command { Open, Save, SaveAs };
+void run(Command command, Form& form)
+{
+    switch (command) {
+    case Command::Open: Open_Click(form); break;
+    case Command::Save: Save_Click(form); break;
+    case Command::SaveAs: Saveas_Click(form); break;
+    }
+}
+
 
 struct Refused {
     const char* what;
@@ -364,11 +375,7 @@ TEST_P(RefusedByTheSystem, SaysSoOnceNamingTheProfile)
     ProfileForm rig{failing};
     rig.fields.setText(TextField::BDIR, oldDirectory);
     rig.dialog.confirms("C:\\profiles\\mine.pxf");
-    switch (c.command) {
-    case Command::Open: Open_Click(rig.form); break;
-    case Command::Save: Save_Click(rig.form); break;
-    case Command::SaveAs: Saveas_Click(rig.form); break;
-    }
+    run(c.command, rig.form);
     EXPECT_EQ(rig.msgBox.shown, c.shown) << c.what;
     EXPECT_EQ(rig.fields.text(TextField::BDIR), oldDirectory) << c.what;
     EXPECT_EQ(getcom(rig.fields), 1) << c.what;
@@ -395,9 +402,139 @@ INSTANTIATE_TEST_SUITE_P(Commands, RefusedByTheSystem, testing::Values(
     Refused{"save as of file names the code page cannot hold", Command::SaveAs, [] { throw LineNotHeld(2); },
             {"The profile has not been saved:\r\nC:\\profiles\\mine.pxf\r\n"
              "The \"File Name(s)\" field holds a character that this system's code page cannot store."}},
+    Refused{"save as of a directory that starts as a byte-order mark", Command::SaveAs,
+            [] { throw LineNotHeld(1, LineNotHeld::Why::StartsAsMark); },
+            {"The profile has not been saved:\r\nC:\\profiles\\mine.pxf\r\n"
+             "The \"Backup/Restore/Update/Sync Directory\" field starts with characters that a profile cannot store at its start."}},
     Refused{"save of database names the code page cannot hold", Command::Save, [] { throw LineNotHeld(3); },
             {needName, "The profile has not been saved:\r\nC:\\profiles\\mine.pxf\r\n"
              "The \"DB Name(s)\" field holds a character that this system's code page cannot store."}}));
+
+// A line break in a text would give the profile an eighth line and move every later value down.
+struct LineBreak {
+    const char* what;
+    TextField field;
+    std::string text;
+    Command command;
+    bool named;  // a current profile before the command
+    Messages shown;
+};
+
+class LineBreakInAText : public ProfilesTest, public testing::WithParamInterface<LineBreak> {};
+
+TEST_P(LineBreakInAText, IsRefusedNamingTheFieldAndTheOldProfileStays)
+{
+    const auto& c = GetParam();
+    const auto path = folder / "kept.pxf";
+    const std::string before = fileBytes(fixture("full.pxf"));
+    putFile(path, before);
+    dialog.confirms(path.string());
+    if (c.named) form.profileName = path.string();
+    fields.setText(c.field, c.text);
+
+    run(c.command, form);
+
+    Messages expected = c.shown;
+    expected.back() = "The profile has not been saved:\r\n" + path.string() + "\r\nThe \"" + expected.back() +
+                      "\" field holds a line break, which a profile cannot store.";
+    EXPECT_EQ(msgBox.shown, expected) << c.what;
+    EXPECT_EQ(fileBytes(path), before) << c.what;
+    EXPECT_EQ(dialog.asked.size(), c.named && c.command == Command::Save ? 0u : 1u) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, LineBreakInAText, testing::Values(
+    LineBreak{"CR LF in the directory, Save As", TextField::BDIR, "C:\\one\r\nC:\\two", Command::SaveAs, false,
+              {"Backup/Restore/Update/Sync Directory"}},
+    LineBreak{"a lone CR in the file names, Save", TextField::FNAME, "a\rb", Command::Save, true, {"File Name(s)"}},
+    LineBreak{"a lone LF ending the database names, Save", TextField::DBNAME, "MemoDB\n", Command::Save, true,
+              {"DB Name(s)"}},
+    LineBreak{"a CR in the file names, Save without a name: after the dialog", TextField::FNAME, "\r",
+              Command::Save, false, {needName, "File Name(s)"}}));
+
+// Stands in for a double-byte code page decoded as Wine decodes one: a lead byte 0x81 to 0x9F takes
+// the next byte with it, whatever it is, line ends included.
+std::string leadBytesTakeTheNext(const std::string& bytes)
+{
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte < 0x81 || byte > 0x9F) {
+            text += bytes[i];
+        } else if (i + 1 < bytes.size()) {
+            text += "<pair>";
+            ++i;
+        } else {
+            text += "<lone>";
+        }
+    }
+    return text;
+}
+
+struct Lines {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> lines;
+};
+
+class ProfileLines : public testing::TestWithParam<Lines> {};
+
+TEST_P(ProfileLines, SplitFirstThenDecodedInTheEncodingTheMarkNames)
+{
+    EXPECT_EQ(profileLines(GetParam().bytes, leadBytesTakeTheNext), GetParam().lines) << GetParam().what;
+}
+
+using namespace std::string_literals;
+
+INSTANTIATE_TEST_SUITE_P(Encodings, ProfileLines, testing::Values(
+    Lines{"no mark: a lead byte before CR LF keeps the line end", "a\x81\r\nb\x81\x40\r\n\x81\n7\r\n",
+          {"a<lone>", "b<pair>", "<lone>", "7"}},
+    Lines{"no mark: eight lines give seven", "1\n2\n3\n4\n5\n6\n7\n8\n", {"1", "2", "3", "4", "5", "6", "7"}},
+    Lines{"UTF-8 mark: the rest is UTF-8, not decoded", "\xEF\xBB\xBF" "C:\\bk\r\nd\xC3\xA9j\xC3\xA0\r\n\x81",
+          {"C:\\bk", "d\xC3\xA9j\xC3\xA0", "\x81"}},
+    Lines{"UTF-16 LE: a character holding a LF byte ends no line",
+          "\xFF\xFE" "C\0:\0\r\0\n\0\x0A\x01\xE9\0\n\0"s, {"C:", "\xC4\x8A\xC3\xA9"}},
+    Lines{"UTF-16 BE: a character of bytes LF CR ends no line, a pair of surrogates is one character",
+          "\xFE\xFF" "\x0A\x0D\0\r\0\n\xD8\x3D\xDE\x00"s, {"\xE0\xA8\x8D", "\xF0\x9F\x98\x80"}},
+    Lines{"UTF-16 LE: a lone surrogate and an odd last byte become U+FFFD", "\xFF\xFE" "\x00\xD8\n\0a"s,
+          {"\xEF\xBF\xBD", "\xEF\xBF\xBD"}},
+    Lines{"a mark alone holds no line", "\xFF\xFE", {}}));
+
+// Written as they are, these first bytes would be read back as a mark.
+TEST(RefuseStartAsMark, RefusesTheFirstLineOnlyWhenItsBytesAreAWholeMark)
+{
+    for (const std::string bytes : {"\xEF\xBB\xBF" "C:\\", "\xFF\xFE", "\xFE\xFF" "x\r\n"}) {
+        try {
+            refuseStartAsMark(bytes);
+            ADD_FAILURE() << "not refused: " << bytes;
+        } catch (const LineNotHeld& refusal) {
+            EXPECT_EQ(refusal.line(), 1);
+            EXPECT_EQ(refusal.why(), LineNotHeld::Why::StartsAsMark);
+        }
+    }
+    for (const std::string bytes : {"", "\xEF\xBB" "C:\\", "\xFF", "C:\r\n\xFF\xFE"}) EXPECT_NO_THROW(refuseStartAsMark(bytes));
+}
+
+TEST_F(ProfilesTest, AProfileWithAMarkLoadsAndIsSavedWithoutOne)
+{
+    const auto path = folder / "marked.pxf";
+    putFile(path, "\xEF\xBB\xBF" "C:\\bk\r\nlist.txt\r\nMemoDB\r\n3\r\n38400\r\n1\r\n1\r\n");
+    dialog.confirms(path.string());
+    Open_Click(form);
+    EXPECT_EQ(window(), (Window{"C:\\bk", "list.txt", "MemoDB", 3, 38400, 1, 1}));
+    Save_Click(form);
+    EXPECT_EQ(fileBytes(path), "C:\\bk\r\nlist.txt\r\nMemoDB\r\n3\r\n38400\r\n1\r\n1\r\n");
+}
+
+TEST_F(ProfilesTest, TheDialogsStartWithTheCurrentProfile)
+{
+    const auto path = (folder / "current.pxf").string();
+    dialog.confirms(path);
+    Saveas_Click(form);
+    Open_Click(form);
+    ASSERT_EQ(dialog.asked.size(), 2u);
+    expectProfileDialog(dialog.asked[0], FakeFileDialog::Kind::Save);
+    expectProfileDialog(dialog.asked[1], FakeFileDialog::Kind::Open, path);
+}
 
 struct DialogFailing {
     Command command;
@@ -410,14 +547,8 @@ class DialogFails : public ProfilesTest, public testing::WithParamInterface<Dial
 TEST_P(DialogFails, TheUserHearsOfItOnceAndNothingIsWritten)
 {
     const auto& c = GetParam();
-    dialog.fails(Failure(12290, "The file dialog failed with error 12290"));
-    runHandler(msgBox, [&] {
-        switch (c.command) {
-        case Command::Open: Open_Click(form); break;
-        case Command::Save: Save_Click(form); break;
-        case Command::SaveAs: Saveas_Click(form); break;
-        }
-    });
+    dialog.fails(fileDialogFailure(12290));
+    runHandler(msgBox, [&] { run(c.command, form); });
     EXPECT_EQ(msgBox.shown, c.shown);
     EXPECT_EQ(window(), oldWindow);
     EXPECT_EQ(filesInFolder(), 0u);
@@ -435,6 +566,10 @@ TEST_F(ProfilesTest, OpenOfAMissingProfileSaysSo)
     Open_Click(form);
     EXPECT_EQ(msgBox.shown, Messages{"The profile could not be opened:\r\n" + path + "\r\nError 2: No such file or directory"});
     EXPECT_EQ(window(), oldWindow);
+    // The confirmed name is the current profile all the same: Save writes there without a dialog.
+    Save_Click(form);
+    EXPECT_EQ(dialog.asked.size(), 1u);
+    EXPECT_EQ(fileBytes(path), "D:\\old dir\r\nold name\r\nold db\r\n2\r\n19200\r\n0\r\n0\r\n");
 }
 
 // A sparse file: gigabytes on paper, nothing on the disk, so the case stays quick.
@@ -518,14 +653,16 @@ INSTANTIATE_TEST_SUITE_P(Sources, ReadProfileBytes, testing::Values(
     Limited{"one line without end", "C:\\pilot", 'x', 0},
     Limited{"seventh line end as the limit's last byte", std::string(profileByteLimit - 7, 'x'), '\n',
             profileByteLimit},
-    Limited{"seventh line end one byte past the limit", std::string(profileByteLimit - 6, 'x'), '\n', 0}));
+    Limited{"seventh line end one byte past the limit", std::string(profileByteLimit - 6, 'x'), '\n', 0},
+    Limited{"UTF-16 of seven lines, then text without end", "\xFF\xFE" + std::string("a\0\n\0", 4) + std::string(
+            "\n\0\n\0\n\0\n\0\n\0\n\0", 12), 'x', 18},
+    Limited{"UTF-16 whose characters hold LF bytes but no LF", "\xFF\xFE", '\n', 0},
+    Limited{"a first byte of a mark alone, then line ends", "\xFE", '\n', 8}));
 
 TEST_F(ProfilesTest, OpenitRaisesOnAProfileItCannotApply)
 {
     for (const char* name : {"five_lines.pxf", "rom_3.pxf", "exclude_not_number.pxf", "no such profile.pxf"}) {
-        dialog.confirms(fixture(name).string());
-        dialog.ShowOpen();
-        EXPECT_THROW(openit(form), Failure) << name;
+        EXPECT_THROW(openit(form, fixture(name).string()), Failure) << name;
     }
 }
 

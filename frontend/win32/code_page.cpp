@@ -52,3 +52,9 @@ std::optional<std::string> toCodePage(UINT codePage, const std::string& utf8)
 }
 
 std::string fromCodePage(UINT codePage, const std::string& bytes) { return narrow(toWide(codePage, bytes)); }
+
+std::optional<std::string> batchLineBytes(const std::string& utf8)
+{
+    if (!toCodePage(CP_ACP, utf8)) return std::nullopt;
+    return toCodePage(CP_OEMCP, utf8);
+}

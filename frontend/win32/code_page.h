@@ -16,3 +16,7 @@ std::optional<std::string> toCodePage(UINT codePage, const std::string& utf8);
 
 // Bytes of a legacy code page as UTF-8.
 std::string fromCodePage(UINT codePage, const std::string& bytes);
+
+// A line of a batch file as the command interpreter reads it, in the OEM code page, or nothing when
+// that code page, or the ANSI one in which the started program receives it, cannot hold it exactly.
+std::optional<std::string> batchLineBytes(const std::string& utf8);

@@ -1,3 +1,4 @@
+// The Open and Save As dialogs of comdlg32, loaded when first asked for.
 #include "file_dialog_win32.h"
 
 #include <commdlg.h>
@@ -6,7 +7,7 @@
 #include <vector>
 
 #include "code_page.h"
-#include "messages.h"
+#include "failure.h"
 #include "system_library.h"
 #include "system_strings.h"
 #include "win32_failure.h"
@@ -37,11 +38,6 @@ const CommonDialogs& commonDialogs()
     return functions;
 }
 
-Failure dialogFailure(DWORD error)
-{
-    return Failure(static_cast<long>(error), text::fileDialogFailed + std::to_string(error));
-}
-
 }  // namespace
 
 std::string dialogFilter(const std::string& barSeparated)
@@ -54,38 +50,28 @@ std::string dialogFilter(const std::string& barSeparated)
 
 void FileDialogWin32::owner(HWND window) { owner_ = window; }
 
-void FileDialogWin32::CancelError(bool raise) { cancelError_ = raise; }
+std::optional<std::string> FileDialogWin32::askToOpen(const FileChoice& choice) { return ask(choice, false); }
 
-void FileDialogWin32::Filter(const std::string& filter) { filter_ = filter; }
-
-void FileDialogWin32::FilterIndex(int index) { filterIndex_ = index; }
-
-void FileDialogWin32::DefaultExt(const std::string& extension) { defaultExt_ = extension; }
-
-void FileDialogWin32::ShowOpen() { show(false); }
-
-void FileDialogWin32::ShowSave() { show(true); }
-
-std::string FileDialogWin32::FileName() const { return fileName_; }
+std::optional<std::string> FileDialogWin32::askToSave(const FileChoice& choice) { return ask(choice, true); }
 
 // The command file is written to, and fetched databases land in, the current directory. The
 // Open dialog may move it even with OFN_NOCHANGEDIR, so it is put back after every dialog.
-void FileDialogWin32::show(bool save)
+std::optional<std::string> FileDialogWin32::ask(const FileChoice& choice, bool save)
 {
-    const std::wstring name = widen(fileName_);
+    const std::wstring name = widen(choice.suggestedName);
     std::vector<wchar_t> file(fileNameCapacity, L'\0');
     std::copy_n(name.begin(), std::min<std::size_t>(name.size(), file.size() - 1), file.begin());
-    const std::wstring filter = widen(dialogFilter(filter_));
-    const std::wstring defaultExt = widen(defaultExt_);
+    const std::wstring filter = widen(dialogFilter(choice.filter));
+    const std::wstring defaultExtension = widen(choice.defaultExtension);
 
     OPENFILENAMEW dialog = {};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = owner_;
-    dialog.lpstrFilter = filter_.empty() ? nullptr : filter.c_str();
-    dialog.nFilterIndex = static_cast<DWORD>(filterIndex_);
+    dialog.lpstrFilter = choice.filter.empty() ? nullptr : filter.c_str();
+    dialog.nFilterIndex = static_cast<DWORD>(choice.filterIndex);
     dialog.lpstrFile = file.data();
     dialog.nMaxFile = static_cast<DWORD>(file.size());
-    dialog.lpstrDefExt = defaultExt.empty() ? nullptr : defaultExt.c_str();
+    dialog.lpstrDefExt = defaultExtension.empty() ? nullptr : defaultExtension.c_str();
     dialog.Flags = OFN_EXPLORER | OFN_NOCHANGEDIR | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST |
                    (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
 
@@ -93,11 +79,8 @@ void FileDialogWin32::show(bool save)
     const std::wstring kept = currentDirectory();
     const BOOL confirmed = save ? dialogs.save(&dialog) : dialogs.open(&dialog);
     setCurrentDirectory(kept);
-    if (confirmed) {
-        fileName_ = narrow(file.data());
-        return;
-    }
+    if (confirmed) return narrow(file.data());
     const DWORD error = dialogs.extendedError();
-    if (error != 0) throw dialogFailure(error);
-    if (cancelError_) throw ownFailure(dialogCancelled);
+    if (error != 0) throw fileDialogFailure(static_cast<long>(error));
+    return std::nullopt;
 }

@@ -1,11 +1,12 @@
-// Profile files on disk through the Win32 file calls, in the ANSI code page, replaced only once a
-// new copy is complete.
+// Profile files on disk through the Win32 file calls, in the ANSI code page, replaced without ever
+// leaving a profile half written or taking from it what the old file had.
 #pragma once
 
 #include <windows.h>
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "file_handle.h"
 #include "profile_store.h"
@@ -18,13 +19,16 @@ public:
     ProfileStoreWin32();
     explicit ProfileStoreWin32(WriteStep writeStep);
 
-    // Converts from the ANSI code page, the one profiles have always been written in.
-    std::string read(const std::string& path) override;
-    // Raises LineNotHeld when the ANSI code page cannot hold a character, before anything is written.
-    // The content goes to a new file beside the old one, flushed and closed, which then takes the
-    // old one's place with its attributes and permissions, as ReplaceFile does on Windows. A
-    // read-only profile or a folder in its place is refused as access denied. On any failure the
-    // old profile is as it was and no new file is left behind.
+    // Shares the file with every other program that holds it open. Lines without a byte-order
+    // mark are in the ANSI code page, the one profiles have always been written in.
+    std::vector<std::string> read(const std::string& path) override;
+    // Raises LineNotHeld when the ANSI code page cannot hold a character, or the profile's bytes
+    // would start as a byte-order mark, before anything is written.
+    // A new profile, and one whose successor keeps all it had (a plain file of one link, its
+    // attributes, owner and permissions), is written to a new file beside it that then takes its
+    // place; any other, and one in a folder that takes no new file, is rewritten in place and given
+    // its old bytes back when the write fails. A read-only profile or a folder in its place is
+    // refused as access denied. On any failure the old profile is as it was and no new file is left.
     void write(const std::string& path, const std::string& content) override;
 
 private:

@@ -87,10 +87,9 @@ std::string ShellWin32::workingFolder() const
 
 std::optional<std::size_t> ShellWin32::lengthAsRead(const std::string& text) const
 {
-    if (!toCodePage(CP_ACP, text)) return std::nullopt;
-    const auto oem = toCodePage(CP_OEMCP, text);
-    if (!oem) return std::nullopt;
-    return oem->size();
+    const auto bytes = batchLineBytes(text);
+    if (!bytes) return std::nullopt;
+    return bytes->size();
 }
 
 std::string ShellWin32::writeCommandFile(const std::string& content)

@@ -1,4 +1,4 @@
-// A file dialog for tests: confirms a given path or cancels, and records how it was set up each time.
+// A file dialog for tests: confirms a given path or cancels, and records what each ask offered.
 #pragma once
 
 #include <optional>
@@ -8,17 +8,13 @@
 #include "failure.h"
 #include "file_dialog.h"
 
-class FakeFileDialog : public FileDialogControl {
+class FakeFileDialog : public FileDialog {
 public:
     enum class Kind { Open, Save };
 
-    // The settings a dialog was shown with.
-    struct Shown {
+    struct Asked {
         Kind kind;
-        bool cancelError;
-        std::string filter;
-        int filterIndex;
-        std::string defaultExt;
+        FileChoice choice;
     };
 
     // What every later dialog does until told otherwise.
@@ -27,35 +23,19 @@ public:
     // Every later dialog fails on its own, as the system's dialog can.
     void fails(const Failure& failure) { failure_ = failure; }
 
-    void CancelError(bool raise) override { cancelError_ = raise; }
-    void Filter(const std::string& filter) override { filter_ = filter; }
-    void FilterIndex(int index) override { filterIndex_ = index; }
-    void DefaultExt(const std::string& extension) override { defaultExt_ = extension; }
+    std::optional<std::string> askToOpen(const FileChoice& choice) override { return ask(Kind::Open, choice); }
+    std::optional<std::string> askToSave(const FileChoice& choice) override { return ask(Kind::Save, choice); }
 
-    void ShowOpen() override { show(Kind::Open); }
-    void ShowSave() override { show(Kind::Save); }
-
-    std::string FileName() const override { return fileName_; }
-
-    std::vector<Shown> shown;
+    std::vector<Asked> asked;
 
 private:
-    void show(Kind kind)
+    std::optional<std::string> ask(Kind kind, const FileChoice& choice)
     {
-        shown.push_back({kind, cancelError_, filter_, filterIndex_, defaultExt_});
+        asked.push_back({kind, choice});
         if (failure_) throw *failure_;
-        if (answer_) {
-            fileName_ = *answer_;
-            return;
-        }
-        if (cancelError_) throw ownFailure(dialogCancelled);
+        return answer_;
     }
 
     std::optional<std::string> answer_;
     std::optional<Failure> failure_;
-    bool cancelError_ = false;
-    std::string filter_;
-    int filterIndex_ = 0;
-    std::string defaultExt_;
-    std::string fileName_;
 };

@@ -6,21 +6,24 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "failure.h"
 #include "profile_store.h"
 
 class FileProfileStore : public ProfileStore {
 public:
-    // The bytes as they are: the portable tests hold their texts in the file's own encoding.
-    std::string read(const std::string& path) override
+    // Lines without a byte-order mark as they are: the portable tests hold their texts in the
+    // file's own encoding.
+    std::vector<std::string> read(const std::string& path) override
     {
         const auto file = open(path, "rb");
-        return readProfileBytes([&file](char* buffer, std::size_t size) {
+        const std::string bytes = readProfileBytes([&file](char* buffer, std::size_t size) {
             const std::size_t got = std::fread(buffer, 1, size, file.get());
             if (std::ferror(file.get())) throw lastError();
             return got;
         });
+        return profileLines(bytes, [](const std::string& line) { return line; });
     }
 
     // Plain truncate-and-write: the tests that need a write to fail use the Win32 store.

@@ -2,7 +2,9 @@
 // reach. How a touched part is reported is the user's: a failed test, or a fuzz run's fault.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "fake_file_dialog.h"
 #include "fake_serial.h"
@@ -12,21 +14,25 @@
 
 // Report is a type with `static void touched(const char* part)`.
 template <typename Report>
-class UntouchedFileDialogOf : public FileDialogControl {
+class UntouchedFileDialogOf : public FileDialog {
 public:
-    void CancelError(bool) override { Report::touched("file dialog"); }
-    void Filter(const std::string&) override { Report::touched("file dialog"); }
-    void FilterIndex(int) override { Report::touched("file dialog"); }
-    void DefaultExt(const std::string&) override { Report::touched("file dialog"); }
-    void ShowOpen() override { Report::touched("file dialog"); }
-    void ShowSave() override { Report::touched("file dialog"); }
-    std::string FileName() const override { return Report::touched("file dialog"), std::string(); }
+    std::optional<std::string> askToOpen(const FileChoice&) override
+    {
+        return Report::touched("file dialog"), std::nullopt;
+    }
+    std::optional<std::string> askToSave(const FileChoice&) override
+    {
+        return Report::touched("file dialog"), std::nullopt;
+    }
 };
 
 template <typename Report>
 class UntouchedProfileStoreOf : public ProfileStore {
 public:
-    std::string read(const std::string&) override { return Report::touched("profile store"), std::string(); }
+    std::vector<std::string> read(const std::string&) override
+    {
+        return Report::touched("profile store"), std::vector<std::string>();
+    }
     void write(const std::string&, const std::string&) override { Report::touched("profile store"); }
 };
 

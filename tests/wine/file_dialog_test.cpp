@@ -22,6 +22,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int fileTypeCombo = 0x470;
+constexpr int fileNameEdit = 0x47C;
+const FileChoice profiles{text::profileFilter, 2, "pxf", ""};
 void click(HWND dialog, int button) { PostMessageA(GetDlgItem(dialog, button), BM_CLICK, 0, 0); }
 
 // What the user did in a dialog, and what was seen of it on the way.
@@ -43,10 +45,6 @@ protected:
                                 nullptr, GetModuleHandleA(nullptr), nullptr);
         ASSERT_NE(owner, nullptr);
         dialog.owner(owner);
-        dialog.CancelError(true);
-        dialog.Filter(text::profileFilter);
-        dialog.FilterIndex(2);
-        dialog.DefaultExt("pxf");
         directoryBefore = ansiCurrentDirectory();
     }
 
@@ -54,9 +52,10 @@ protected:
 
     std::string path(const char* name) const { return (folder / name).string(); }
 
-    // Shows a dialog on this thread while another answers it; the failure it raised, or 0.
-    long answered(const char* title, void (FileDialogWin32::*show)(),
-                  const std::function<void(HWND, Answer&)>& user)
+    // Asks on this thread while another thread answers; the confirmed name, or nothing.
+    std::optional<std::string> answered(const char* title,
+                                        std::optional<std::string> (FileDialogWin32::*ask)(const FileChoice&),
+                                        const std::function<void(HWND, Answer&)>& user, const FileChoice& choice)
     {
         const DWORD thread = GetCurrentThreadId();
         std::thread driver([&] {
@@ -64,26 +63,28 @@ protected:
             answer.dialogFound = shown != nullptr;
             if (shown) user(shown, answer);
         });
-        long raised = 0;
+        std::optional<std::string> name;
         try {
-            (dialog.*show)();
+            name = (dialog.*ask)(choice);
         } catch (const Failure& failure) {
-            raised = failure.number();
+            ADD_FAILURE() << "the dialog failed: " << failureMessage(failure);
         }
         driver.join();
         EXPECT_TRUE(answer.dialogFound) << "no \"" << title << "\" dialog appeared";
         EXPECT_EQ(ansiCurrentDirectory(), directoryBefore) << "the dialog moved the current directory";
-        return raised;
+        return name;
     }
 
-    long openAnswered(const std::function<void(HWND, Answer&)>& user)
+    std::optional<std::string> openAnswered(const std::function<void(HWND, Answer&)>& user,
+                                            const FileChoice& choice = profiles)
     {
-        return answered("Open", &FileDialogWin32::ShowOpen, user);
+        return answered("Open", &FileDialogWin32::askToOpen, user, choice);
     }
 
-    long saveAnswered(const std::function<void(HWND, Answer&)>& user)
+    std::optional<std::string> saveAnswered(const std::function<void(HWND, Answer&)>& user,
+                                            const FileChoice& choice = profiles)
     {
-        return answered("Save As", &FileDialogWin32::ShowSave, user);
+        return answered("Save As", &FileDialogWin32::askToSave, user, choice);
     }
 
     // Typed as a user types it: in UTF-16, whatever the code pages.
@@ -106,7 +107,7 @@ TEST_F(FileDialogWin32Test, OpenIsModalToItsOwnerAndPreselectsProfiles)
 {
     const auto file = path("a.pxf");
     putFile(file, "");
-    const long raised = openAnswered([&file](HWND shown, Answer& seen) {
+    const auto name = openAnswered([&file](HWND shown, Answer& seen) {
         seen.owner = GetWindow(shown, GW_OWNER);
         seen.ownerEnabled = IsWindowEnabled(seen.owner) != FALSE;
         const HWND types = GetDlgItem(shown, fileTypeCombo);
@@ -117,8 +118,7 @@ TEST_F(FileDialogWin32Test, OpenIsModalToItsOwnerAndPreselectsProfiles)
         seen.selectedFilterName = name;
         confirms(file)(shown, seen);
     });
-    EXPECT_EQ(raised, 0);
-    EXPECT_EQ(dialog.FileName(), file);
+    EXPECT_EQ(name, file);
     EXPECT_EQ(answer.owner, owner);
     EXPECT_FALSE(answer.ownerEnabled) << "the owner stayed usable under the dialog";
     EXPECT_EQ(answer.filterCount, 2);
@@ -126,25 +126,38 @@ TEST_F(FileDialogWin32Test, OpenIsModalToItsOwnerAndPreselectsProfiles)
     EXPECT_EQ(answer.selectedFilterName, "Dovra Files (*.pxf)");
 }
 
-TEST_F(FileDialogWin32Test, CancelRaisesOnlyWhenAskedAndKeepsTheLastConfirmedName)
+TEST_F(FileDialogWin32Test, CancelGivesNoName)
 {
-    const auto file = path("kept.pxf");
-    putFile(file, "");
-    ASSERT_EQ(openAnswered(confirms(file)), 0);
-
-    EXPECT_EQ(openAnswered(cancels), dialogCancelled);
-    EXPECT_EQ(saveAnswered(cancels), dialogCancelled);
-    dialog.CancelError(false);
-    EXPECT_EQ(openAnswered(cancels), 0);
-
-    EXPECT_EQ(dialog.FileName(), file);
+    EXPECT_EQ(openAnswered(cancels), std::nullopt);
+    EXPECT_EQ(saveAnswered(cancels), std::nullopt);
 }
 
-TEST_F(FileDialogWin32Test, SaveToANewNameSetsItWithoutCreatingTheFile)
+// The dialog starts with the name it is offered, and offers the filters and extension it is given.
+TEST_F(FileDialogWin32Test, AskOffersItsOwnNameFilterAndExtension)
+{
+    const FileChoice log{"Text Files (*.txt)|*.txt|All Files (*.*)|*.*", 1, "txt", path("transfers.txt")};
+    std::wstring started;
+    const auto name = saveAnswered(
+        [&](HWND shown, Answer& seen) {
+            wchar_t typed[MAX_PATH] = {};
+            GetDlgItemTextW(shown, fileNameEdit, typed, MAX_PATH);
+            started = typed;
+            const HWND types = GetDlgItem(shown, fileTypeCombo);
+            char filter[64] = {};
+            SendMessageA(types, CB_GETLBTEXT, SendMessageA(types, CB_GETCURSEL, 0, 0), reinterpret_cast<LPARAM>(filter));
+            seen.selectedFilterName = filter;
+            confirms(folder / "log")(shown, seen);
+        },
+        log);
+    EXPECT_NE(started.find(L"transfers.txt"), std::wstring::npos) << utf8(started);
+    EXPECT_EQ(answer.selectedFilterName, "Text Files (*.txt)");
+    EXPECT_EQ(name, path("log.txt"));
+}
+
+TEST_F(FileDialogWin32Test, SaveToANewNameGivesItWithoutCreatingTheFile)
 {
     const auto file = path("new.pxf");
-    EXPECT_EQ(saveAnswered(confirms(file)), 0);
-    EXPECT_EQ(dialog.FileName(), file);
+    EXPECT_EQ(saveAnswered(confirms(file)), file);
     EXPECT_FALSE(fs::exists(file));
 }
 
@@ -153,22 +166,21 @@ TEST_F(FileDialogWin32Test, SaveOverAnExistingFileAsksFirst)
     const auto file = path("existing.pxf");
     putFile(file, "");
     const DWORD thread = GetCurrentThreadId();
-    const long raised = saveAnswered([&](HWND shown, Answer& seen) {
+    const auto name = saveAnswered([&](HWND shown, Answer& seen) {
         confirms(file)(shown, seen);
         const HWND prompt = waitForDialog(thread, std::nullopt, shown);
         seen.promptFound = prompt != nullptr;
         if (prompt) click(prompt, IDYES);
     });
-    EXPECT_EQ(raised, 0);
     EXPECT_TRUE(answer.promptFound) << "no question before replacing";
-    EXPECT_EQ(dialog.FileName(), file);
+    EXPECT_EQ(name, file);
 }
 
 TEST_F(FileDialogWin32Test, OpenRefusesAFileThatDoesNotExist)
 {
     const auto file = path("missing.pxf");
     const DWORD thread = GetCurrentThreadId();
-    const long raised = openAnswered([&](HWND shown, Answer& seen) {
+    const auto name = openAnswered([&](HWND shown, Answer& seen) {
         confirms(file)(shown, seen);
         const HWND refusal = waitForDialog(thread, std::nullopt, shown);
         seen.promptFound = refusal != nullptr;
@@ -180,8 +192,7 @@ TEST_F(FileDialogWin32Test, OpenRefusesAFileThatDoesNotExist)
         click(shown, IDCANCEL);
     });
     EXPECT_TRUE(answer.promptFound) << "a missing file was accepted without a word";
-    EXPECT_EQ(raised, dialogCancelled);
-    EXPECT_EQ(dialog.FileName(), "");
+    EXPECT_EQ(name, std::nullopt);
 }
 
 struct Typed {
@@ -196,8 +207,7 @@ TEST_P(SaveAsTyped, ConfirmsTheNameWithTheProfileExtensionWhereItHasNone)
 {
     const auto& c = GetParam();
     ASSERT_TRUE(CreateDirectoryW((folder / L"\u041f\u0440\u043e\u0444\u0438\u043b\u0438").wstring().c_str(), nullptr));
-    EXPECT_EQ(saveAnswered(confirms(folder / c.typed)), 0);
-    EXPECT_EQ(dialog.FileName(), utf8((folder / c.confirmed).wstring()));
+    EXPECT_EQ(saveAnswered(confirms(folder / c.typed)), utf8((folder / c.confirmed).wstring()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, SaveAsTyped, testing::Values(
@@ -211,8 +221,7 @@ TEST_F(FileDialogWin32Test, OpenConfirmsANameInAnotherScript)
 {
     const fs::path file = folder / L"\u30d0\u30c3\u30af\u30a2\u30c3\u30d7.pxf";
     putFile(file, "");
-    EXPECT_EQ(openAnswered(confirms(file)), 0);
-    EXPECT_EQ(dialog.FileName(), utf8(file.wstring()));
+    EXPECT_EQ(openAnswered(confirms(file)), utf8(file.wstring()));
 }
 
 struct FilterCase {

@@ -30,6 +30,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string oldProfile = "C:\\old\r\nlist.txt\r\nMemoDB\r\n2\r\n19200\r\n0\r\n1\r\n";
+const std::vector<std::string> oldLines = {"C:\\old", "list.txt", "MemoDB", "2", "19200", "0", "1"};
+const std::string newProfile = "C:\\new\r\n\r\n\r\n3\r\n38400\r\n1\r\n1\r\n";
 
 // Writes half of what it is given, then fails as a full disk does.
 void writeHalfThenDiskFull(HANDLE file, const std::string& bytes)
@@ -144,7 +146,7 @@ TEST_F(ProfileStoreWin32Test, ReadStopsAfterTheSeventhLineAndLeavesTheProfileClo
 {
     const auto file = path("p.pxf");
     putFile(file, oldProfile + "an eighth line\r\n");
-    EXPECT_EQ(store.read(file), oldProfile);
+    EXPECT_EQ(store.read(file), oldLines);
     expectClosed(file);
 }
 
@@ -170,7 +172,7 @@ TEST_F(ProfileStoreWin32Test, FileNamesInEveryScriptAreWrittenAndReadUnderTheirO
         const std::string utf8Name = utf8(file.wstring());
         store.write(utf8Name, oldProfile);
         EXPECT_NE(GetFileAttributesW(file.wstring().c_str()), INVALID_FILE_ATTRIBUTES) << utf8Name;
-        EXPECT_EQ(store.read(utf8Name), oldProfile) << utf8Name;
+        EXPECT_EQ(store.read(utf8Name), oldLines) << utf8Name;
     }
     EXPECT_EQ(filesIn(folder), 3u);
 }
@@ -212,6 +214,131 @@ TEST_F(ProfileStoreWin32Test, ASavedProfileKeepsItsAttributesAndPermissions)
     EXPECT_EQ(filesIn(folder), 1u);
 }
 
+// Another program that holds the profile open, sharing it fully, does not keep it from being read.
+TEST_F(ProfileStoreWin32Test, AProfileHeldOpenWithFullSharingIsRead)
+{
+    const auto file = path("shared.pxf");
+    putFile(file, oldProfile);
+    FileHandle held(CreateFileW(fs::path(file).wstring().c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    EXPECT_EQ(store.read(file), oldLines);
+}
+
+struct Marked {
+    const char* what;
+    std::string bytes;
+};
+
+class MarkedProfile : public ProfileStoreWin32Test, public testing::WithParamInterface<Marked> {};
+
+// As another editor saves it, under every locale: the mark, not the code page, says how it is read.
+TEST_P(MarkedProfile, LoadsItsTextsWhateverTheCodePage)
+{
+    const auto file = path("marked.pxf");
+    putFile(file, GetParam().bytes);
+    EXPECT_EQ(store.read(file), (std::vector<std::string>{"C:\\M\xc3\xbcller", "\xd0\x94", "\xe8\xa1\xa8", "2", "19200",
+                                                          "0", "1"}))
+        << GetParam().what;
+}
+
+using namespace std::string_literals;
+
+INSTANTIATE_TEST_SUITE_P(Marks, MarkedProfile, testing::Values(
+    Marked{"UTF-8", "\xEF\xBB\xBF" "C:\\M\xc3\xbcller\r\n\xd0\x94\r\n\xe8\xa1\xa8\r\n2\r\n19200\r\n0\r\n1\r\n"},
+    Marked{"UTF-16 LE", "\xFF\xFE" "C\0:\0\\\0M\0\xfc\0l\0l\0e\0r\0\r\0\n\0\x14\x04\r\0\n\0\x68\x88\r\0\n\0"
+                        "2\0\r\0\n\0" "1\0" "9\0" "2\0" "0\0" "0\0\r\0\n\0" "0\0\r\0\n\0" "1\0\r\0\n\0"s},
+    Marked{"UTF-16 BE", "\xFE\xFF" "\0C\0:\0\\\0M\0\xfc\0l\0l\0e\0r\0\r\0\n\x04\x14\0\r\0\n\x88\x68\0\r\0\n"
+                        "\0" "2\0\r\0\n\0" "1\0" "9\0" "2\0" "0\0" "0\0\r\0\n\0" "0\0\r\0\n\0" "1\0\r\0\n"s}));
+
+// Under a double-byte code page a lead byte can end a line, as a truncated text leaves it: the line
+// end is still one, and every later line is where it was.
+TEST_F(ProfileStoreWin32Test, ALeadByteBeforeALineEndTakesNoLineEndWithIt)
+{
+    CPINFO info{};
+    ASSERT_TRUE(GetCPInfo(CP_ACP, &info));
+    if (info.MaxCharSize != 2) GTEST_SKIP() << "code page " << GetACP() << " has no lead bytes";
+    const char lead = static_cast<char>(info.LeadByte[0]);
+    const auto file = path("lead.pxf");
+    putFile(file, "C:\\" + std::string(1, lead) + "\r\nlist.txt" + lead + "\nMemoDB\r\n2\r\n19200\r\n0\r\n1\r\n");
+    const auto lines = store.read(file);
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[0].substr(0, 3), "C:\\");
+    EXPECT_EQ(lines[1].substr(0, 8), "list.txt");
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.end()),
+              std::vector<std::string>(oldLines.begin() + 2, oldLines.end()));
+}
+
+// What the fuzz targets' model of 932 claims of Wine: a lead byte takes the next byte with it, a CR
+// too, and stands for U+30FB where that makes no character, or where nothing follows.
+TEST_F(ProfileStoreWin32Test, TheSystemDecodesALeadByteAsTheModelOf932Does)
+{
+    if (GetACP() != 932) GTEST_SKIP() << "the model's claim is of code page 932, this locale's is " << GetACP();
+    const auto decoded = [](const std::string& bytes) {
+        wchar_t wide[16] = {};
+        const int length = MultiByteToWideChar(932, 0, bytes.data(), static_cast<int>(bytes.size()), wide, 16);
+        return std::wstring(wide, static_cast<std::size_t>(length > 0 ? length : 0));
+    };
+    EXPECT_EQ(decoded("a\x83\r\n"), L"a\u30fb\n");
+    EXPECT_EQ(decoded("\x83"), L"\u30fb");
+    EXPECT_EQ(decoded("\x95\x5c"), L"\u8868");
+}
+
+// The profiles with_host_files.sh made on the host, or why it could not.
+std::optional<fs::path> hostFiles(std::string& reason)
+{
+    if (const char* folder = std::getenv("DOVRA_TEST_HOST_FILES")) return fs::path(folder);
+    const char* skipped = std::getenv("DOVRA_TEST_HOST_FILES_SKIPPED");
+    reason = skipped ? skipped : "the test runs without tests/wine/with_host_files.sh";
+    return std::nullopt;
+}
+
+struct HostSave {
+    const char* what;
+    const char* saved;                // through this name
+    std::vector<const char*> changed;  // these names then hold the new profile
+};
+
+class SavedOnTheHost : public ProfileStoreWin32Test, public testing::WithParamInterface<HostSave> {};
+
+// with_host_files.sh checks afterwards what the host alone sees: links, link counts and the mode.
+TEST_P(SavedOnTheHost, KeepsWhatTheHostGaveTheProfile)
+{
+    const auto& c = GetParam();
+    std::string reason;
+    const auto folder = hostFiles(reason);
+    if (!folder) GTEST_SKIP() << reason;
+    const std::size_t filesBefore = filesIn(*folder / "linked");
+
+    store.write((*folder / c.saved).string(), newProfile);
+
+    for (const char* name : c.changed) EXPECT_EQ(fileBytes(*folder / name), newProfile) << c.what << ": " << name;
+    EXPECT_EQ(filesIn(*folder / "linked"), filesBefore) << c.what << ": " << namesIn(*folder / "linked");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SavedOnTheHost, testing::Values(
+    HostSave{"through a symbolic link", "linked\\link.pxf", {"linked\\link.pxf", "linked\\target.pxf"}},
+    HostSave{"through a hard link", "linked\\hard.pxf", {"linked\\hard.pxf", "linked\\hard-other.pxf"}},
+    HostSave{"a profile of mode 600", "private.pxf", {"private.pxf"}},
+    HostSave{"a writable profile in a folder that takes no new file", "locked\\profile.pxf",
+             {"locked\\profile.pxf"}}));
+
+// The folder refuses a new file, so the profile is rewritten in place: a write that fails there
+// gives it its old bytes back.
+TEST_F(ProfileStoreWin32Test, AFailedWriteInAFolderThatTakesNoNewFileLeavesTheOldBytes)
+{
+    std::string reason;
+    const auto folder = hostFiles(reason);
+    if (!folder) GTEST_SKIP() << reason;
+    const fs::path profile = *folder / "locked" / "profile.pxf";
+    ProfileStoreWin32 failing(writeHalfThenDiskFull);
+
+    EXPECT_EQ(failureOf([&] { failing.write(profile.string(), newProfile + newProfile); }), ERROR_DISK_FULL);
+
+    EXPECT_EQ(fileBytes(profile), oldProfile);
+    expectClosed(profile);
+}
+
 // The system refusing a save, each way a save once ended without a word.
 struct Refusal {
     const char* what;
@@ -241,6 +368,8 @@ TEST_P(SaveRefused, SaysSoAndLeavesTheOldProfileAndNoStrayFile)
     const std::size_t filesBefore = filesIn(where);
     ProfileForm rig(store);
     rig.fields.setText(TextField::BDIR, "C:\\new");
+    // More than a page of the drive, so that a full one cannot take it in the old file's place.
+    rig.fields.setText(TextField::FNAME, std::string(3 * 4096, 'x'));
     rig.dialog.confirms(profile.string());
 
     Saveas_Click(rig.form);
