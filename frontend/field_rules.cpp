@@ -78,6 +78,7 @@ std::string getexclude(FormFields& fields, MsgBox& msgBox, int16_t checkval)
         const bool named = checkvars(fields, key);
         if (excluding && !named) {
             msgBox.show(text::excludeFileMissing);
+            fields.focus(TextField::FNAME);
             return "0";
         }
         return "-1";

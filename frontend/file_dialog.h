@@ -20,6 +20,8 @@ public:
     virtual void ShowOpen() = 0;
     virtual void ShowSave() = 0;
 
-    // The path last confirmed in a dialog; empty until one was confirmed.
+    // The path last confirmed in a dialog or set; empty until then.
     virtual std::string FileName() const = 0;
+    // A profile opened without the dialog, from the command line or a drop, becomes the current one.
+    virtual void FileName(const std::string& path) = 0;
 };

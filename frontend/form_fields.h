@@ -25,4 +25,9 @@ public:
     // Only 1 counts as ticked; a loaded profile may leave other values here, such as 2 (greyed).
     virtual int16_t state(CheckBox box) const = 0;
     virtual void setState(CheckBox box, int16_t value) = 0;
+
+    // After a refusal the keyboard goes where the fault is: into the text field, its text selected,
+    // or onto the option button.
+    virtual void focus(TextField field) = 0;
+    virtual void focus(OptionGroup group, int index) = 0;
 };

@@ -47,6 +47,7 @@ bool chkcom(Form& form)
     } catch (const Failure& failure) {
         leaveClosed(form.MSComm1);
         form.msgBox.show(failureMessage(form.fields, failure.number()));
+        form.fields.focus(OptionGroup::COMR, getcom(form.fields) - 1);
         return false;
     }
     return result;

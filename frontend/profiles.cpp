@@ -131,6 +131,8 @@ std::string notDoneMessage(const char* notDone, const std::string& path, const s
 }
 
 // The texts are the first three lines, in the order of the labels above their fields.
+constexpr TextField textOfLine[] = {TextField::BDIR, TextField::FNAME, TextField::DBNAME};
+
 std::string refusalReason(const LineNotHeld& refusal)
 {
     constexpr const char* fieldOfLine[] = {text::caption::Label1, text::caption::Label2, text::caption::Label3};
@@ -147,10 +149,16 @@ void reportingFailures(Form& form, const char* notDone, Command command)
         command();
     } catch (const LineNotHeld& refusal) {
         form.msgBox.show(notDoneMessage(notDone, form.CommonDialog1.FileName(), refusalReason(refusal)));
+        if (refusal.line() >= 1 && refusal.line() <= 3) form.fields.focus(textOfLine[refusal.line() - 1]);
     } catch (const Failure& failure) {
         if (endsSilently(failure)) return;
         form.msgBox.show(notDoneMessage(notDone, form.CommonDialog1.FileName(), failureMessage(failure)));
     }
+}
+
+void openCurrentProfile(Form& form)
+{
+    reportingFailures(form, text::profileNotOpened, [&form] { openit(form); });
 }
 
 }  // namespace
@@ -199,10 +207,16 @@ void saveit(Form& form, bool& whichcall)
     form.msgBox.show(text::profileSaved);
 }
 
+void openProfile(Form& form, const std::string& path)
+{
+    form.CommonDialog1.FileName(path);
+    openCurrentProfile(form);
+}
+
 void Open_Click(Form& form)
 {
     if (!confirmed(form.CommonDialog1, &FileDialogControl::ShowOpen)) return;
-    reportingFailures(form, text::profileNotOpened, [&form] { openit(form); });
+    openCurrentProfile(form);
 }
 
 void Save_Click(Form& form)

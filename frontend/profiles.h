@@ -1,9 +1,14 @@
 // Profile files: the window's seven values saved to and loaded from seven lines of text.
 #pragma once
 
+#include <string>
+
 #include "form.h"
 
 void openit(Form& form);
+// Opens the profile at the path as Open Profile opens a confirmed one: the path becomes the current
+// profile, which Save then writes to, and a file that cannot be read is told the same way.
+void openProfile(Form& form, const std::string& path);
 // whichcall: true from Save Profile, false from Save Profile As (whose dialog has been shown).
 void saveit(Form& form, bool& whichcall);
 

@@ -265,6 +265,33 @@ TEST_F(ProfilesTest, SaveWithNameWritesAtOnceOverTheOpenedProfile)
     EXPECT_EQ(fileBytes(path), "C:\\pilot\\backup\r\nexclude list.txt\r\nToDoDB\r\n3\r\n38400\r\n1\r\n1\r\n");
 }
 
+// A profile named from outside the dialog, as at start or by a drop, is opened as Open Profile
+// opens a confirmed one: no dialog, and Save then writes to it.
+TEST_F(ProfilesTest, OpenProfileByNameMakesItTheOneSaveWrites)
+{
+    const auto path = folder / "named.pxf";
+    putFile(path, fileBytes(fixture("full.pxf")));
+    openProfile(form, path.string());
+    EXPECT_TRUE(msgBox.shown.empty());
+    EXPECT_EQ(fields.text(TextField::BDIR), "C:\\pilot\\backup");
+    fields.setText(TextField::DBNAME, "ToDoDB");
+
+    Save_Click(form);
+
+    EXPECT_TRUE(dialog.shown.empty());
+    EXPECT_EQ(msgBox.shown, std::vector<std::string>{fileSaved});
+    EXPECT_EQ(fileBytes(path), "C:\\pilot\\backup\r\nexclude list.txt\r\nToDoDB\r\n3\r\n38400\r\n1\r\n1\r\n");
+}
+
+TEST_F(ProfilesTest, OpenProfileByNameOfAMissingFileSaysSoAsOpenDoes)
+{
+    const auto path = (folder / "no such profile.pxf").string();
+    openProfile(form, path);
+    EXPECT_EQ(msgBox.shown, Messages{"The profile could not be opened:\r\n" + path + "\r\nError 2: No such file or directory"});
+    EXPECT_EQ(window(), oldWindow);
+    EXPECT_TRUE(dialog.shown.empty());
+}
+
 TEST_F(ProfilesTest, SaveAsOverAnExistingFileReplacesItWithoutAQuestion)
 {
     const auto path = folder / "existing.pxf";
@@ -293,6 +320,7 @@ struct Refused {
     Command command;
     std::function<void()> raise;
     Messages shown;
+    std::string focused = {};  // the field a refusal puts the keyboard in; none for the system's failures
 };
 
 class RefusedByTheSystem : public ProfilesTest, public testing::WithParamInterface<Refused> {};
@@ -313,6 +341,7 @@ TEST_P(RefusedByTheSystem, SaysSoOnceNamingTheProfile)
     EXPECT_EQ(rig.msgBox.shown, c.shown) << c.what;
     EXPECT_EQ(rig.fields.text(TextField::BDIR), oldDirectory) << c.what;
     EXPECT_EQ(getcom(rig.fields), 1) << c.what;
+    EXPECT_EQ(rig.fields.focused, c.focused) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, RefusedByTheSystem, testing::Values(
@@ -332,13 +361,16 @@ INSTANTIATE_TEST_SUITE_P(Commands, RefusedByTheSystem, testing::Values(
             {needName, "The profile has not been saved:\r\nC:\\profiles\\mine.pxf\r\nError 5: Access is denied."}},
     Refused{"save as of a directory the code page cannot hold", Command::SaveAs, [] { throw LineNotHeld(1); },
             {"The profile has not been saved:\r\nC:\\profiles\\mine.pxf\r\n"
-             "The \"Backup/Restore/Update/Sync Directory\" field holds a character that this system's code page cannot store."}},
+             "The \"Backup/Restore/Update/Sync Directory\" field holds a character that this system's code page cannot store."},
+            "BDIR"},
     Refused{"save as of file names the code page cannot hold", Command::SaveAs, [] { throw LineNotHeld(2); },
             {"The profile has not been saved:\r\nC:\\profiles\\mine.pxf\r\n"
-             "The \"File Name(s)\" field holds a character that this system's code page cannot store."}},
+             "The \"File Name(s)\" field holds a character that this system's code page cannot store."},
+            "FNAME"},
     Refused{"save of database names the code page cannot hold", Command::Save, [] { throw LineNotHeld(3); },
             {needName, "The profile has not been saved:\r\nC:\\profiles\\mine.pxf\r\n"
-             "The \"DB Name(s)\" field holds a character that this system's code page cannot store."}}));
+             "The \"DB Name(s)\" field holds a character that this system's code page cannot store."},
+            "DBNAME"}));
 
 struct DialogFailing {
     Command command;

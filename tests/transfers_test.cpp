@@ -374,6 +374,48 @@ INSTANTIATE_TEST_SUITE_P(Checks, Refusal, testing::Values(
                 {environment("LONG", installListFor(8192)), typed(TextField::FNAME, "%LONG%")}, lineTooLong, true}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
+// After each refusal the keyboard is where the user must act.
+struct FocusCase {
+    const char* name;
+    Handler handler;
+    std::vector<Setup> setup;
+    std::string focused;
+};
+
+void PrintTo(const FocusCase& c, std::ostream* out) { *out << c.name; }
+
+class FocusAfterRefusal : public testing::TestWithParam<FocusCase> {};
+
+TEST_P(FocusAfterRefusal, IsWhereTheFaultIs)
+{
+    const auto& c = GetParam();
+    FormRig rig;
+    for (const auto& step : c.setup) step(rig);
+    c.handler(rig.form, 0);
+    ASSERT_EQ(rig.msgBox.shown.size(), 1u);
+    EXPECT_EQ(rig.fields.focused, c.focused);
+}
+
+INSTANTIATE_TEST_SUITE_P(Checks, FocusAfterRefusal, testing::Values(
+    FocusCase{"EmptyDirectory", Backup_Click, {}, "BDIR"},
+    FocusCase{"BlanksOnlyDirectory", Restore_Click, {typed(TextField::BDIR, "   ")}, "BDIR"},
+    FocusCase{"EmptyFileNames", Install_Click, {typed(TextField::BDIR, "x")}, "FNAME"},
+    FocusCase{"EmptyDatabase", Fetch_Click, {typed(TextField::FNAME, "x")}, "DBNAME"},
+    FocusCase{"ExcludeListMissing", Sync_Click, {ticked(CheckBox::EXCLUDE, 1), typed(TextField::BDIR, "x")}, "FNAME"},
+    FocusCase{"DirectoryTheCodePageCannotCarry", Backup_Click, {cannotCarry("€"), typed(TextField::BDIR, "C:\€")}, "BDIR"},
+    FocusCase{"ExcludeListTheCodePageCannotCarry", Update_Click,
+              {cannotCarry("表"), ticked(CheckBox::EXCLUDE, 1), typed(TextField::FNAME, "表.txt"), typed(TextField::BDIR, "x")},
+              "FNAME"},
+    FocusCase{"DatabaseTheCodePageCannotCarry", Delete_Click, {cannotCarry("Ж"), typed(TextField::DBNAME, "Жук")}, "DBNAME"},
+    FocusCase{"LineTooLongFromTheFileNames", Install_Click, {typed(TextField::FNAME, installListFor(8192))}, "FNAME"},
+    FocusCase{"LineTooLongFromTheLongerField", Backup_Click,
+              {ticked(CheckBox::EXCLUDE, 1), typed(TextField::FNAME, "x.txt"), typed(TextField::BDIR, installListFor(8192))},
+              "BDIR"},
+    FocusCase{"PortThatDoesNotExist", Backup_Click, {chosen(OptionGroup::COMR, 2), portFails(comPortDoesNotExist)},
+              "COMR 2"},
+    FocusCase{"PortInUse", Purge_Click, {chosen(OptionGroup::COMR, 3), portFails(comPortInUse)}, "COMR 3"}),
+    [](const testing::TestParamInfo<FocusCase>& info) { return std::string(info.param.name); });
+
 // The port check refuses a group with no port chosen without a word, so the transfer does not start.
 TEST(Transfer, NoPortChosenStopsWithoutMessageOrFile)
 {

@@ -68,6 +68,8 @@ void FileDialogWin32::ShowSave() { show(true); }
 
 std::string FileDialogWin32::FileName() const { return fileName_; }
 
+void FileDialogWin32::FileName(const std::string& path) { fileName_ = path; }
+
 // The command file is written to, and fetched databases land in, the current directory. The
 // Open dialog may move it even with OFN_NOCHANGEDIR, so it is put back after every dialog.
 void FileDialogWin32::show(bool save)

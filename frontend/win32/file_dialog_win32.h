@@ -23,6 +23,7 @@ public:
     void ShowSave() override;
 
     std::string FileName() const override;
+    void FileName(const std::string& path) override;
 
 private:
     void show(bool save);

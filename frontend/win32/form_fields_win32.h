@@ -20,6 +20,9 @@ public:
     // Takes 0 (clear), 1 (ticked) and 2 (greyed); any other value raises Failure 380.
     void setState(CheckBox box, int16_t value) override;
 
+    void focus(TextField field) override;
+    void focus(OptionGroup group, int index) override;
+
 private:
     HWND control(int id) const;
 

@@ -36,6 +36,7 @@ public:
     void ShowSave() override { show(Kind::Save); }
 
     std::string FileName() const override { return fileName_; }
+    void FileName(const std::string& path) override { fileName_ = path; }
 
     std::vector<Shown> shown;
 

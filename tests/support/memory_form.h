@@ -29,6 +29,16 @@ public:
     int16_t state(CheckBox box) const override { return states_[index(box)]; }
     void setState(CheckBox box, int16_t value) override { states_[index(box)] = value; }
 
+    void focus(TextField field) override { focused = textNames[index(field)]; }
+    void focus(OptionGroup group, int i) override
+    {
+        focused = (group == OptionGroup::COMR ? "COMR " : "SPEED ") + std::to_string(i);
+    }
+
+    // Where the focus was put last: "BDIR", "FNAME", "DBNAME", or the group and index such as
+    // "COMR 2"; empty when it never was.
+    std::string focused;
+
     // Leaves no button of the group selected.
     void selectNone(OptionGroup group) { for (auto& b : buttons(group)) b = 0; }
 
@@ -37,6 +47,8 @@ private:
     static std::size_t index(CheckBox b) { return static_cast<std::size_t>(b); }
     std::vector<char>& buttons(OptionGroup g) { return g == OptionGroup::COMR ? comr_ : speed_; }
     const std::vector<char>& buttons(OptionGroup g) const { return g == OptionGroup::COMR ? comr_ : speed_; }
+
+    static constexpr const char* textNames[] = {"BDIR", "FNAME", "DBNAME"};
 
     std::array<std::string, 3> texts_;
     std::vector<char> comr_ = std::vector<char>(4, 0);

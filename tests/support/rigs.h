@@ -21,6 +21,7 @@ public:
     void ShowOpen() override { Report::touched("file dialog"); }
     void ShowSave() override { Report::touched("file dialog"); }
     std::string FileName() const override { return Report::touched("file dialog"), std::string(); }
+    void FileName(const std::string&) override { Report::touched("file dialog"); }
 };
 
 template <typename Report>
