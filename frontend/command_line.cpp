@@ -2,6 +2,9 @@
 
 #include <cstddef>
 
+#include "messages.h"
+#include "profiles.h"
+
 namespace {
 
 bool isBlank(char c)
@@ -66,4 +69,13 @@ StartRequest startRequest(const std::string& commandLine)
     if (arguments.size() > 1 || first.empty() || first.front() == '/' || first.front() == '-')
         return {StartRequest::Kind::ShowUsage, {}};
     return {StartRequest::Kind::OpenProfile, first};
+}
+
+void startAsAsked(Form& form, const StartRequest& request)
+{
+    switch (request.kind) {
+    case StartRequest::Kind::EmptyWindow: return;
+    case StartRequest::Kind::OpenProfile: openProfile(form, request.profile); return;
+    case StartRequest::Kind::ShowUsage: form.msgBox.show(text::startUsage); return;
+    }
 }

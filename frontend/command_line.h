@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "form.h"
+
 // The arguments of a Windows command line as the C runtime splits them; the program's own name,
 // which comes first, is left out.
 std::vector<std::string> commandArguments(const std::string& commandLine);
@@ -21,3 +23,6 @@ struct StartRequest {
 // No argument opens the empty window and one names a profile to open. Anything else, and an
 // argument that looks like an option, is answered with how Dovra is started.
 StartRequest startRequest(const std::string& commandLine);
+
+// Runs once the window shows: opens the profile as Open Profile would, or says how Dovra is started.
+void startAsAsked(Form& form, const StartRequest& request);

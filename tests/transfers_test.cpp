@@ -402,7 +402,7 @@ INSTANTIATE_TEST_SUITE_P(Checks, FocusAfterRefusal, testing::Values(
     FocusCase{"EmptyFileNames", Install_Click, {typed(TextField::BDIR, "x")}, "FNAME"},
     FocusCase{"EmptyDatabase", Fetch_Click, {typed(TextField::FNAME, "x")}, "DBNAME"},
     FocusCase{"ExcludeListMissing", Sync_Click, {ticked(CheckBox::EXCLUDE, 1), typed(TextField::BDIR, "x")}, "FNAME"},
-    FocusCase{"DirectoryTheCodePageCannotCarry", Backup_Click, {cannotCarry("€"), typed(TextField::BDIR, "C:\€")}, "BDIR"},
+    FocusCase{"DirectoryTheCodePageCannotCarry", Backup_Click, {cannotCarry("€"), typed(TextField::BDIR, "C:\\€")}, "BDIR"},
     FocusCase{"ExcludeListTheCodePageCannotCarry", Update_Click,
               {cannotCarry("表"), ticked(CheckBox::EXCLUDE, 1), typed(TextField::FNAME, "表.txt"), typed(TextField::BDIR, "x")},
               "FNAME"},

@@ -1,9 +1,12 @@
 // The Dovra program: its window and the message loop that gives the window a dialog's keyboard.
 #include <windows.h>
 
+#include "code_page.h"
+#include "command_line.h"
 #include "dpi.h"
 #include "main_window_win32.h"
 #include "msg_box_win32.h"
+#include "system_strings.h"
 #include "test_switch.h"
 #include "uncaught.h"
 #include "win32_failure.h"
@@ -34,6 +37,15 @@ int runMessageLoop(HWND window)
     }
 }
 
+// What the command line asks for, with a profile's name made absolute against the folder Dovra was
+// started in, before anything can move the current folder.
+StartRequest commandLineRequest()
+{
+    StartRequest request = startRequest(narrow(GetCommandLineW()));
+    if (request.kind == StartRequest::Kind::OpenProfile) request.profile = narrow(fullPath(widen(request.profile)));
+    return request;
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand)
@@ -45,8 +57,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand)
     // closed or reached under it, and no quit message from it that would take the box down at once.
     MsgBoxWin32 startFailure;
     runHandler(startFailure, [&] {
+        const StartRequest request = commandLineRequest();
         MainWindowWin32 window(instance);
         window.show(showCommand);
+        window.startWith(request);
         status = runMessageLoop(window.handle());
     });
     return status;

@@ -4,10 +4,14 @@
 
 #include <windows.h>
 
+#include <shellapi.h>
+
 #include <functional>
 #include <memory>
 #include <type_traits>
+#include <vector>
 
+#include "command_line.h"
 #include "file_dialog_win32.h"
 #include "form_fields_win32.h"
 #include "main_window.h"
@@ -26,6 +30,10 @@ public:
 
     // Shows the window with the focus on Backup.
     void show(int showCommand);
+
+    // Does what the command line asked once the window has shown, from the message loop, so that a
+    // slow or failing profile never holds the window back.
+    void startWith(const StartRequest& request);
 
     using WindowBase::handle;
 
@@ -49,6 +57,8 @@ private:
     void layOut();
     void fitClientArea();
     void onCommand(int id, int notification);
+    void onTextFocus(int id);
+    void onDrop(HDROP drop);
     void toggle(int checkBoxId);
     void onActivate(bool active);
     void onDpiChanged(UINT dpi, const RECT& suggested);
@@ -57,6 +67,9 @@ private:
     Font font_;
     // The control that had the focus when the window was last deactivated.
     HWND lastFocus_ = nullptr;
+    StartRequest startRequest_{StartRequest::Kind::EmptyWindow, {}};
+    // The path fields whose completion has been asked for, by id.
+    std::vector<int> completing_;
 
     FormFieldsWin32 fields_;
     MsgBoxWin32 msgBox_;
