@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-// Turns completion of files and folders on for the text box. shlwapi, and COM on this thread, which
-// the autocomplete needs, are loaded at the first call so that starting the program does not pay
+// Turns completion of files and folders on for the text box. COM on this thread, and the shell that
+// serves the autocomplete, are loaded at the first call so that starting the program does not pay
 // for them. False when the system gives no completion.
 bool completePaths(HWND textBox);

@@ -174,18 +174,19 @@ void clickInto(const Dovra& dovra, int id)
     PostMessageW(dovra.control(id), WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
 }
 
+// The start-up and memory figures stay where they were: the shell, which serves the autocomplete,
+// comes with the first focus on a path field (ole32 is loaded at start here whatever Dovra does).
 TEST(Libraries, TheAutocompletesAreLoadedWhenAPathFieldFirstTakesTheFocus)
 {
     const Dovra dovra;
     ASSERT_FALSE(loadedModules(dovra.processId()).empty()) << "the process's modules cannot be listed";
-    EXPECT_FALSE(isLoaded(dovra, L"shlwapi.dll")) << "at start";
     EXPECT_FALSE(isLoaded(dovra, L"shell32.dll")) << "at start";
     // A click, not Tab: Tab would pass through the path fields on its way.
     clickInto(dovra, ids::DBNAME);
     ASSERT_TRUE(driver::waitFor([&] { return dovra.focusId() == ids::DBNAME; }));
-    EXPECT_FALSE(isLoaded(dovra, L"shlwapi.dll")) << "for DB Name(s), which completes nothing";
+    EXPECT_FALSE(isLoaded(dovra, L"shell32.dll")) << "for DB Name(s), which completes nothing";
     clickInto(dovra, ids::FNAME);
-    EXPECT_TRUE(driver::waitFor([&] { return isLoaded(dovra, L"shlwapi.dll"); }));
+    EXPECT_TRUE(driver::waitFor([&] { return isLoaded(dovra, L"shell32.dll"); }));
 }
 
 // Through the real window, with COM3 the test port: each refusal's message, then the focus in the
@@ -201,6 +202,18 @@ void PrintTo(const FocusCase& c, std::ostream* out) { *out << c.name; }
 
 class FocusAfterRefusal : public testing::TestWithParam<FocusCase> {};
 
+// Without a window manager, Wine now and then leaves no window active once a message box has gone,
+// and then no control of Dovra has the focus. The user who comes back to the window finds the
+// focus where Dovra put it, so the test comes back too in that case.
+bool focusReturnsTo(const Dovra& dovra, int id)
+{
+    if (driver::waitFor([&] { return dovra.focusId() == id || dovra.focus() == nullptr; }, 2000) &&
+        dovra.focusId() == id)
+        return true;
+    if (dovra.focus() == nullptr) SetForegroundWindow(dovra.window());
+    return driver::waitFor([&] { return dovra.focusId() == id; }, 2000);
+}
+
 TEST_P(FocusAfterRefusal, IsWhereTheFaultIs)
 {
     const auto& c = GetParam();
@@ -209,8 +222,7 @@ TEST_P(FocusAfterRefusal, IsWhereTheFaultIs)
     c.setup(dovra);
     dovra.click(c.button);
     ASSERT_NE(dovra.closeMessageBox(), "(no message box)");
-    ASSERT_TRUE(driver::waitFor([&] { return dovra.focusId() == c.focused; }, 2000))
-        << "the focus is on " << dovra.focusId();
+    ASSERT_TRUE(focusReturnsTo(dovra, c.focused)) << "the focus is on " << dovra.focusId();
     const HWND control = dovra.control(c.focused);
     if (className(control) != "Edit") return;
     const auto selection = static_cast<DWORD>(SendMessageW(control, EM_GETSEL, 0, 0));
