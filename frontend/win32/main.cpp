@@ -38,11 +38,16 @@ int runMessageLoop(HWND window)
 }
 
 // What the command line asks for, with a profile's name made absolute against the folder Dovra was
-// started in, before anything can move the current folder.
+// started in, before anything can move the current folder. A name the system cannot make absolute
+// stays as given: opening it then fails with its message, in a window that is already up.
 StartRequest commandLineRequest()
 {
     StartRequest request = startRequest(narrow(GetCommandLineW()));
-    if (request.kind == StartRequest::Kind::OpenProfile) request.profile = narrow(fullPath(widen(request.profile)));
+    if (request.kind != StartRequest::Kind::OpenProfile) return request;
+    try {
+        request.profile = narrow(fullPath(widen(request.profile)));
+    } catch (const Failure&) {
+    }
     return request;
 }
 

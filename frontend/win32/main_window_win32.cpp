@@ -253,7 +253,7 @@ void MainWindowWin32::fitClientArea()
 
 void MainWindowWin32::onCommand(int id, int notification)
 {
-    if (notification == EN_SETFOCUS) onTextFocus(id);
+    if (notification == EN_SETFOCUS) runGuarded([&] { onTextFocus(id); });
     // Both clicks and menu commands come as notification 0; anything else is no command.
     if (notification != BN_CLICKED) return;
     const ControlEntry* control = findControl(id);
