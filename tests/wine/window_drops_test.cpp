@@ -219,6 +219,21 @@ INSTANTIATE_TEST_SUITE_P(Targets, DropRefused, testing::Values(
     Refused{"FilesOnTheWindowItself", {"a.prc", "my memos.pdb"}, 0}),
     [](const testing::TestParamInfo<Refused>& info) { return std::string(info.param.name); });
 
+// Files are dragged from Explorer, which is then in front: the drop is taken all the same.
+TEST_F(WindowDrops, ADropIsTakenWhileAnotherWindowIsInFront)
+{
+    const HWND front = CreateWindowExW(0, L"STATIC", L"in front", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr,
+                                       nullptr, nullptr, nullptr);
+    ASSERT_NE(front, nullptr);
+    SetForegroundWindow(front);
+    ASSERT_TRUE(pumpUntil([&] { return GetForegroundWindow() == front; }));
+    const BoxAnswerer boxes;
+    ASSERT_TRUE(drop({folder() / "Pilot Backup"}, ids::BDIR));
+    EXPECT_EQ(text(ids::BDIR), path("Pilot Backup"));
+    EXPECT_EQ(boxes.answered(), 0);
+    DestroyWindow(front);
+}
+
 // While the About box is up, a drop that would fill the directory changes nothing and says nothing.
 TEST_F(WindowDrops, ADropWhileACommandRunsChangesNothing)
 {
