@@ -118,15 +118,16 @@ bool completePaths(HWND textBox)
 {
     const Com& system = com();
     if (!system.createInstance || !system.ready) return false;
-    IAutoComplete2* autoComplete = nullptr;
-    if (FAILED(system.createInstance(CLSID_AutoComplete, nullptr, CLSCTX_INPROC_SERVER, IID_IAutoComplete2,
-                                     reinterpret_cast<void**>(&autoComplete))))
-        return false;
     auto* listing = new FolderListing;
+    IAutoComplete2* autoComplete = nullptr;
+    bool done = SUCCEEDED(system.createInstance(CLSID_AutoComplete, nullptr, CLSCTX_INPROC_SERVER,
+                                                IID_IAutoComplete2, reinterpret_cast<void**>(&autoComplete)));
     // The autocomplete holds what it needs for as long as the text box lives.
-    const bool done = SUCCEEDED(autoComplete->SetOptions(ACO_AUTOSUGGEST)) &&
-                      SUCCEEDED(autoComplete->Init(textBox, static_cast<IEnumString*>(listing), nullptr, nullptr));
+    if (done) {
+        done = SUCCEEDED(autoComplete->SetOptions(ACO_AUTOSUGGEST)) &&
+               SUCCEEDED(autoComplete->Init(textBox, static_cast<IEnumString*>(listing), nullptr, nullptr));
+        autoComplete->Release();
+    }
     listing->Release();
-    autoComplete->Release();
     return done;
 }
