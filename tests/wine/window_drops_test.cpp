@@ -302,6 +302,19 @@ TEST_P(Completion, OffersWhatTheFolderHoldsForATypedPrefix)
         << SendMessageW(list, LB_GETCOUNT, 0, 0) << " offered";
 }
 
+// The keyboard picks from the list: Down puts the first offer in the field.
+TEST_F(WindowDrops, DownTakesTheOfferedFolderIntoTheField)
+{
+    const HWND box = control(ids::BDIR);
+    SetFocus(box);
+    ASSERT_TRUE(pumpUntil([&] { return GetFocus() == box; }));
+    typeInto(box, folder().wstring() + L"\\Pil");
+    ASSERT_TRUE(pumpUntil([&] { return shownSuggestions() != nullptr; })) << "no list of suggestions";
+    PostMessageW(box, WM_KEYDOWN, VK_DOWN, 1);
+    PostMessageW(box, WM_KEYUP, VK_DOWN, 0xC0000001);
+    EXPECT_TRUE(pumpUntil([&] { return text(ids::BDIR) == path("Pilot Backup"); })) << text(ids::BDIR);
+}
+
 INSTANTIATE_TEST_SUITE_P(PathFields, Completion, testing::Values(
     Typed{"FolderPrefixInTheDirectory", ids::BDIR, L"\\Pil", 1},
     Typed{"FilePrefixInTheFileNames", ids::FNAME, L"\\my", 1},
