@@ -250,7 +250,9 @@ private:
         if (!waitFor([&] { return (window_ = findMainWindow()) != nullptr; }))
             throw std::runtime_error("Dovra's window does not appear");
         // The window shows before its first control takes the focus: a test that starts with the
-        // keyboard waits for that too.
+        // keyboard waits for that too. Without a window manager, Wine now and then leaves no window
+        // active when the window of the test before has just gone; a person would click it then.
+        if (!waitFor([&] { return focus() != nullptr; }, 2000)) SetForegroundWindow(window_);
         if (!waitFor([&] { return focus() != nullptr; })) throw std::runtime_error("no control of Dovra's has the focus");
     }
 
