@@ -8,6 +8,7 @@
 #include "msg_box_win32.h"
 #include "system_strings.h"
 #include "test_switch.h"
+#include "transfer_console.h"
 #include "uncaught.h"
 #include "win32_failure.h"
 
@@ -55,6 +56,7 @@ StartRequest commandLineRequest()
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand)
 {
+    if (isTransferConsole(GetCommandLineW())) return runTransferConsole(GetCommandLineW());
     dpi::becomeAware();
     int status = 1;
     // A failure in making the window, or of the message loop, is reported here, once the window
