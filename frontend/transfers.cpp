@@ -98,14 +98,17 @@ bool isCmdOperator(char c)
     return c == '&' || c == '|' || c == '<' || c == '>' || c == '^';
 }
 
-// A name that cmd would read as a plain environment variable. A colon would make it a substring or
-// replacement, which is left as typed; a digit, * or ~ first makes a batch argument.
-bool isPlainVariableName(std::string_view name)
+// cmd reads a digit, * or ~ after the percent sign as a batch argument, whatever follows.
+bool startsBatchArgument(std::string_view name)
 {
-    if (name.empty()) return false;
     const char first = name.front();
-    if ((first >= '0' && first <= '9') || first == '*' || first == '~') return false;
-    return name.find_first_of(":\"&|<>^") == std::string_view::npos;
+    return (first >= '0' && first <= '9') || first == '*' || first == '~';
+}
+
+// cmd's substring and replacement forms, which are not expanded here.
+bool isEditedReference(std::string_view name)
+{
+    return name.find(':') != std::string_view::npos;
 }
 
 // What the interpreter's environment holds for the name, once line 1 has run.
@@ -130,12 +133,12 @@ std::string expanded(const Form& form, const std::string& typed, const std::stri
         if (name.empty()) {
             out += "%%";
             at = close + 1;
-        } else if (!isPlainVariableName(name)) {
-            // The closing sign may open a reference of its own.
+        } else if (startsBatchArgument(name)) {
+            // The argument is the percent sign and one character: the next sign may open a reference.
             out += '%';
             at = percent + 1;
         } else {
-            const auto value = valueOf(form, name, speed);
+            const auto value = isEditedReference(name) ? std::nullopt : valueOf(form, name, speed);
             out += value ? *value : typed.substr(percent, close - percent + 1);
             at = close + 1;
         }
@@ -166,12 +169,18 @@ bool namesOnePath(TextField field)
 struct Piece {
     std::string text;
     std::optional<TextField> field;
+    const char* refusal = nullptr;  // set when the field's text is blanks alone once expanded
 };
 
-Piece fieldPiece(const Form& form, TextField field, const std::string& typed, bool onePath, const std::string& speed)
+// What would end or cut the line becomes a blank before the quoting is decided, so that pilot-xfer
+// is given the same arguments whether it was typed, pasted, read from a profile or a variable's value.
+Piece fieldPiece(const Form& form, TextField field, const std::string& typed, bool onePath, const char* refusal,
+                 const std::string& speed)
 {
-    const std::string value = expanded(form, typed, speed);
-    return {onePath ? oneArgument(value) : value, field};
+    std::string value = expanded(form, typed, speed);
+    std::replace_if(value.begin(), value.end(), breaksLine, ' ');
+    const bool blank = trimBlanks(value).empty();
+    return {onePath ? oneArgument(value) : value, field, blank ? refusal : nullptr};
 }
 
 // The fields are read in the order the command has them: ROM, the port, the exclude list, the field.
@@ -183,13 +192,15 @@ std::vector<Piece> lineTwoPieces(Form& form, const Operation& operation, const s
         const std::string exclude = getexclude(form.fields, form.msgBox, 1);
         if (!exclude.empty()) {
             pieces.push_back({std::string(excludeFlag), std::nullopt});
-            pieces.push_back(fieldPiece(form, TextField::FNAME, exclude.substr(excludeFlag.size()), true, speed));
+            pieces.push_back(fieldPiece(form, TextField::FNAME, exclude.substr(excludeFlag.size()), true,
+                                        text::excludeFileMissing, speed));
         }
     }
     pieces.push_back({flag, std::nullopt});
     if (operation.field) {
         const TextField field = *operation.field;
-        pieces.push_back(fieldPiece(form, field, form.fields.text(field), namesOnePath(field), speed));
+        pieces.push_back(
+            fieldPiece(form, field, form.fields.text(field), namesOnePath(field), operation.refusal, speed));
     }
     return pieces;
 }
@@ -215,6 +226,11 @@ std::optional<LineTwo> lineTwo(Form& form, const Operation& operation, const std
     std::string line;
     const std::vector<Piece> pieces = lineTwoPieces(form, operation, speed);
     for (const Piece& piece : pieces) {
+        if (piece.refusal) {
+            form.msgBox.show(piece.refusal);
+            form.fields.focus(*piece.field);
+            return std::nullopt;
+        }
         if (piece.field && !form.shell.lengthAsRead(piece.text)) {
             form.msgBox.show(text::cannotPassStart + std::string(labelOf(*piece.field)) + text::cannotPassEnd);
             form.fields.focus(*piece.field);
@@ -228,8 +244,6 @@ std::optional<LineTwo> lineTwo(Form& form, const Operation& operation, const std
         if (const auto field = longestField(pieces)) form.fields.focus(*field);
         return std::nullopt;
     }
-    // What escapeForCmd turns into blanks reaches pilot-xfer as blanks.
-    std::replace_if(line.begin(), line.end(), breaksLine, ' ');
     return LineTwo{line, escaped};
 }
 
