@@ -8,7 +8,10 @@ enum class TextField { BDIR, FNAME, DBNAME };
 enum class OptionGroup { COMR, SPEED };
 enum class CheckBox { ROM, EXCLUDE };
 
-constexpr int optionCount(OptionGroup group) { return group == OptionGroup::COMR ? 4 : 6; }
+// COMR's last button, "Other", stands for the port named in the box beside it.
+constexpr int otherPortIndex = 4;
+
+constexpr int optionCount(OptionGroup group) { return group == OptionGroup::COMR ? 5 : 6; }
 
 class FormFields {
 public:
@@ -30,4 +33,8 @@ public:
     // or onto the option button.
     virtual void focus(TextField field) = 0;
     virtual void focus(OptionGroup group, int index) = 0;
+
+    // The text of the box beside "Other", as typed or chosen from its list.
+    virtual std::string otherPort() const = 0;
+    virtual void setOtherPort(const std::string& value) = 0;
 };

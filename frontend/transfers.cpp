@@ -53,7 +53,7 @@ bool portIsFree(Form& form)
     if (!running) return true;
     const char* article = startsWithVowel(*running) ? text::portBusyArticleBeforeVowel : text::portBusyArticle;
     form.msgBox.show(article + *running + text::portBusyOn + std::to_string(port) + text::portBusyEnd);
-    form.fields.focus(OptionGroup::COMR, port - 1);
+    form.fields.focus(OptionGroup::COMR, chosenPortOption(form.fields));
     return false;
 }
 
@@ -61,7 +61,7 @@ bool portIsFree(Form& form)
 bool checksPass(Form& form, const Operation& operation)
 {
     if (operation.excludes && std::stol(getexclude(form.fields, form.msgBox, 0)) == 0) return false;
-    if (!portIsFree(form)) return false;
+    if (!otherPortNamed(form) || !portIsFree(form)) return false;
     if (!chkcom(form)) return false;
     if (!operation.field) return true;
     std::string key = keyOf(*operation.field);
@@ -183,11 +183,19 @@ Piece fieldPiece(const Form& form, TextField field, const std::string& typed, bo
     return {onePath ? oneArgument(value) : value, field, blank ? refusal : nullptr};
 }
 
+// pilot-xfer's Windows build opens the port with CreateFile under the name it is given, and
+// CreateFile knows the plain names COM1 to COM9 only: from COM10 on a port is reached through the
+// device namespace alone, as \\.\COM10.
+std::string portArgument(int16_t port)
+{
+    return port <= 9 ? portCaption(port) : "\\\\.\\" + portCaption(port);
+}
+
 // The fields are read in the order the command has them: ROM, the port, the exclude list, the field.
 std::vector<Piece> lineTwoPieces(Form& form, const Operation& operation, const std::string& speed)
 {
     const std::string flag = flagOf(form.fields, operation);
-    std::vector<Piece> pieces{{"pilot-xfer -p COM" + std::to_string(getcom(form.fields)), std::nullopt}};
+    std::vector<Piece> pieces{{"pilot-xfer -p " + portArgument(getcom(form.fields)), std::nullopt}};
     if (operation.excludes) {
         const std::string exclude = getexclude(form.fields, form.msgBox, 1);
         if (!exclude.empty()) {

@@ -37,6 +37,15 @@ Setup chosen(OptionGroup group, int index)
     return [=](FormRig& rig) { rig.fields.setSelected(group, index, true); };
 }
 
+// Other chosen, with the text typed in its box.
+Setup otherPort(const std::string& typed)
+{
+    return [=](FormRig& rig) {
+        rig.fields.setOtherPort(typed);
+        rig.fields.setSelected(OptionGroup::COMR, otherPortIndex, true);
+    };
+}
+
 Setup noSpeedChosen()
 {
     return [](FormRig& rig) { rig.fields.selectNone(OptionGroup::SPEED); };
@@ -122,6 +131,15 @@ INSTANTIATE_TEST_SUITE_P(Operations, CommandFile, testing::Values(
     CommandCase{"ListRomGreyedCountsAsClear", List_Click, {ticked(CheckBox::ROM, 2)},
                 commandFile("9600", "pilot-xfer -p COM1 -l ")},
     CommandCase{"Purge", Purge_Click, {}, commandFile("9600", "pilot-xfer -p COM1 -P ")},
+    CommandCase{"OtherCom5", Purge_Click, {otherPort("5")}, commandFile("9600", "pilot-xfer -p COM5 -P ")},
+    CommandCase{"OtherCom9", List_Click, {otherPort("COM9")}, commandFile("9600", "pilot-xfer -p COM9 -l ")},
+    CommandCase{"OtherCom10", List_Click, {otherPort("10")}, commandFile("9600", "pilot-xfer -p \\\\.\\COM10 -l ")},
+    CommandCase{"OtherCom256", Backup_Click, {otherPort("256"), directory},
+                commandFile("9600", "pilot-xfer -p \\\\.\\COM256 -b bk")},
+    CommandCase{"OtherLowerCase", Purge_Click, {otherPort("com7")}, commandFile("9600", "pilot-xfer -p COM7 -P ")},
+    CommandCase{"OtherWithBlanks", Purge_Click, {otherPort(" COM12 ")},
+                commandFile("9600", "pilot-xfer -p \\\\.\\COM12 -P ")},
+    CommandCase{"OtherNamingAButtonsPort", Purge_Click, {otherPort("4")}, commandFile("9600", "pilot-xfer -p COM4 -P ")},
     CommandCase{"NoSpeedChosen", Fetch_Click, {noSpeedChosen(), typed(TextField::DBNAME, "MemoDB")},
                 commandFile("9600", "pilot-xfer -p COM1 -f MemoDB")},
     CommandCase{"BackupExcluding", Backup_Click,
@@ -289,7 +307,9 @@ INSTANTIATE_TEST_SUITE_P(Transfers, StartReport, testing::Values(
     StartCase{"ListOnCom1", List_Click, {}, {"List", 1, 9600, "pilot-xfer -p COM1 -l ", "Dovra: List on COM1"}},
     StartCase{"BackupWithOperatorsAndPercent", Backup_Click,
               {typed(TextField::BDIR, "C:\\a&b 100%"), chosen(OptionGroup::COMR, 2), chosen(OptionGroup::SPEED, 5)},
-              {"Backup", 3, 57600, "pilot-xfer -p COM3 -b \"C:\\a&b 100%\"", "Dovra: Backup on COM3"}}),
+              {"Backup", 3, 57600, "pilot-xfer -p COM3 -b \"C:\\a&b 100%\"", "Dovra: Backup on COM3"}},
+    StartCase{"PurgeOnCom12", Purge_Click, {otherPort("COM12")},
+              {"Purge", 12, 9600, "pilot-xfer -p \\\\.\\COM12 -P ", "Dovra: Purge on COM12"}}),
     [](const testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Operations, OperationName, testing::Values(
@@ -338,6 +358,7 @@ TEST_P(Refusal, ShowsOneMessageWritesNothingAndStopsBeforeLaterChecks)
 const std::string missingPort = "COM1: is an invalid port number (doesn't exist?).  Please try again.";
 const std::string excludeMissing =
     "You need to enter the full path/filename of the file containing the list of database(s) to exclude";
+const std::string otherPortMissing = "Type the number of the port, 5 to 256, beside Other.";
 const Setup untrimmedDirectory = typed(TextField::BDIR, " dir\\ ");
 const std::string lineTooLong =
     "The pilot-xfer command would be longer than the 8191 characters that the command interpreter reads of "
@@ -374,6 +395,14 @@ INSTANTIATE_TEST_SUITE_P(Checks, Refusal, testing::Values(
     RefusalCase{"InstallPortRefusedLeavesFilesUntrimmed", Install_Click,
                 {portFails(comPortDoesNotExist), typed(TextField::FNAME, " a.prc ")}, missingPort, true},
     RefusalCase{"PurgePortRefused", Purge_Click, {portFails(comPortDoesNotExist)}, missingPort, true},
+    RefusalCase{"OtherPortMissingProbesNoPort", Backup_Click, {otherPort(""), untrimmedDirectory}, otherPortMissing, false},
+    RefusalCase{"OtherPortZero", Purge_Click, {otherPort("0")}, otherPortMissing, false},
+    RefusalCase{"OtherPortPastTheLast", List_Click, {otherPort("257")}, otherPortMissing, false},
+    RefusalCase{"OtherPortNoNumber", Purge_Click, {otherPort("COMX")}, otherPortMissing, false},
+    RefusalCase{"ExcludeCheckComesBeforeOtherPort", Sync_Click, {ticked(CheckBox::EXCLUDE, 1), otherPort("")},
+                excludeMissing, false},
+    RefusalCase{"OtherPortRefusedByTheProbe", Purge_Click, {portFails(comPortDoesNotExist), otherPort("COM7")},
+                "COM7: is an invalid port number (doesn't exist?).  Please try again.", true},
     // What normalisation leaves empty is refused like an empty field, and stays normalised.
     RefusalCase{"BackupBlanksOnlyDirectory", Backup_Click, {typed(TextField::BDIR, "   ")},
                 "You need to enter a \"backup to\" directory", true, {{TextField::BDIR, ""}}},
@@ -468,7 +497,9 @@ INSTANTIATE_TEST_SUITE_P(Checks, FocusAfterRefusal, testing::Values(
               "BDIR"},
     FocusCase{"PortThatDoesNotExist", Backup_Click, {chosen(OptionGroup::COMR, 2), portFails(comPortDoesNotExist)},
               "COMR 2"},
-    FocusCase{"PortInUse", Purge_Click, {chosen(OptionGroup::COMR, 3), portFails(comPortInUse)}, "COMR 3"}),
+    FocusCase{"PortInUse", Purge_Click, {chosen(OptionGroup::COMR, 3), portFails(comPortInUse)}, "COMR 3"},
+    FocusCase{"OtherPortThatDoesNotExist", List_Click, {otherPort("7"), portFails(comPortDoesNotExist)}, "COMR 4"},
+    FocusCase{"OtherWithoutAPort", List_Click, {otherPort("")}, "COMR 4"}),
     [](const testing::TestParamInfo<FocusCase>& info) { return std::string(info.param.name); });
 
 // A transfer, then another one while the first may still run.
@@ -523,7 +554,12 @@ INSTANTIATE_TEST_SUITE_P(Ports, SecondTransfer, testing::Values(
     SecondTransferCase{"PurgeWhileUpdateRuns", Update_Click, {}, false, Purge_Click, {},
                        "An Update on COM1 is still running. Wait until it has ended."},
     SecondTransferCase{"AnotherPortGoesAhead", List_Click, {}, false, List_Click, {com2}, std::nullopt},
-    SecondTransferCase{"ThePortIsFreeOnceTheFirstHasEnded", Fetch_Click, {}, true, Fetch_Click, {}, std::nullopt}),
+    SecondTransferCase{"ThePortIsFreeOnceTheFirstHasEnded", Fetch_Click, {}, true, Fetch_Click, {}, std::nullopt},
+    SecondTransferCase{"OtherOnTheBusyPort", Purge_Click, {otherPort("COM12")}, false, List_Click, {otherPort("12")},
+                       "A Purge on COM12 is still running. Wait until it has ended."},
+    // With no port named there is no port to be busy.
+    SecondTransferCase{"OtherNamingNoPortWhileCom1Runs", List_Click, {}, false, List_Click, {otherPort("")},
+                       "Type the number of the port, 5 to 256, beside Other."}),
     [](const testing::TestParamInfo<SecondTransferCase>& info) { return std::string(info.param.name); });
 
 // The refusal needs no exclude list to be named; the exclude check still comes first.

@@ -22,9 +22,13 @@ public:
 
     void focus(TextField field) override;
     void focus(OptionGroup group, int index) override;
+    std::string otherPort() const override;
+    void setOtherPort(const std::string& value) override;
 
 private:
     HWND control(int id) const;
+    std::string textOf(int id) const;
+    void setTextOf(int id, const std::string& value);
 
     HWND window_ = nullptr;
 };

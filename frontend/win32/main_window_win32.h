@@ -59,6 +59,7 @@ private:
     void onCommand(int id, int notification);
     void onTextFocus(int id);
     void onDrop(HDROP drop);
+    void onOtherPort(int notification);
     void toggle(int checkBoxId);
     void onActivate(bool active);
     void onDpiChanged(UINT dpi, const RECT& suggested);
