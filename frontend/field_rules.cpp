@@ -80,6 +80,7 @@ std::string getexclude(FormFields& fields, MsgBox& msgBox, int16_t checkval)
         const bool named = checkvars(fields, key);
         if (excluding && !named) {
             msgBox.show(text::excludeFileMissing);
+            fields.focus(TextField::FNAME);
             return "0";
         }
         return "-1";
@@ -132,6 +133,14 @@ int16_t getcom(const FormFields& fields)
     // Other has the highest index, so it wins as the last selected button would.
     if (fields.selected(OptionGroup::COMR, otherPortIndex)) port = otherPortNumber(fields).value_or(0);
     return port < 1 || port > highestPort ? int16_t{1} : port;
+}
+
+int chosenPortOption(const FormFields& fields)
+{
+    int chosen = 0;
+    for (int index = 0; index < optionCount(OptionGroup::COMR); ++index)
+        if (fields.selected(OptionGroup::COMR, index)) chosen = index;
+    return chosen;
 }
 
 int32_t getspeed(const FormFields& fields)

@@ -49,6 +49,9 @@ std::vector<std::string> otherPortChoices(const std::vector<std::string>& system
 // selected; 1 when none is selected or the box names no port.
 int16_t getcom(const FormFields& fields);
 
+// The port option that getcom reads: the last one selected, 0 (COM1) when none is.
+int chosenPortOption(const FormFields& fields);
+
 // The selected speed in bits per second; 9600 when none is selected.
 int32_t getspeed(const FormFields& fields);
 

@@ -29,6 +29,11 @@ public:
     virtual int16_t state(CheckBox box) const = 0;
     virtual void setState(CheckBox box, int16_t value) = 0;
 
+    // After a refusal the keyboard goes where the fault is: into the text field, its text selected,
+    // or onto the option button.
+    virtual void focus(TextField field) = 0;
+    virtual void focus(OptionGroup group, int index) = 0;
+
     // The text of the box beside "Other", as typed or chosen from its list.
     virtual std::string otherPort() const = 0;
     virtual void setOtherPort(const std::string& value) = 0;

@@ -33,6 +33,10 @@ public:
 
     void close() override;
 
+    // True while a command runs: its message box or file dialog is up, and the window takes nothing
+    // that would change its fields under it.
+    bool running() const { return running_ > 0; }
+
 private:
     MsgBox& msgBox_;
     WindowLifetime& window_;

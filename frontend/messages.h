@@ -113,6 +113,15 @@ constexpr const char* fieldStartsAsMarkEnd =
 constexpr const char* profileTooLarge = "The file is too large to be a profile";
 constexpr const char* characterNotHeld = "A character cannot be stored in this system's code page";
 
+// Main window: how it is started, when the command line asks for anything but one profile
+constexpr const char* startUsage =
+    "Dovra is started with the name of one profile to open, or with none:\r\nDovra.exe [profile.pxf]";
+// A drop that the window does not take: the labels of the two fields stand between the three
+constexpr const char* dropRefusedStart =
+    "Only these can be dropped on Dovra: one profile (.pxf) anywhere on the window, one folder on \"";
+constexpr const char* dropRefusedMiddle = "\", or files on \"";
+constexpr const char* dropRefusedEnd = "\".";
+
 // Main window: the captions of its controls and menus
 namespace caption {
 constexpr const char* Backup = "Backup";

@@ -45,6 +45,7 @@ bool otherPortNamed(Form& form)
 {
     if (!form.fields.selected(OptionGroup::COMR, otherPortIndex) || otherPortNumber(form.fields)) return true;
     form.msgBox.show(text::otherPortMissing);
+    form.fields.focus(OptionGroup::COMR, otherPortIndex);
     return false;
 }
 
@@ -61,6 +62,7 @@ bool chkcom(Form& form)
     } catch (const Failure& failure) {
         leaveClosed(form.MSComm1);
         form.msgBox.show(failureMessage(form.fields, failure.number()));
+        form.fields.focus(OptionGroup::COMR, chosenPortOption(form.fields));
         return false;
     }
     return result;

@@ -144,10 +144,16 @@ void reportingFailures(Form& form, const char* notDone, Command command)
         command();
     } catch (const LineNotHeld& refusal) {
         form.msgBox.show(notDoneMessage(notDone, form.profileName, refusalReason(refusal)));
+        if (refusal.line() >= 1 && refusal.line() <= 3) form.fields.focus(textOfLine[refusal.line() - 1]);
     } catch (const Failure& failure) {
         if (endsSilently(failure)) return;
         form.msgBox.show(notDoneMessage(notDone, form.profileName, failureMessage(failure)));
     }
+}
+
+void openCurrentProfile(Form& form)
+{
+    reportingFailures(form, text::profileNotOpened, [&form] { openit(form, form.profileName); });
 }
 
 }  // namespace
@@ -182,16 +188,23 @@ void saveit(Form& form, bool& whichcall)
     if (const auto index = textWithLineBreak(form.fields)) {
         form.msgBox.show(
             notDoneMessage(text::profileNotSaved, form.profileName, fieldReason(*index, text::fieldLineBreakEnd)));
+        form.fields.focus(textOfLine[*index]);
         return;
     }
     form.profileStore.write(form.profileName, profileText(form.fields));
     form.msgBox.show(text::profileSaved);
 }
 
+void openProfile(Form& form, const std::string& path)
+{
+    form.profileName = path;
+    openCurrentProfile(form);
+}
+
 void Open_Click(Form& form)
 {
     if (!confirmed(form, &FileDialog::askToOpen)) return;
-    reportingFailures(form, text::profileNotOpened, [&form] { openit(form, form.profileName); });
+    openCurrentProfile(form);
 }
 
 void Save_Click(Form& form)

@@ -50,6 +50,7 @@ bool portIsFree(Form& form)
     if (!running) return true;
     const char* article = startsWithVowel(*running) ? text::portBusyArticleBeforeVowel : text::portBusyArticle;
     form.msgBox.show(article + *running + text::portBusyOn + std::to_string(port) + text::portBusyEnd);
+    form.fields.focus(OptionGroup::COMR, chosenPortOption(form.fields));
     return false;
 }
 
@@ -63,6 +64,7 @@ bool checksPass(Form& form, const Operation& operation)
     std::string key = keyOf(*operation.field);
     if (checkvars(form.fields, key)) return true;
     form.msgBox.show(operation.refusal);
+    form.fields.focus(*operation.field);
     return false;
 }
 
@@ -208,6 +210,15 @@ std::vector<Piece> lineTwoPieces(Form& form, const Operation& operation, const s
     return pieces;
 }
 
+// The field whose text makes the most of the line: the one to shorten first.
+std::optional<TextField> longestField(const std::vector<Piece>& pieces)
+{
+    const Piece* longest = nullptr;
+    for (const Piece& piece : pieces)
+        if (piece.field && (!longest || piece.text.size() > longest->text.size())) longest = &piece;
+    return longest ? longest->field : std::nullopt;
+}
+
 // Line 2 as pilot-xfer receives it, and as the command file holds it.
 struct LineTwo {
     std::string received;
@@ -218,13 +229,16 @@ struct LineTwo {
 std::optional<LineTwo> lineTwo(Form& form, const Operation& operation, const std::string& speed)
 {
     std::string line;
-    for (const Piece& piece : lineTwoPieces(form, operation, speed)) {
+    const std::vector<Piece> pieces = lineTwoPieces(form, operation, speed);
+    for (const Piece& piece : pieces) {
         if (piece.refusal) {
             form.msgBox.show(piece.refusal);
+            form.fields.focus(*piece.field);
             return std::nullopt;
         }
         if (piece.field && !form.shell.lengthAsRead(piece.text)) {
             form.msgBox.show(text::cannotPassStart + std::string(labelOf(*piece.field)) + text::cannotPassEnd);
+            form.fields.focus(*piece.field);
             return std::nullopt;
         }
         line += piece.text;
@@ -232,6 +246,7 @@ std::optional<LineTwo> lineTwo(Form& form, const Operation& operation, const std
     const std::string escaped = escapeForCmd(line);
     if (form.shell.lengthAsRead(escaped).value_or(0) > longestCommandLine) {
         form.msgBox.show(text::lineTooLongStart + std::to_string(longestCommandLine) + text::lineTooLongEnd);
+        if (const auto field = longestField(pieces)) form.fields.focus(*field);
         return std::nullopt;
     }
     return LineTwo{line, escaped};

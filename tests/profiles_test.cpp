@@ -326,6 +326,33 @@ TEST_F(ProfilesTest, SaveWithNameWritesAtOnceOverTheOpenedProfile)
     EXPECT_EQ(fileBytes(path), "C:\\pilot\\backup\r\nexclude list.txt\r\nToDoDB\r\n3\r\n38400\r\n1\r\n1\r\n");
 }
 
+// A profile named from outside the dialog, as at start or by a drop, is opened as Open Profile
+// opens a confirmed one: no dialog, and Save then writes to it.
+TEST_F(ProfilesTest, OpenProfileByNameMakesItTheOneSaveWrites)
+{
+    const auto path = folder / "named.pxf";
+    putFile(path, fileBytes(fixture("full.pxf")));
+    openProfile(form, path.string());
+    EXPECT_TRUE(msgBox.shown.empty());
+    EXPECT_EQ(fields.text(TextField::BDIR), "C:\\pilot\\backup");
+    fields.setText(TextField::DBNAME, "ToDoDB");
+
+    Save_Click(form);
+
+    EXPECT_TRUE(dialog.asked.empty());
+    EXPECT_EQ(msgBox.shown, std::vector<std::string>{fileSaved});
+    EXPECT_EQ(fileBytes(path), "C:\\pilot\\backup\r\nexclude list.txt\r\nToDoDB\r\n3\r\n38400\r\n1\r\n1\r\n");
+}
+
+TEST_F(ProfilesTest, OpenProfileByNameOfAMissingFileSaysSoAsOpenDoes)
+{
+    const auto path = (folder / "no such profile.pxf").string();
+    openProfile(form, path);
+    EXPECT_EQ(msgBox.shown, Messages{"The profile could not be opened:\r\n" + path + "\r\nError 2: No such file or directory"});
+    EXPECT_EQ(window(), oldWindow);
+    EXPECT_TRUE(dialog.asked.empty());
+}
+
 TEST_F(ProfilesTest, SaveAsOverAnExistingFileReplacesItWithoutAQuestion)
 {
     const auto path = folder / "existing.pxf";
@@ -363,6 +390,7 @@ struct Refused {
     Command command;
     std::function<void()> raise;
     Messages shown;
+    std::string focused = {};  // the field a refusal puts the keyboard in; none for the system's failures
 };
 
 class RefusedByTheSystem : public ProfilesTest, public testing::WithParamInterface<Refused> {};
@@ -379,6 +407,7 @@ TEST_P(RefusedByTheSystem, SaysSoOnceNamingTheProfile)
     EXPECT_EQ(rig.msgBox.shown, c.shown) << c.what;
     EXPECT_EQ(rig.fields.text(TextField::BDIR), oldDirectory) << c.what;
     EXPECT_EQ(getcom(rig.fields), 1) << c.what;
+    EXPECT_EQ(rig.fields.focused, c.focused) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, RefusedByTheSystem, testing::Values(
@@ -398,17 +427,21 @@ INSTANTIATE_TEST_SUITE_P(Commands, RefusedByTheSystem, testing::Values(
             {needName, "The profile has not been saved:\r\nC:\\profiles\\mine.pxf\r\nError 5: Access is denied."}},
     Refused{"save as of a directory the code page cannot hold", Command::SaveAs, [] { throw LineNotHeld(1); },
             {"The profile has not been saved:\r\nC:\\profiles\\mine.pxf\r\n"
-             "The \"Backup/Restore/Update/Sync Directory\" field holds a character that this system's code page cannot store."}},
+             "The \"Backup/Restore/Update/Sync Directory\" field holds a character that this system's code page cannot store."},
+            "BDIR"},
     Refused{"save as of file names the code page cannot hold", Command::SaveAs, [] { throw LineNotHeld(2); },
             {"The profile has not been saved:\r\nC:\\profiles\\mine.pxf\r\n"
-             "The \"File Name(s)\" field holds a character that this system's code page cannot store."}},
+             "The \"File Name(s)\" field holds a character that this system's code page cannot store."},
+            "FNAME"},
     Refused{"save as of a directory that starts as a byte-order mark", Command::SaveAs,
             [] { throw LineNotHeld(1, LineNotHeld::Why::StartsAsMark); },
             {"The profile has not been saved:\r\nC:\\profiles\\mine.pxf\r\n"
-             "The \"Backup/Restore/Update/Sync Directory\" field starts with characters that a profile cannot store at its start."}},
+             "The \"Backup/Restore/Update/Sync Directory\" field starts with characters that a profile cannot store at its start."},
+            "BDIR"},
     Refused{"save of database names the code page cannot hold", Command::Save, [] { throw LineNotHeld(3); },
             {needName, "The profile has not been saved:\r\nC:\\profiles\\mine.pxf\r\n"
-             "The \"DB Name(s)\" field holds a character that this system's code page cannot store."}}));
+             "The \"DB Name(s)\" field holds a character that this system's code page cannot store."},
+            "DBNAME"}));
 
 // A line break in a text would give the profile an eighth line and move every later value down.
 struct LineBreak {
@@ -418,6 +451,7 @@ struct LineBreak {
     Command command;
     bool named;  // a current profile before the command
     Messages shown;
+    const char* focused;
 };
 
 class LineBreakInAText : public ProfilesTest, public testing::WithParamInterface<LineBreak> {};
@@ -440,16 +474,17 @@ TEST_P(LineBreakInAText, IsRefusedNamingTheFieldAndTheOldProfileStays)
     EXPECT_EQ(msgBox.shown, expected) << c.what;
     EXPECT_EQ(fileBytes(path), before) << c.what;
     EXPECT_EQ(dialog.asked.size(), c.named && c.command == Command::Save ? 0u : 1u) << c.what;
+    EXPECT_EQ(fields.focused, c.focused) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, LineBreakInAText, testing::Values(
     LineBreak{"CR LF in the directory, Save As", TextField::BDIR, "C:\\one\r\nC:\\two", Command::SaveAs, false,
-              {"Backup/Restore/Update/Sync Directory"}},
-    LineBreak{"a lone CR in the file names, Save", TextField::FNAME, "a\rb", Command::Save, true, {"File Name(s)"}},
+              {"Backup/Restore/Update/Sync Directory"}, "BDIR"},
+    LineBreak{"a lone CR in the file names, Save", TextField::FNAME, "a\rb", Command::Save, true, {"File Name(s)"}, "FNAME"},
     LineBreak{"a lone LF ending the database names, Save", TextField::DBNAME, "MemoDB\n", Command::Save, true,
-              {"DB Name(s)"}},
+              {"DB Name(s)"}, "DBNAME"},
     LineBreak{"a CR in the file names, Save without a name: after the dialog", TextField::FNAME, "\r",
-              Command::Save, false, {needName, "File Name(s)"}}));
+              Command::Save, false, {needName, "File Name(s)"}, "FNAME"}));
 
 // Stands in for a double-byte code page decoded as Wine decodes one: a lead byte 0x81 to 0x9F takes
 // the next byte with it, whatever it is, line ends included.

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 
+#include "field_rules.h"
 #include "form_rig.h"
 #include "transfers.h"
 
@@ -454,6 +455,54 @@ INSTANTIATE_TEST_SUITE_P(Checks, Refusal, testing::Values(
                 {environment("LONG", installListFor(8192)), typed(TextField::FNAME, "%LONG%")}, lineTooLong, true}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
+// After each refusal the keyboard is where the user must act.
+struct FocusCase {
+    const char* name;
+    Handler handler;
+    std::vector<Setup> setup;
+    std::string focused;
+};
+
+void PrintTo(const FocusCase& c, std::ostream* out) { *out << c.name; }
+
+class FocusAfterRefusal : public testing::TestWithParam<FocusCase> {};
+
+TEST_P(FocusAfterRefusal, IsWhereTheFaultIs)
+{
+    const auto& c = GetParam();
+    FormRig rig;
+    for (const auto& step : c.setup) step(rig);
+    c.handler(rig.form, 0);
+    ASSERT_EQ(rig.msgBox.shown.size(), 1u);
+    EXPECT_EQ(rig.fields.focused, c.focused);
+}
+
+INSTANTIATE_TEST_SUITE_P(Checks, FocusAfterRefusal, testing::Values(
+    FocusCase{"EmptyDirectory", Backup_Click, {}, "BDIR"},
+    FocusCase{"BlanksOnlyDirectory", Restore_Click, {typed(TextField::BDIR, "   ")}, "BDIR"},
+    FocusCase{"EmptyFileNames", Install_Click, {typed(TextField::BDIR, "x")}, "FNAME"},
+    FocusCase{"EmptyDatabase", Fetch_Click, {typed(TextField::FNAME, "x")}, "DBNAME"},
+    FocusCase{"DirectoryVariableOfBlanks", Backup_Click, {environment("F", "  "), typed(TextField::BDIR, "%F%")}, "BDIR"},
+    FocusCase{"ExcludeListsNameVariableEmpty", Backup_Click,
+              {environment("E", ""), ticked(CheckBox::EXCLUDE, 1), typed(TextField::FNAME, "%E%"), typed(TextField::BDIR, "x")},
+              "FNAME"},
+    FocusCase{"ExcludeListMissing", Sync_Click, {ticked(CheckBox::EXCLUDE, 1), typed(TextField::BDIR, "x")}, "FNAME"},
+    FocusCase{"DirectoryTheCodePageCannotCarry", Backup_Click, {cannotCarry("€"), typed(TextField::BDIR, "C:\\€")}, "BDIR"},
+    FocusCase{"ExcludeListTheCodePageCannotCarry", Update_Click,
+              {cannotCarry("表"), ticked(CheckBox::EXCLUDE, 1), typed(TextField::FNAME, "表.txt"), typed(TextField::BDIR, "x")},
+              "FNAME"},
+    FocusCase{"DatabaseTheCodePageCannotCarry", Delete_Click, {cannotCarry("Ж"), typed(TextField::DBNAME, "Жук")}, "DBNAME"},
+    FocusCase{"LineTooLongFromTheFileNames", Install_Click, {typed(TextField::FNAME, installListFor(8192))}, "FNAME"},
+    FocusCase{"LineTooLongFromTheLongerField", Backup_Click,
+              {ticked(CheckBox::EXCLUDE, 1), typed(TextField::FNAME, "x.txt"), typed(TextField::BDIR, installListFor(8192))},
+              "BDIR"},
+    FocusCase{"PortThatDoesNotExist", Backup_Click, {chosen(OptionGroup::COMR, 2), portFails(comPortDoesNotExist)},
+              "COMR 2"},
+    FocusCase{"PortInUse", Purge_Click, {chosen(OptionGroup::COMR, 3), portFails(comPortInUse)}, "COMR 3"},
+    FocusCase{"OtherPortThatDoesNotExist", List_Click, {otherPort("7"), portFails(comPortDoesNotExist)}, "COMR 4"},
+    FocusCase{"OtherWithoutAPort", List_Click, {otherPort("")}, "COMR 4"}),
+    [](const testing::TestParamInfo<FocusCase>& info) { return std::string(info.param.name); });
+
 // A transfer, then another one while the first may still run.
 struct SecondTransferCase {
     const char* name;
@@ -489,6 +538,7 @@ TEST_P(SecondTransfer, OnTheSamePortIsRefusedBeforeThePortProbeUntilTheFirstHasE
         EXPECT_EQ(rig.msgBox.shown, std::vector<std::string>{*c.refusal});
         EXPECT_EQ(rig.shell.events.size(), eventsBefore) << "written or started all the same";
         EXPECT_EQ(rig.port.calls.size(), probesBefore) << "the port was probed";
+        EXPECT_EQ(rig.fields.focused, "COMR " + std::to_string(chosenPortOption(rig.fields))) << "the chosen port's option";
     } else {
         EXPECT_TRUE(rig.msgBox.shown.empty()) << rig.msgBox.shown.front();
         EXPECT_EQ(rig.shell.starts.size(), 2u);

@@ -30,9 +30,12 @@ add_library(dovra_window STATIC
   msg_box_win32.cpp
   dpi.cpp
   test_switch.cpp
+  dropped_files.cpp
+  path_completion.cpp
 )
 target_include_directories(dovra_window PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(dovra_window PUBLIC dovra_win32 user32 gdi32)
+# uuid holds only the interface ids of the autocomplete: no DLL is imported for them.
+target_link_libraries(dovra_window PUBLIC dovra_win32 user32 gdi32 uuid)
 
 add_executable(Dovra WIN32
   main.cpp

@@ -92,6 +92,18 @@ int16_t FormFieldsWin32::state(CheckBox box) const
     return static_cast<int16_t>(SendMessageW(control(checkBoxId(box)), BM_GETCHECK, 0, 0));
 }
 
+void FormFieldsWin32::focus(TextField field)
+{
+    const HWND box = control(textId(field));
+    SetFocus(box);
+    SendMessageW(box, EM_SETSEL, 0, -1);
+}
+
+void FormFieldsWin32::focus(OptionGroup group, int index)
+{
+    SetFocus(control(optionId(group, index)));
+}
+
 void FormFieldsWin32::setState(CheckBox box, int16_t value)
 {
     if (value < BST_UNCHECKED || value > BST_INDETERMINATE)

@@ -20,6 +20,8 @@ public:
     // Takes 0 (clear), 1 (ticked) and 2 (greyed); any other value raises Failure 380.
     void setState(CheckBox box, int16_t value) override;
 
+    void focus(TextField field) override;
+    void focus(OptionGroup group, int index) override;
     std::string otherPort() const override;
     void setOtherPort(const std::string& value) override;
 

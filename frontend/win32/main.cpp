@@ -1,9 +1,12 @@
 // The Dovra program: its window and the message loop that gives the window a dialog's keyboard.
 #include <windows.h>
 
+#include "code_page.h"
+#include "command_line.h"
 #include "dpi.h"
 #include "main_window_win32.h"
 #include "msg_box_win32.h"
+#include "system_strings.h"
 #include "test_switch.h"
 #include "transfer_console.h"
 #include "uncaught.h"
@@ -36,6 +39,20 @@ int runMessageLoop()
     }
 }
 
+// What the command line asks for, with a profile's name made absolute against the folder Dovra was
+// started in, before anything can move the current folder. A name the system cannot make absolute
+// stays as given: opening it then fails with its message, in a window that is already up.
+StartRequest commandLineRequest()
+{
+    StartRequest request = startRequest(narrow(GetCommandLineW()));
+    if (request.kind != StartRequest::Kind::OpenProfile) return request;
+    try {
+        request.profile = narrow(fullPath(widen(request.profile)));
+    } catch (const Failure&) {
+    }
+    return request;
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand)
@@ -48,8 +65,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand)
     // closed or reached under it, and no quit message from it that would take the box down at once.
     MsgBoxWin32 startFailure;
     runHandler(startFailure, [&] {
+        const StartRequest request = commandLineRequest();
         MainWindowWin32 window(instance);
         window.show(showCommand);
+        window.startWith(request);
         status = runMessageLoop();
     });
     return status;

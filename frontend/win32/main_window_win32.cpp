@@ -1,16 +1,29 @@
 #include "main_window_win32.h"
 
+#include <algorithm>
+
 #include "code_page.h"
 #include "dpi.h"
+#include "dropped_files.h"
+#include "drops.h"
 #include "field_rules.h"
 #include "messages.h"
+#include "path_completion.h"
+#include "resources.h"
 #include "test_switch.h"
 #include "win32_failure.h"
 
 namespace {
 
 constexpr DWORD windowStyle = WS_OVERLAPPEDWINDOW;
-constexpr DWORD windowExStyle = 0;
+// What DragAcceptFiles would set, without loading shell32 at start.
+constexpr DWORD windowExStyle = WS_EX_ACCEPTFILES;
+
+// Posted to itself once the window shows; WM_APP and up are the program's own.
+constexpr UINT startMessage = WM_APP + 0x19;
+
+// The text boxes that hold paths; DB Name(s) holds database names, which the file system cannot complete.
+constexpr int pathFields[] = {ids::BDIR, ids::FNAME};
 
 struct ControlClass {
     const wchar_t* name;
@@ -203,6 +216,12 @@ void MainWindowWin32::show(int showCommand)
     SetFocus(lastFocus_);
 }
 
+void MainWindowWin32::startWith(const StartRequest& request)
+{
+    startRequest_ = request;
+    if (!PostMessageW(handle(), startMessage, 0, 0)) throw win32Failure(GetLastError());
+}
+
 void MainWindowWin32::runGuarded(const std::function<void()>& work)
 {
     commands_.run(work);
@@ -263,6 +282,7 @@ void MainWindowWin32::fitClientArea()
 
 void MainWindowWin32::onCommand(int id, int notification)
 {
+    if (notification == EN_SETFOCUS) runGuarded([&] { onTextFocus(id); });
     if (id == ids::OtherPort) {
         onOtherPort(notification);
         return;
@@ -274,6 +294,29 @@ void MainWindowWin32::onCommand(int id, int notification)
         toggle(id);
     else
         runCommand(target_, id);
+}
+
+// Completion is asked for once per field. Without it the field works as before, so a system that
+// gives none is no fault to report each time the field takes the focus.
+void MainWindowWin32::onTextFocus(int id)
+{
+    if (std::find(std::begin(pathFields), std::end(pathFields), id) == std::end(pathFields)) return;
+    if (std::find(completing_.begin(), completing_.end(), id) != completing_.end()) return;
+    completing_.push_back(id);
+    completePaths(GetDlgItem(handle(), id));
+}
+
+// A drop while a command runs would change the fields under its message box or dialog.
+void MainWindowWin32::onDrop(HDROP drop)
+{
+    const DroppedFiles dropped(drop);
+    if (commands_.running()) return;
+    runGuarded([&] {
+        const POINT at = dropped.point();
+        const HWND control = ChildWindowFromPointEx(handle(), at, CWP_SKIPINVISIBLE);
+        const int id = control && control != handle() ? GetDlgCtrlID(control) : 0;
+        dropFiles(form_, dropTargetOf(id), dropped.items());
+    });
 }
 
 // The list is read each time it opens, so that it shows an adapter plugged in since. Typing in the
@@ -310,7 +353,8 @@ void MainWindowWin32::onActivate(bool active)
         if (focus && IsChild(handle(), focus)) lastFocus_ = focus;
         return;
     }
-    if (lastFocus_) SetFocus(lastFocus_);
+    // A command that ended with a message may have put the focus on the field at fault already.
+    if (lastFocus_ && !IsChild(handle(), GetFocus())) SetFocus(lastFocus_);
 }
 
 void MainWindowWin32::onDpiChanged(UINT dpi, const RECT& suggested)
@@ -335,6 +379,12 @@ LRESULT MainWindowWin32::handleMessage(UINT message, WPARAM wParam, LPARAM lPara
         return 0;
     case WM_ACTIVATE:
         onActivate(LOWORD(wParam) != WA_INACTIVE);
+        return 0;
+    case WM_DROPFILES:
+        onDrop(reinterpret_cast<HDROP>(wParam));
+        return 0;
+    case startMessage:
+        runGuarded([this] { startAsAsked(form_, startRequest_); });
         return 0;
     case WM_DPICHANGED: {
         const RECT suggested = *reinterpret_cast<const RECT*>(lParam);

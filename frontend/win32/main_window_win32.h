@@ -4,8 +4,14 @@
 
 #include <windows.h>
 
-#include <functional>
+#include <shellapi.h>
 
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+#include "command_line.h"
 #include "file_dialog_win32.h"
 #include "form_fields_win32.h"
 #include "log_file_win32.h"
@@ -27,6 +33,10 @@ public:
     // Shows the window with the focus on Backup.
     void show(int showCommand);
 
+    // Does what the command line asked once the window has shown, from the message loop, so that a
+    // slow or failing profile never holds the window back.
+    void startWith(const StartRequest& request);
+
     using WindowBase::handle;
 
     // Runs work as a command of the window, for work that the message loop starts rather than a
@@ -44,6 +54,8 @@ private:
     void layOut();
     void fitClientArea();
     void onCommand(int id, int notification);
+    void onTextFocus(int id);
+    void onDrop(HDROP drop);
     void onOtherPort(int notification);
     void toggle(int checkBoxId);
     void onActivate(bool active);
@@ -53,6 +65,9 @@ private:
     Font font_;
     // The control that had the focus when the window was last deactivated.
     HWND lastFocus_ = nullptr;
+    StartRequest startRequest_{StartRequest::Kind::EmptyWindow, {}};
+    // The path fields whose completion has been asked for, by id.
+    std::vector<int> completing_;
 
     FormFieldsWin32 fields_;
     MsgBoxWin32 msgBox_;

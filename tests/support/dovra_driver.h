@@ -61,6 +61,7 @@ struct Options {
     bool windowExpected = true;                       // false: the start is meant to fail
     std::string exe{};                                // the build's Dovra.exe when empty
     std::filesystem::path folder{};                   // the working folder; a fresh one when empty
+    std::wstring arguments{};                         // what follows the program's name on its command line
 };
 
 class Dovra {
@@ -241,11 +242,13 @@ private:
     {
         const std::string exe = options.exe.empty() ? builtExe() : options.exe;
         std::vector<char> environment = environmentBlock(options);
-        const std::string directory = folder_.string();
-        std::string commandLine = "\"" + exe + "\"";
-        STARTUPINFOA startup{};
+        const std::wstring directory = folder_.wstring();
+        // Wide, so that an argument in any script arrives whatever the code pages of either process.
+        std::wstring commandLine = L"\"" + utf16(exe) + L"\"";
+        if (!options.arguments.empty()) commandLine += L" " + options.arguments;
+        STARTUPINFOW startup{};
         startup.cb = sizeof startup;
-        if (!CreateProcessA(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, environment.data(),
+        if (!CreateProcessW(utf16(exe).c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, environment.data(),
                             directory.c_str(), &startup, &process_))
             throw std::runtime_error("Dovra.exe does not start: error " + std::to_string(GetLastError()));
         WaitForInputIdle(process_.hProcess, patience);
@@ -253,7 +256,9 @@ private:
         if (!waitFor([&] { return (window_ = findMainWindow()) != nullptr; }))
             throw std::runtime_error("Dovra's window does not appear");
         // The window shows before its first control takes the focus: a test that starts with the
-        // keyboard waits for that too.
+        // keyboard waits for that too. Without a window manager, Wine now and then leaves no window
+        // active when the window of the test before has just gone; a person would click it then.
+        if (!waitFor([&] { return focus() != nullptr; }, 2000)) SetForegroundWindow(window_);
         if (!waitFor([&] { return focus() != nullptr; })) throw std::runtime_error("no control of Dovra's has the focus");
     }
 

@@ -32,6 +32,16 @@ public:
     std::string otherPort() const override { return otherPort_; }
     void setOtherPort(const std::string& value) override { otherPort_ = value; }
 
+    void focus(TextField field) override { focused = textNames[index(field)]; }
+    void focus(OptionGroup group, int i) override
+    {
+        focused = (group == OptionGroup::COMR ? "COMR " : "SPEED ") + std::to_string(i);
+    }
+
+    // Where the focus was put last: "BDIR", "FNAME", "DBNAME", or the group and index such as
+    // "COMR 2"; empty when it never was.
+    std::string focused;
+
     // Leaves no button of the group selected.
     void selectNone(OptionGroup group) { for (auto& b : buttons(group)) b = 0; }
 
@@ -40,6 +50,8 @@ private:
     static std::size_t index(CheckBox b) { return static_cast<std::size_t>(b); }
     std::vector<char>& buttons(OptionGroup g) { return g == OptionGroup::COMR ? comr_ : speed_; }
     const std::vector<char>& buttons(OptionGroup g) const { return g == OptionGroup::COMR ? comr_ : speed_; }
+
+    static constexpr const char* textNames[] = {"BDIR", "FNAME", "DBNAME"};
 
     std::array<std::string, 3> texts_;
     std::vector<char> comr_ = std::vector<char>(optionCount(OptionGroup::COMR), 0);

@@ -1,0 +1,81 @@
+#include "command_line.h"
+
+#include <cstddef>
+
+#include "messages.h"
+#include "profiles.h"
+
+namespace {
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// The program's name is taken up to the next quote when it starts with one, else to the first
+// blank; backslashes mean nothing in it.
+std::size_t afterProgramName(const std::string& line)
+{
+    std::size_t at = 0;
+    if (!line.empty() && line[0] == '"') {
+        const std::size_t close = line.find('"', 1);
+        at = close == std::string::npos ? line.size() : close + 1;
+    }
+    while (at < line.size() && !isBlank(line[at])) ++at;
+    return at;
+}
+
+}  // namespace
+
+// 2n backslashes before a quote give n and the quote opens or closes a quoted part; 2n+1 give n and
+// a quote of its own. Backslashes before anything else are themselves. Inside quotes, "" is one quote.
+std::vector<std::string> commandArguments(const std::string& commandLine)
+{
+    std::vector<std::string> arguments;
+    std::size_t at = afterProgramName(commandLine);
+    for (;;) {
+        while (at < commandLine.size() && isBlank(commandLine[at])) ++at;
+        if (at >= commandLine.size()) return arguments;
+        std::string argument;
+        bool quoted = false;
+        while (at < commandLine.size() && (quoted || !isBlank(commandLine[at]))) {
+            std::size_t backslashes = 0;
+            while (at < commandLine.size() && commandLine[at] == '\\') ++backslashes, ++at;
+            if (at >= commandLine.size() || commandLine[at] != '"') {
+                argument.append(backslashes, '\\');
+                if (at < commandLine.size() && (quoted || !isBlank(commandLine[at]))) argument += commandLine[at++];
+                continue;
+            }
+            argument.append(backslashes / 2, '\\');
+            if (backslashes % 2 == 1) {
+                argument += '"';
+            } else if (quoted && at + 1 < commandLine.size() && commandLine[at + 1] == '"') {
+                argument += '"';
+                ++at;
+            } else {
+                quoted = !quoted;
+            }
+            ++at;
+        }
+        arguments.push_back(argument);
+    }
+}
+
+StartRequest startRequest(const std::string& commandLine)
+{
+    const std::vector<std::string> arguments = commandArguments(commandLine);
+    if (arguments.empty()) return {StartRequest::Kind::EmptyWindow, {}};
+    const std::string& first = arguments.front();
+    if (arguments.size() > 1 || first.empty() || first.front() == '/' || first.front() == '-')
+        return {StartRequest::Kind::ShowUsage, {}};
+    return {StartRequest::Kind::OpenProfile, first};
+}
+
+void startAsAsked(Form& form, const StartRequest& request)
+{
+    switch (request.kind) {
+    case StartRequest::Kind::EmptyWindow: return;
+    case StartRequest::Kind::OpenProfile: openProfile(form, request.profile); return;
+    case StartRequest::Kind::ShowUsage: form.msgBox.show(text::startUsage); return;
+    }
+}

@@ -1,0 +1,324 @@
+// The window made in the test's own process, where a drop's memory can be handed to it as the
+// shell hands it: files and folders dropped on each target, refusals, a drop while a command runs,
+// and the paths the autocomplete offers as a folder is typed.
+#include <windows.h>
+
+#include <shlobj.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "file_bytes.h"
+#include "main_window.h"
+#include "main_window_win32.h"
+#include "process_windows.h"
+#include "temp_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string refused =
+    "Only these can be dropped on Dovra: one profile (.pxf) anywhere on the window, one folder on "
+    "\"Backup/Restore/Update/Sync Directory\", or files on \"File Name(s)\".";
+
+// A drop's memory as the shell makes it: DROPFILES, then the paths in UTF-16, each ended by a NUL
+// and the list by one more.
+HDROP makeDrop(const std::vector<fs::path>& paths, POINT at)
+{
+    std::wstring list;
+    for (const fs::path& path : paths) list += path.wstring() + L'\0';
+    list += L'\0';
+    const HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + list.size() * sizeof(wchar_t));
+    auto* header = static_cast<DROPFILES*>(GlobalLock(memory));
+    header->pFiles = sizeof(DROPFILES);
+    header->pt = at;
+    header->fWide = TRUE;
+    std::copy(list.begin(), list.end(), reinterpret_cast<wchar_t*>(header + 1));
+    GlobalUnlock(memory);
+    return static_cast<HDROP>(memory);
+}
+
+// Dispatches the thread's messages, a message box's own loop included, until the condition holds.
+bool pumpUntil(const std::function<bool()>& condition, DWORD timeoutMs = patience)
+{
+    return waitFor([&] {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        return condition();
+    }, timeoutMs);
+}
+
+// Answers the message boxes that the window thread shows, from a thread of its own, since the
+// window thread is inside the box's loop while one is up. `whileUp` runs while the first box shows.
+class BoxAnswerer {
+public:
+    explicit BoxAnswerer(std::function<void()> whileUp = {})
+        : thread_([this, windowThread = GetCurrentThreadId(), whileUp] {
+              while (!stop_) {
+                  const HWND box = waitForDialog(windowThread, "Dovra", nullptr, 200);
+                  if (!box) continue;
+                  if (whileUp && shown_.empty()) whileUp();
+                  shown_.push_back(windowText(GetDlgItem(box, 0xFFFF)));
+                  PostMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+                  waitFor([&] { return !IsWindow(box); });
+                  ++answered_;
+              }
+          })
+    {
+    }
+    ~BoxAnswerer()
+    {
+        stop_ = true;
+        thread_.join();
+    }
+    BoxAnswerer(const BoxAnswerer&) = delete;
+    BoxAnswerer& operator=(const BoxAnswerer&) = delete;
+
+    int answered() const { return answered_; }
+    // Read once the boxes have been answered.
+    std::vector<std::string> shown() const { return shown_; }
+
+private:
+    std::vector<std::string> shown_;
+    std::atomic<int> answered_{0};
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// The shell frees nothing: the window thread's DragFinish does, once the drop is handled.
+bool released(HDROP drop)
+{
+    return GlobalSize(drop) == 0;
+}
+
+class WindowDrops : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        window_.show(SW_SHOWNORMAL);
+        fs::create_directory(folder() / "Pilot Backup");
+        putFile(folder() / "a.prc", "");
+        putFile(folder() / "my memos.pdb", "");
+        putFile(folder() / "home.pxf", "C:\\from profile\r\nx.prc\r\nMemoDB\r\n3\r\n57600\r\n1\r\n0\r\n");
+        putFile(folder() / "other.pxf", "");
+    }
+
+    const fs::path& folder() const { return temp_.path(); }
+    std::string path(const char* name) const { return (folder() / name).string(); }
+    HWND control(int id) const { return GetDlgItem(window_.handle(), id); }
+    std::string text(int id) const { return windowText(control(id)); }
+
+    // The middle of the control, in the window's client area; the window's own area for id 0.
+    POINT middleOf(int id) const
+    {
+        if (id == 0) return {2, 2};
+        RECT rect{};
+        GetWindowRect(control(id), &rect);
+        MapWindowPoints(nullptr, window_.handle(), reinterpret_cast<POINT*>(&rect), 2);
+        return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    }
+
+    // Drops the paths on the control and waits until the window has handled the drop.
+    bool drop(const std::vector<fs::path>& paths, int id)
+    {
+        const HDROP dropped = makeDrop(paths, middleOf(id));
+        PostMessageW(window_.handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(dropped), 0);
+        return pumpUntil([&] { return released(dropped); });
+    }
+
+    TempFolder temp_{"drops"};
+    MainWindowWin32 window_{GetModuleHandleW(nullptr)};
+};
+
+struct Accepted {
+    const char* name;
+    std::vector<const char*> dropped;
+    int on;
+    int field;
+    std::string text;  // with {} for the test folder
+};
+
+void PrintTo(const Accepted& c, std::ostream* out) { *out << c.name; }
+
+class DropAccepted : public WindowDrops, public testing::WithParamInterface<Accepted> {};
+
+TEST_P(DropAccepted, FillsTheFieldAndSaysNothing)
+{
+    const auto& c = GetParam();
+    std::vector<fs::path> paths;
+    for (const char* name : c.dropped) paths.push_back(folder() / name);
+    std::string expected = c.text;
+    for (auto at = expected.find("{}"); at != std::string::npos; at = expected.find("{}"))
+        expected.replace(at, 2, folder().string());
+    const BoxAnswerer boxes;
+    ASSERT_TRUE(drop(paths, c.on));
+    EXPECT_EQ(text(c.field), expected);
+    EXPECT_EQ(boxes.answered(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, DropAccepted, testing::Values(
+    Accepted{"FolderOnTheDirectory", {"Pilot Backup"}, ids::BDIR, ids::BDIR, "{}\\Pilot Backup"},
+    Accepted{"FolderOnTheDirectorysLabel", {"Pilot Backup"}, ids::Label1, ids::BDIR, "{}\\Pilot Backup"},
+    Accepted{"FilesOnTheFileNames", {"my memos.pdb", "a.prc"}, ids::FNAME, ids::FNAME, "\"{}\\my memos.pdb\" {}\\a.prc"},
+    Accepted{"FileOnTheFileNamesLabel", {"a.prc"}, ids::Label2, ids::FNAME, "{}\\a.prc"},
+    Accepted{"ProfileOnAButton", {"home.pxf"}, ids::Backup, ids::BDIR, "C:\\from profile"},
+    Accepted{"ProfileOnTheDirectory", {"home.pxf"}, ids::BDIR, ids::DBNAME, "MemoDB"}),
+    [](const testing::TestParamInfo<Accepted>& info) { return std::string(info.param.name); });
+
+TEST_F(WindowDrops, ADroppedProfileIsTheOneSaveWrites)
+{
+    const BoxAnswerer boxes;
+    ASSERT_TRUE(drop({folder() / "home.pxf"}, 0));
+    ASSERT_EQ(text(ids::BDIR), "C:\\from profile");
+    SetWindowTextW(control(ids::DBNAME), L"ToDoDB");
+    PostMessageW(window_.handle(), WM_COMMAND, MAKEWPARAM(ids::Save, 0), 0);
+    ASSERT_TRUE(pumpUntil([&] { return boxes.answered() == 1; }));
+    EXPECT_EQ(boxes.shown(), std::vector<std::string>{"The file has been saved!"});
+    EXPECT_EQ(fileBytes(folder() / "home.pxf"), "C:\\from profile\r\nx.prc\r\nToDoDB\r\n3\r\n57600\r\n1\r\n0\r\n");
+}
+
+struct Refused {
+    const char* name;
+    std::vector<const char*> dropped;
+    int on;
+};
+
+void PrintTo(const Refused& c, std::ostream* out) { *out << c.name; }
+
+class DropRefused : public WindowDrops, public testing::WithParamInterface<Refused> {};
+
+TEST_P(DropRefused, ChangesNothingAndSaysWhatMayBeDroppedWhere)
+{
+    const auto& c = GetParam();
+    std::vector<fs::path> paths;
+    for (const char* name : c.dropped) paths.push_back(folder() / name);
+    for (int id : {ids::BDIR, ids::FNAME, ids::DBNAME}) SetWindowTextW(control(id), L"kept");
+    const BoxAnswerer boxes;
+    ASSERT_TRUE(drop(paths, c.on));
+    ASSERT_TRUE(pumpUntil([&] { return boxes.answered() == 1; }));
+    EXPECT_EQ(boxes.shown(), std::vector<std::string>{refused});
+    for (int id : {ids::BDIR, ids::FNAME, ids::DBNAME}) EXPECT_EQ(text(id), "kept") << id;
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, DropRefused, testing::Values(
+    Refused{"SeveralProfiles", {"home.pxf", "other.pxf"}, ids::FNAME},
+    Refused{"FileOnTheDirectory", {"a.prc"}, ids::BDIR},
+    Refused{"FolderOnTheFileNames", {"Pilot Backup"}, ids::FNAME},
+    Refused{"FileOnTheDatabaseNames", {"a.prc"}, ids::DBNAME},
+    Refused{"FolderOnAPortOption", {"Pilot Backup"}, ids::COMR + 1},
+    Refused{"FilesOnTheWindowItself", {"a.prc", "my memos.pdb"}, 0}),
+    [](const testing::TestParamInfo<Refused>& info) { return std::string(info.param.name); });
+
+// Files are dragged from Explorer, which is then in front: the drop is taken all the same.
+TEST_F(WindowDrops, ADropIsTakenWhileAnotherWindowIsInFront)
+{
+    const HWND front = CreateWindowExW(0, L"STATIC", L"in front", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr,
+                                       nullptr, nullptr, nullptr);
+    ASSERT_NE(front, nullptr);
+    SetForegroundWindow(front);
+    ASSERT_TRUE(pumpUntil([&] { return GetForegroundWindow() == front; }));
+    const BoxAnswerer boxes;
+    ASSERT_TRUE(drop({folder() / "Pilot Backup"}, ids::BDIR));
+    EXPECT_EQ(text(ids::BDIR), path("Pilot Backup"));
+    EXPECT_EQ(boxes.answered(), 0);
+    DestroyWindow(front);
+}
+
+// While the About box is up, a drop that would fill the directory changes nothing and says nothing.
+TEST_F(WindowDrops, ADropWhileACommandRunsChangesNothing)
+{
+    const HDROP dropped = makeDrop({folder() / "Pilot Backup"}, middleOf(ids::BDIR));
+    const BoxAnswerer boxes([&] {
+        PostMessageW(window_.handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(dropped), 0);
+        waitFor([&] { return released(dropped); });
+    });
+    PostMessageW(window_.handle(), WM_COMMAND, MAKEWPARAM(ids::About, 0), 0);
+    ASSERT_TRUE(pumpUntil([&] { return boxes.answered() == 1; }));
+    EXPECT_TRUE(released(dropped));
+    EXPECT_EQ(text(ids::BDIR), "");
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].substr(0, 10), "Dovra vs 1");
+}
+
+BOOL CALLBACK findShownList(HWND top, LPARAM param)
+{
+    if (!IsWindowVisible(top)) return TRUE;
+    const HWND list = className(top) == "ListBox" ? top : FindWindowExW(top, nullptr, L"ListBox", nullptr);
+    if (!list || !IsWindowVisible(list)) return TRUE;
+    *reinterpret_cast<HWND*>(param) = list;
+    return FALSE;
+}
+
+// The list the autocomplete shows under a text box of this thread: a top-level window of its own.
+HWND shownSuggestions()
+{
+    HWND list = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), findShownList, reinterpret_cast<LPARAM>(&list));
+    return list;
+}
+
+// Typed as a person types, one character at a time through the box's own procedure, which the
+// autocomplete has taken over.
+void typeInto(HWND box, const std::wstring& text)
+{
+    for (wchar_t c : text) {
+        SendMessageW(box, WM_CHAR, c, 1);
+        PostMessageW(box, WM_KEYUP, VkKeyScanW(c) & 0xFF, 0xC0000001);
+    }
+}
+
+struct Typed {
+    const char* name;
+    int field;
+    const wchar_t* typed;  // after the test folder's path
+    LRESULT offered;       // the test folder holds one folder and four files
+};
+
+void PrintTo(const Typed& c, std::ostream* out) { *out << c.name; }
+
+class Completion : public WindowDrops, public testing::WithParamInterface<Typed> {};
+
+// The list draws its items itself, so only their number can be read.
+TEST_P(Completion, OffersWhatTheFolderHoldsForATypedPrefix)
+{
+    const auto& c = GetParam();
+    const HWND box = control(c.field);
+    SetFocus(box);
+    ASSERT_TRUE(pumpUntil([&] { return GetFocus() == box; }));
+    typeInto(box, folder().wstring() + c.typed);
+    HWND list = nullptr;
+    ASSERT_TRUE(pumpUntil([&] { return (list = shownSuggestions()) != nullptr; })) << "no list of suggestions";
+    EXPECT_TRUE(pumpUntil([&] { return SendMessageW(list, LB_GETCOUNT, 0, 0) == c.offered; }))
+        << SendMessageW(list, LB_GETCOUNT, 0, 0) << " offered";
+}
+
+// The keyboard picks from the list: Down puts the first offer in the field.
+TEST_F(WindowDrops, DownTakesTheOfferedFolderIntoTheField)
+{
+    const HWND box = control(ids::BDIR);
+    SetFocus(box);
+    ASSERT_TRUE(pumpUntil([&] { return GetFocus() == box; }));
+    typeInto(box, folder().wstring() + L"\\Pil");
+    ASSERT_TRUE(pumpUntil([&] { return shownSuggestions() != nullptr; })) << "no list of suggestions";
+    PostMessageW(box, WM_KEYDOWN, VK_DOWN, 1);
+    PostMessageW(box, WM_KEYUP, VK_DOWN, 0xC0000001);
+    EXPECT_TRUE(pumpUntil([&] { return text(ids::BDIR) == path("Pilot Backup"); })) << text(ids::BDIR);
+}
+
+INSTANTIATE_TEST_SUITE_P(PathFields, Completion, testing::Values(
+    Typed{"FolderPrefixInTheDirectory", ids::BDIR, L"\\Pil", 1},
+    Typed{"FilePrefixInTheFileNames", ids::FNAME, L"\\my", 1},
+    Typed{"AllOfTheFolderInTheFileNames", ids::FNAME, L"\\", 5}),
+    [](const testing::TestParamInfo<Typed>& info) { return std::string(info.param.name); });
+
+}  // namespace
