@@ -379,21 +379,40 @@ std::vector<COLORREF> drawnIcon(HMODULE program, int size)
     return pixels;
 }
 
-TEST(MainWindow, CarriesItsIconAtThreeSizes)
+// A point of each size's picture and the colour the picture has there (0 where it is clear, and
+// the black ground shows).
+struct IconPoint {
+    int size;
+    int x;
+    int y;
+    COLORREF colour;  // as a DIB holds it: 0xRRGGBB
+};
+
+constexpr COLORREF clear = 0x000000;
+constexpr COLORREF body = 0x2C3E50;
+constexpr COLORREF screen = 0xB5DD8F;
+constexpr COLORREF arrow = 0xE67E22;
+
+const IconPoint iconPoints[] = {
+    {16, 0, 0, clear},    {16, 15, 15, clear},   {16, 2, 2, screen},    {16, 2, 10, body},     {16, 13, 8, arrow},
+    {32, 0, 0, clear},    {32, 31, 0, clear},    {32, 5, 5, screen},    {32, 3, 20, body},     {32, 26, 16, arrow},
+    {48, 0, 0, clear},    {48, 47, 0, clear},    {48, 8, 8, screen},    {48, 5, 30, body},     {48, 35, 20, arrow},
+    {256, 0, 0, clear},   {256, 255, 0, clear},  {256, 43, 43, screen}, {256, 27, 160, body},  {256, 189, 107, arrow},
+};
+
+TEST(MainWindow, CarriesItsIconAtEachSizeItWasDrawnFor)
 {
     const std::string exe = windows_path(DOVRA_EXE);
     const HMODULE program = LoadLibraryExA(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(program, nullptr);
-    constexpr COLORREF white = 0xFFFFFF;
-    constexpr COLORREF grey = 0x808080;
-    for (int size : {16, 32, 48}) {
+    for (int size : {16, 32, 48, 256}) {
         const std::vector<COLORREF> pixels = drawnIcon(program, size);
         ASSERT_EQ(pixels.size(), static_cast<std::size_t>(size * size)) << size;
-        const int scale = size / 16;
-        // The picture's corner is ground; the top-left of the D's upright is letter.
-        EXPECT_EQ(pixels[0] & 0xFFFFFF, white) << size;
-        EXPECT_EQ(pixels[(2 * scale) * size + scale] & 0xFFFFFF, grey) << size;
-        EXPECT_EQ(pixels[(2 * scale) * size + 2 * scale] & 0xFFFFFF, white) << size;
+        for (const IconPoint& point : iconPoints) {
+            if (point.size != size) continue;
+            EXPECT_EQ(pixels[static_cast<std::size_t>(point.y * size + point.x)] & 0xFFFFFF, point.colour)
+                << "at " << point.x << "," << point.y << " of " << size;
+        }
     }
     FreeLibrary(program);
 }
