@@ -22,7 +22,6 @@ add_library(dovra_window STATIC
   form_fields_win32.cpp
   msg_box_win32.cpp
   dpi.cpp
-  test_switch.cpp
 )
 target_include_directories(dovra_window PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(dovra_window PUBLIC dovra_win32 user32 gdi32)
@@ -39,3 +38,18 @@ if(MSVC)
   target_link_options(Dovra PRIVATE /MANIFEST:NO)
 endif()
 
+# Dovra again for the tests, with a path that a healthy system never takes compiled in (the
+# definition names it): the released program holds no switch of the tests.
+function(dovra_test_build name definition)
+  set(dir ${CMAKE_CURRENT_FUNCTION_LIST_DIR})
+  get_target_property(window_sources dovra_window SOURCES)
+  list(TRANSFORM window_sources PREPEND ${dir}/)
+  get_target_property(generated Dovra BINARY_DIR)
+  add_executable(${name} WIN32 ${dir}/main.cpp ${dir}/dovra.rc ${window_sources})
+  target_include_directories(${name} PRIVATE ${dir} ${generated})
+  target_link_libraries(${name} PRIVATE dovra_win32 dovra_manifest user32 gdi32)
+  target_compile_definitions(${name} PRIVATE ${definition})
+  if(MSVC)
+    target_link_options(${name} PRIVATE /MANIFEST:NO)
+  endif()
+endfunction()

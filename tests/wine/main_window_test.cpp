@@ -23,8 +23,6 @@ using driver::Rect;
 
 namespace {
 
-constexpr const char* noDpiApi = "DOVRA_TEST_NO_DPI_API";
-
 // Dovra with the stand-in pilot-xfer first on its PATH, logging to a folder of its own.
 class WithStandIn {
 public:
@@ -136,18 +134,19 @@ TEST(MainWindow, ResizingMovesAndResizesNothing)
         EXPECT_EQ(dovra.rect(expected.id), expected.at96) << "control " << expected.id;
 }
 
-class At144Dpi : public testing::TestWithParam<bool> {};
+// The released Dovra, and Dovra built to find none of the DPI functions newer than Windows 7.
+class At144Dpi : public testing::TestWithParam<const char*> {};
 
 TEST_P(At144Dpi, LaysOutScaled)
 {
     driver::Options options;
-    if (GetParam()) options.environment[noDpiApi] = "1";
+    options.exe = windows_path(GetParam());
     expectLayout(*startAtDpi(144, options), true);
 }
 
-INSTANTIATE_TEST_SUITE_P(DpiLookups, At144Dpi, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& info) {
-                             return info.param ? "Windows7Fallbacks" : "NewerFunctions";
+INSTANTIATE_TEST_SUITE_P(DpiLookups, At144Dpi, testing::Values(DOVRA_EXE, DOVRA_WITHOUT_DPI_FUNCTIONS_EXE),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return info.index == 0 ? "NewerFunctions" : "Windows7Fallbacks";
                          });
 
 TEST(MainWindow, TabFollowsTheTabColumn)
@@ -639,21 +638,32 @@ std::vector<HWND> windowsOfProcess(DWORD processId)
     return search.found;
 }
 
-// A start that fails once the window exists (a test switch): in its construction, or in the
-// message loop. The failure is shown once, in a box of its own that stays until it is answered,
-// and by then no window of Dovra is left that a message could reach.
+// A start that fails once the window exists, in Dovra built to fail there: in its construction,
+// or in the message loop. The failure is shown once, in a box of its own that stays until it is
+// answered, and by then no window of Dovra is left that a message could reach.
 struct FailedStart {
     const char* name;
-    const char* testSwitch;
+    const char* exe;
     const char* reportStart;  // the system's description follows in the system's language
 };
+
+// True once the box's thread has handled two messages sent to it while the box stayed: a quit
+// message left for it would have ended the box's loop by then.
+bool outlivesItsMessages(HWND box)
+{
+    for (int round = 0; round < 2; ++round) {
+        DWORD_PTR result = 0;
+        if (!SendMessageTimeoutA(box, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result)) return false;
+    }
+    return IsWindow(box) && IsWindowVisible(box);
+}
 
 class FailedStartTest : public testing::TestWithParam<FailedStart> {};
 
 TEST_P(FailedStartTest, IsReportedAndLeavesNoWindowBehind)
 {
     driver::Options options;
-    options.environment[GetParam().testSwitch] = "1";
+    options.exe = windows_path(GetParam().exe);
     options.windowExpected = false;
     Dovra dovra(options);
     const HWND box = dovra.messageBox();
@@ -667,15 +677,16 @@ TEST_P(FailedStartTest, IsReportedAndLeavesNoWindowBehind)
         EXPECT_NE(name, "DovraMainWindow") << "the main window survived";
         EXPECT_NE(name, "DovraProcessEndWatch") << "the process-end watch survived";
     }
-    EXPECT_FALSE(dovra.exited(300)) << "the report went away by itself";
+    EXPECT_TRUE(outlivesItsMessages(box)) << "the report went away by itself";
+    EXPECT_FALSE(dovra.exited(0)) << "the program ended under its report";
     EXPECT_EQ(dovra.closeMessageBox(), shown);
     ASSERT_TRUE(dovra.exited());
     EXPECT_EQ(dovra.exitCode(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(MainWindow, FailedStartTest,
-                         testing::Values(FailedStart{"InTheConstruction", "DOVRA_TEST_FAIL_AFTER_WINDOW", "Error 8: "},
-                                         FailedStart{"InTheMessageLoop", "DOVRA_TEST_FAIL_MESSAGE_LOOP", "Error 6: "}),
+                         testing::Values(FailedStart{"InTheConstruction", DOVRA_FAILING_WINDOW_EXE, "Error 8: "},
+                                         FailedStart{"InTheMessageLoop", DOVRA_FAILING_LOOP_EXE, "Error 6: "}),
                          [](const testing::TestParamInfo<FailedStart>& info) { return info.param.name; });
 
 }  // namespace
