@@ -1,11 +1,13 @@
 // The Win32 shell against the real command interpreter, with the stand-in pilot-xfer first on the
 // search path: what each interpreter runs, and when its command file goes.
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <optional>
@@ -21,6 +23,7 @@
 #include "stand_in_log.h"
 #include "temp_folder.h"
 #include "transfers.h"
+#include "wait.h"
 #include "form_fields.h"
 
 namespace {
@@ -38,10 +41,26 @@ bool gone(const std::string& path)
     return !exists(path) && GetLastError() == ERROR_FILE_NOT_FOUND;
 }
 
-void pumpFor(DWORD ms)
+// Handles every message already waiting, and those they bring about, until none is left: what an
+// event already seen would still cause has happened by then.
+void pumpPending()
 {
-    const ULONGLONG end = GetTickCount64() + ms;
-    pumpUntil([&] { return GetTickCount64() >= end; }, ms + 1000);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+}
+
+// True once the interpreter has started the stand-in, so has read its file's pilot-xfer line.
+bool runsStandIn(TaskId interpreter)
+{
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return false;
+    PROCESSENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    bool found = false;
+    for (BOOL more = Process32First(snapshot, &entry); more && !found; more = Process32Next(snapshot, &entry))
+        found = entry.th32ParentProcessID == interpreter && lstrcmpiA(entry.szExeFile, "pilot-xfer.exe") == 0;
+    CloseHandle(snapshot);
+    return found;
 }
 
 // Opened at once after the start, so that the end of even a quick interpreter is seen.
@@ -234,7 +253,7 @@ TEST_F(ShellWin32Test, OverlappingTransfersEachRunTheirOwnTwoLinesOnly)
     Interpreter firstInterpreter(firstTask);
     shell.release(firstPath, firstTask);
 
-    pumpFor(500);  // the first interpreter is in pilot-xfer now, its file read up to its end
+    ASSERT_TRUE(pumpUntil([&] { return runsStandIn(firstTask); })) << "the first interpreter started no pilot-xfer";
     ASSERT_FALSE(firstInterpreter.ended());
     const std::string secondLine = withFragmentAt(first.size(), "57600", "pilot-xfer -p COM2 -i a.prc");
     const std::string second = commandFile("57600", secondLine);
@@ -363,7 +382,7 @@ public:
     void takeFocus()
     {
         SetForegroundWindow(window_);
-        pumpFor(100);
+        pumpPending();
     }
     HWND handle() const { return window_; }
 
@@ -541,7 +560,7 @@ TEST_P(RunEnds, AreReportedWhenTheStatusIsNotZero)
     ShellWin32 shell(recordReports());
     const Run run = runLine(shell, "pilot-xfer -p COM1 -b C:\\backup", "Backup");
     EXPECT_TRUE(pumpUntil([&] { return run.interpreter->ended() && gone(inFolder(run.path)); }));
-    pumpFor(200);
+    pumpPending();
     EXPECT_EQ(reported_, GetParam().reports);
 }
 
@@ -565,8 +584,10 @@ TEST_F(ShellWin32Test, SeveralFailedRunsAreReportedOneAtATimeInTurn)
     ShellWin32 shell([&](const std::string& message) {
         deepest = std::max(deepest, ++depth);
         calls.push_back(message);
-        if (calls.size() == 1) pumpUntil([&] { return second.interpreter && second.interpreter->ended(); });
-        pumpFor(200);
+        // As a box's loop would, this one runs on until the shell has handled the second end.
+        if (calls.size() == 1)
+            pumpUntil([&] { return second.interpreter && second.interpreter->ended() && gone(inFolder(second.path)); });
+        pumpPending();
         --depth;
     });
     sleepInStandIn(100);
@@ -575,7 +596,7 @@ TEST_F(ShellWin32Test, SeveralFailedRunsAreReportedOneAtATimeInTurn)
     second = runLine(shell, "pilot-xfer -p COM1 -r C:\\backup", "Restore");
 
     EXPECT_TRUE(pumpUntil([&] { return calls.size() == 2; })) << calls.size() << " reports";
-    pumpFor(200);
+    pumpPending();
     EXPECT_EQ(calls, (std::vector<std::string>{"Backup failed: pilot-xfer ended with status 3.",
                                                "Restore failed: pilot-xfer ended with status 3."}));
     EXPECT_EQ(deepest, 1) << "a report was made while another one's call ran";
@@ -592,17 +613,18 @@ TEST_F(ShellWin32Test, NoReportAfterTheShellIsGone)
         run = runLine(shell, "pilot-xfer -p COM1 -b C:\\backup", "Backup");
     }
     EXPECT_TRUE(pumpUntil([&] { return run.interpreter->ended(); }));
-    pumpFor(300);
+    pumpPending();
     EXPECT_FALSE(reported);
     EXPECT_EQ(records().size(), 1u);
 }
 
 // Pumps as a modal loop does once it has seen WM_QUIT: it posts it again for the loop around it.
-// (PeekMessage returns WM_QUIT whatever the filter.)
-void pumpKeepingQuit(DWORD ms)
+// (PeekMessage returns WM_QUIT whatever the filter.) True when done came about in the time.
+bool pumpKeepingQuitUntil(const std::function<bool()>& done)
 {
-    const ULONGLONG end = GetTickCount64() + ms;
-    while (GetTickCount64() < end) {
+    const ULONGLONG deadline = GetTickCount64() + patience;
+    while (!done()) {
+        if (GetTickCount64() >= deadline) return false;
         MSG message;
         bool quit = false;
         while (!quit && PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -612,8 +634,9 @@ void pumpKeepingQuit(DWORD ms)
                 DispatchMessageA(&message);
         }
         if (quit) PostQuitMessage(0);
-        Sleep(10);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
     }
+    return true;
 }
 
 TEST_F(ShellWin32Test, NoReportOnceTheThreadIsToQuit)
@@ -621,10 +644,10 @@ TEST_F(ShellWin32Test, NoReportOnceTheThreadIsToQuit)
     standInExits(3);
     ShellWin32 shell(recordReports());
     const Run run = runLine(shell, "pilot-xfer -p COM1 -b C:\\backup", "Backup");
-    for (int i = 0; i < 1500 && !run.interpreter->ended(); ++i) Sleep(10);
-    ASSERT_TRUE(run.interpreter->ended());
+    // Not pumped meanwhile, so that the end is handled only once the thread is to quit.
+    ASSERT_TRUE(waitFor([&] { return run.interpreter->ended(); }));
     PostQuitMessage(0);
-    pumpKeepingQuit(300);
+    EXPECT_TRUE(pumpKeepingQuitUntil([&] { return gone(inFolder(run.path)); })) << "the end was never handled";
     MSG quit;
     EXPECT_TRUE(PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
     EXPECT_EQ(reported_, std::vector<std::string>{});
@@ -696,6 +719,36 @@ TEST_F(ShellWin32Test, TheClaimHoldsForAnInterpreterThatKeepsNoFileOpen)
     second.release(thirdPath, 0);
 }
 
+// A console's event reaches the program on a thread of its own, which runs the handlers in turn, the
+// last one set first. One of the test's, set last, tells which thread that is, so that the test can
+// wait until every handler has run.
+class ConsoleEventThread {
+public:
+    ConsoleEventThread() { SetConsoleCtrlHandler(seen, TRUE); }
+    ~ConsoleEventThread()
+    {
+        SetConsoleCtrlHandler(seen, FALSE);
+        if (thread_) CloseHandle(thread_);
+    }
+    ConsoleEventThread(const ConsoleEventThread&) = delete;
+    ConsoleEventThread& operator=(const ConsoleEventThread&) = delete;
+
+    // True once an event's thread has run every handler and ended.
+    bool ran() const
+    {
+        return waitFor([] { return thread_ != nullptr; }) && WaitForSingleObject(thread_, patience) == WAIT_OBJECT_0;
+    }
+
+private:
+    static BOOL WINAPI seen(DWORD)
+    {
+        if (!thread_) thread_ = OpenThread(SYNCHRONIZE, FALSE, GetCurrentThreadId());
+        return FALSE;  // on to the next handler
+    }
+
+    static inline std::atomic<HANDLE> thread_ = nullptr;
+};
+
 // While the shell finds a console's window it is attached to that console, whose Ctrl+C and
 // Ctrl+Break reach it then: they must not end the program.
 TEST_F(ShellWin32Test, ConsoleEventsWhileAttachedLeaveTheProgramRunning)
@@ -705,9 +758,12 @@ TEST_F(ShellWin32Test, ConsoleEventsWhileAttachedLeaveTheProgramRunning)
     const Run run = runLine(shell, "pilot-xfer -p COM1 -l ", "List");
     shell.activate(run.task);
     ASSERT_TRUE(AttachConsole(run.task)) << "error " << GetLastError();
-    // Wine delivers Ctrl+C only: its GenerateConsoleCtrlEvent refuses Ctrl+Break.
-    EXPECT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) << "error " << GetLastError();
-    Sleep(300);
+    {
+        const ConsoleEventThread event;
+        // Wine delivers Ctrl+C only: its GenerateConsoleCtrlEvent refuses Ctrl+Break.
+        EXPECT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) << "error " << GetLastError();
+        EXPECT_TRUE(event.ran()) << "the event never reached the program";
+    }
     FreeConsole();
     // Still here. The interpreter may have been stopped by the events; it goes either way.
     HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, run.task);
