@@ -64,9 +64,9 @@ Row sizeRow(const char* program, const ProgramSize& size, double limitKb)
 {
     double kb = static_cast<double>(size.bytes) / 1024.0;
     std::string value = format("%.0f KB", kb);
-    if (!size.foreignDlls.empty()) value += ", needs " + joined(size.foreignDlls);
-    return {std::string(program) + " size", value, format("<= %.0f KB, only system DLLs", limitKb),
-            kb <= limitKb && size.foreignDlls.empty()};
+    if (!size.windows7Faults.empty()) value += "; " + joined(size.windows7Faults);
+    return {std::string(program) + " size", value, format("<= %.0f KB, only what Windows 7 has", limitKb),
+            kb <= limitKb && size.windows7Faults.empty()};
 }
 
 Row countRow(const char* what, DWORD first, DWORD last, int stretch)
