@@ -27,7 +27,7 @@ socat pty,raw,echo=0,link="$state/com3" pty,raw,echo=0,link="$state/com3-peer" >
 wine_pids+=($!)
 for _ in $(seq 100); do [ -e "$state/com3" ] && [ -e "$state/com3-peer" ] && break; sleep 0.05; done
 
-[ -f "$WINEPREFIX/system.reg" ] || echo "making the Wine prefix $WINEPREFIX (once, about a minute)" >&2
+[ -f "$WINEPREFIX/system.reg" ] || echo "making the Wine prefix $WINEPREFIX (once, 10 to 20 seconds)" >&2
 make_prefix "$state/wineboot.log"
 wine reg add 'HKLM\Software\Wine\Ports' /v COM3 /d "$state/com3" /f >/dev/null
 wine reg add 'HKLM\Software\Wine\Ports' /v COM4 /d "$state/no-such-device" /f >/dev/null

@@ -246,6 +246,9 @@ private:
         if (!options.windowExpected) return;
         if (!waitFor([&] { return (window_ = findMainWindow()) != nullptr; }))
             throw std::runtime_error("Dovra's window does not appear");
+        // The window shows before its first control takes the focus: a test that starts with the
+        // keyboard waits for that too.
+        if (!waitFor([&] { return focus() != nullptr; })) throw std::runtime_error("no control of Dovra's has the focus");
     }
 
     HWND findMainWindow() const
