@@ -99,19 +99,23 @@ protected:
         log_ = folder_ + "\\stand-in.log";
         SetEnvironmentVariableA("PATH", (standInFolder() + ";" + savedPath_).c_str());
         SetEnvironmentVariableA("DOVRA_STAND_IN_LOG", log_.c_str());
-        SetEnvironmentVariableA("DOVRA_STAND_IN_SLEEP_MS", nullptr);
+        SetEnvironmentVariableA("DOVRA_STAND_IN_HOLD", nullptr);
         SetEnvironmentVariableA("DOVRA_STAND_IN_EXIT", nullptr);
     }
 
     void TearDown() override
     {
+        releaseStandIns();
         SetEnvironmentVariableA("DOVRA_STAND_IN_EXIT", nullptr);
-        SetEnvironmentVariableA("DOVRA_STAND_IN_SLEEP_MS", nullptr);
+        SetEnvironmentVariableA("DOVRA_STAND_IN_HOLD", nullptr);
         SetEnvironmentVariableA("DOVRA_STAND_IN_LOG", nullptr);
         SetEnvironmentVariableA("PATH", savedPath_.c_str());
     }
 
-    static void sleepInStandIn(DWORD ms) { SetEnvironmentVariableA("DOVRA_STAND_IN_SLEEP_MS", std::to_string(ms).c_str()); }
+    // Stand-ins started from now on wait until released, so their interpreters run on until then.
+    void holdStandIns() const { SetEnvironmentVariableA("DOVRA_STAND_IN_HOLD", holdName_.c_str()); }
+    static void holdNoMoreStandIns() { SetEnvironmentVariableA("DOVRA_STAND_IN_HOLD", nullptr); }
+    void releaseStandIns() const { SetEvent(hold_.get()); }
     static void standInExits(int status) { SetEnvironmentVariableA("DOVRA_STAND_IN_EXIT", std::to_string(status).c_str()); }
     // pilot-xfer is then found nowhere: not in the folder, not on the search path.
     void withoutStandIn() const { SetEnvironmentVariableA("PATH", savedPath_.c_str()); }
@@ -163,6 +167,10 @@ protected:
 
 private:
     std::string savedPath_;
+    static inline int holds_ = 0;
+    std::string holdName_ = "DovraStandInHold-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++holds_);
+    std::unique_ptr<void, decltype(&CloseHandle)> hold_{CreateEventA(nullptr, TRUE, FALSE, holdName_.c_str()),
+                                                         &CloseHandle};
 };
 
 struct LineCase {
@@ -178,7 +186,7 @@ TEST_P(ShellWin32Lines, RunsBothLinesAndDeletesTheFileOnceTheInterpreterHasEnded
 {
     const std::string content = commandFile("19200", GetParam().line2);
     ShellWin32 shell(recordReports());
-    sleepInStandIn(300);
+    holdStandIns();
     const std::string path = shell.writeCommandFile(content);
     EXPECT_EQ(path, "p$xfer~.bat");
     EXPECT_EQ(fileBytes(inFolder(path)), content) << GetParam().what;
@@ -188,6 +196,7 @@ TEST_P(ShellWin32Lines, RunsBothLinesAndDeletesTheFileOnceTheInterpreterHasEnded
     Interpreter interpreter(task);
     shell.release(path, task);
     EXPECT_TRUE(exists(inFolder(path))) << "deleted before the interpreter could read it";
+    releaseStandIns();
 
     EXPECT_TRUE(pumpUntil([&] { return interpreter.ended(); })) << "the interpreter did not end";
     EXPECT_TRUE(pumpUntil([&] { return gone(inFolder(path)); })) << "the command file was left behind";
@@ -244,7 +253,7 @@ std::string withFragmentAt(std::size_t offset, const std::string& rate, std::str
 TEST_F(ShellWin32Test, OverlappingTransfersEachRunTheirOwnTwoLinesOnly)
 {
     ShellWin32 shell(recordReports());
-    sleepInStandIn(1500);
+    holdStandIns();
     const std::string firstLine = "pilot-xfer -p COM1 -l ";
     const std::string first = commandFile("9600", firstLine);
     const std::string firstPath = shell.writeCommandFile(first);
@@ -264,6 +273,8 @@ TEST_F(ShellWin32Test, OverlappingTransfersEachRunTheirOwnTwoLinesOnly)
     ASSERT_NE(secondTask, 0u);
     Interpreter secondInterpreter(secondTask);
     shell.release(secondPath, secondTask);
+    ASSERT_TRUE(pumpUntil([&] { return runsStandIn(secondTask); })) << "the second interpreter started no pilot-xfer";
+    releaseStandIns();
 
     EXPECT_TRUE(pumpUntil([&] { return firstInterpreter.ended() && secondInterpreter.ended(); }));
     EXPECT_TRUE(pumpUntil([&] { return gone(inFolder(firstPath)) && gone(inFolder(secondPath)); }));
@@ -279,7 +290,7 @@ TEST_F(ShellWin32Test, OverlappingTransfersEachRunTheirOwnTwoLinesOnly)
 TEST_F(ShellWin32Test, AnOwnFileNeverReplacesOneThatExists)
 {
     ShellWin32 shell(recordReports());
-    sleepInStandIn(1500);
+    holdStandIns();
     const std::string usersFile = inFolder("p$xfer~.2.bat");
     putFile(usersFile, "mine", CREATE_NEW);
     const std::string line = "pilot-xfer -p COM1 -P ";
@@ -295,6 +306,7 @@ TEST_F(ShellWin32Test, AnOwnFileNeverReplacesOneThatExists)
     shell.release(secondPath, 0);
     EXPECT_TRUE(gone(inFolder(secondPath)));
     EXPECT_EQ(fileBytes(usersFile), "mine");
+    releaseStandIns();
     EXPECT_TRUE(pumpUntil([&] { return firstInterpreter.ended() && gone(inFolder(firstPath)); }));
     EXPECT_EQ(fileBytes(usersFile), "mine");
 }
@@ -330,7 +342,7 @@ TEST_F(ShellWin32Test, AFileThatCannotBeWrittenRaisesTheSystemsErrorWithItsNameA
 
 TEST_F(ShellWin32Test, ExitWhileInterpretersRunLeavesNoFileBehindAndLetsThemFinish)
 {
-    sleepInStandIn(1000);
+    holdStandIns();
     const std::string firstLine = "pilot-xfer -p COM1 -b C:\\backup";
     const std::string secondLine = "pilot-xfer -p COM1 -r C:\\backup";
     std::string firstPath, secondPath;
@@ -348,6 +360,7 @@ TEST_F(ShellWin32Test, ExitWhileInterpretersRunLeavesNoFileBehindAndLetsThemFini
         secondInterpreter = std::make_unique<Interpreter>(secondTask);
         shell.release(secondPath, secondTask);
     }
+    releaseStandIns();
     EXPECT_TRUE(pumpUntil([&] { return firstInterpreter->ended() && secondInterpreter->ended(); }));
     EXPECT_TRUE(gone(inFolder(firstPath)));
     EXPECT_TRUE(gone(inFolder(secondPath)));
@@ -393,7 +406,7 @@ private:
 TEST_F(ShellWin32Test, ActivationBringsTheTasksConsoleToTheFrontAlsoFromMinimized)
 {
     ShellWin32 shell(recordReports());
-    sleepInStandIn(3000);
+    holdStandIns();
     const std::string path = shell.writeCommandFile(commandFile("9600", "pilot-xfer -p COM1 -l "));
     const TaskId task = shell.start(path, {"Backup"});
     ASSERT_NE(task, 0u);
@@ -412,6 +425,7 @@ TEST_F(ShellWin32Test, ActivationBringsTheTasksConsoleToTheFrontAlsoFromMinimize
     shell.activate(task);
     EXPECT_TRUE(pumpUntil([&] { return GetForegroundWindow() == console && !IsIconic(console); }, 2000));
 
+    releaseStandIns();
     shell.release(path, task);
     EXPECT_TRUE(pumpUntil([&] { return interpreter.ended() && gone(inFolder(path)); }));
 }
@@ -585,14 +599,15 @@ TEST_F(ShellWin32Test, SeveralFailedRunsAreReportedOneAtATimeInTurn)
         deepest = std::max(deepest, ++depth);
         calls.push_back(message);
         // As a box's loop would, this one runs on until the shell has handled the second end.
-        if (calls.size() == 1)
+        if (calls.size() == 1) {
+            releaseStandIns();
             pumpUntil([&] { return second.interpreter && second.interpreter->ended() && gone(inFolder(second.path)); });
+        }
         pumpPending();
         --depth;
     });
-    sleepInStandIn(100);
     const Run first = runLine(shell, "pilot-xfer -p COM1 -b C:\\backup", "Backup");
-    sleepInStandIn(1200);
+    holdStandIns();
     second = runLine(shell, "pilot-xfer -p COM1 -r C:\\backup", "Restore");
 
     EXPECT_TRUE(pumpUntil([&] { return calls.size() == 2; })) << calls.size() << " reports";
@@ -605,13 +620,14 @@ TEST_F(ShellWin32Test, SeveralFailedRunsAreReportedOneAtATimeInTurn)
 TEST_F(ShellWin32Test, NoReportAfterTheShellIsGone)
 {
     standInExits(3);
-    sleepInStandIn(1500);
+    holdStandIns();
     bool reported = false;
     Run run;
     {
         ShellWin32 shell([&](const std::string&) { reported = true; });
         run = runLine(shell, "pilot-xfer -p COM1 -b C:\\backup", "Backup");
     }
+    releaseStandIns();
     EXPECT_TRUE(pumpUntil([&] { return run.interpreter->ended(); }));
     pumpPending();
     EXPECT_FALSE(reported);
@@ -655,7 +671,7 @@ TEST_F(ShellWin32Test, NoReportOnceTheThreadIsToQuit)
 
 TEST_F(ShellWin32Test, AnotherInstanceTakesANameOfItsOwnWhileTheSharedOneIsRead)
 {
-    sleepInStandIn(1000);
+    holdStandIns();
     ShellWin32 first(recordReports());
     ShellWin32 second(recordReports());
     const std::string firstLine = "pilot-xfer -p COM1 -b C:\\first";
@@ -665,6 +681,7 @@ TEST_F(ShellWin32Test, AnotherInstanceTakesANameOfItsOwnWhileTheSharedOneIsRead)
     const Run secondRun = runLine(second, secondLine, "Delete");
     EXPECT_NE(secondRun.path, firstRun.path);
     EXPECT_EQ(fileBytes(inFolder(firstRun.path)), commandFile("9600", firstLine)) << "the running one's text was touched";
+    releaseStandIns();
 
     EXPECT_TRUE(pumpUntil([&] { return firstRun.interpreter->ended() && secondRun.interpreter->ended(); }));
     EXPECT_TRUE(pumpUntil([&] { return gone(inFolder(firstRun.path)) && gone(inFolder(secondRun.path)); }));
@@ -674,7 +691,7 @@ TEST_F(ShellWin32Test, AnotherInstanceTakesANameOfItsOwnWhileTheSharedOneIsRead)
 // As when an instance is killed: its own hold on the name is gone, its interpreter's is not.
 TEST_F(ShellWin32Test, TheClaimLastsWhileTheInterpreterRunsAfterItsInstanceIsGone)
 {
-    sleepInStandIn(2500);
+    holdStandIns();
     const std::string firstLine = "pilot-xfer -p COM1 -b C:\\first";
     Run firstRun;
     {
@@ -682,11 +699,12 @@ TEST_F(ShellWin32Test, TheClaimLastsWhileTheInterpreterRunsAfterItsInstanceIsGon
         firstRun = runLine(first, firstLine, "Backup");
     }
     ASSERT_FALSE(firstRun.interpreter->ended());
-    sleepInStandIn(0);
+    holdNoMoreStandIns();
     ShellWin32 second(recordReports());
     const std::string secondLine = "pilot-xfer -p COM2 -d Second";
     const Run secondRun = runLine(second, secondLine, "Delete");
     EXPECT_NE(secondRun.path, "p$xfer~.bat");
+    releaseStandIns();
     EXPECT_TRUE(pumpUntil([&] { return firstRun.interpreter->ended() && secondRun.interpreter->ended(); }));
     EXPECT_THAT(records(), UnorderedElementsAre(ran("9600", firstLine), ran("9600", secondLine)));
 
@@ -701,7 +719,7 @@ TEST_F(ShellWin32Test, TheClaimLastsWhileTheInterpreterRunsAfterItsInstanceIsGon
 TEST_F(ShellWin32Test, TheClaimHoldsForAnInterpreterThatKeepsNoFileOpen)
 {
     ScopedVariable comSpec("ComSpec", standInFolder() + "\\pilot-xfer.exe");
-    sleepInStandIn(2500);
+    holdStandIns();
     Run firstRun;
     {
         ShellWin32 first(recordReports());
@@ -713,6 +731,7 @@ TEST_F(ShellWin32Test, TheClaimHoldsForAnInterpreterThatKeepsNoFileOpen)
     const std::string secondPath = second.writeCommandFile(commandFile("9600", "pilot-xfer -p COM2 -d Second"));
     EXPECT_NE(secondPath, "p$xfer~.bat");
     second.release(secondPath, 0);
+    releaseStandIns();
     EXPECT_TRUE(pumpUntil([&] { return firstRun.interpreter->ended(); }));
     const std::string thirdPath = second.writeCommandFile(commandFile("9600", "pilot-xfer -p COM2 -d Third"));
     EXPECT_EQ(thirdPath, "p$xfer~.bat") << "the claim outlived its interpreter";
@@ -753,7 +772,7 @@ private:
 // Ctrl+Break reach it then: they must not end the program.
 TEST_F(ShellWin32Test, ConsoleEventsWhileAttachedLeaveTheProgramRunning)
 {
-    sleepInStandIn(2000);
+    holdStandIns();
     ShellWin32 shell(recordReports());
     const Run run = runLine(shell, "pilot-xfer -p COM1 -l ", "List");
     shell.activate(run.task);
@@ -765,6 +784,7 @@ TEST_F(ShellWin32Test, ConsoleEventsWhileAttachedLeaveTheProgramRunning)
         EXPECT_TRUE(event.ran()) << "the event never reached the program";
     }
     FreeConsole();
+    releaseStandIns();
     // Still here. The interpreter may have been stopped by the events; it goes either way.
     HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, run.task);
     if (!pumpUntil([&] { return run.interpreter->ended(); }, 5000) && process) TerminateProcess(process, 1);

@@ -5,7 +5,8 @@
 // program name as the C runtime splits them, LF. Every text is the bytes received, in the ANSI code
 // page. A backslash, TAB, CR or LF inside a field is written as \\, \t, \r or \n, so a record always
 // stays on one line. A variable that is not set is written as an empty field. The log is named by
-// DOVRA_STAND_IN_LOG; with DOVRA_STAND_IN_SLEEP_MS set, the stand-in first sleeps that many
+// DOVRA_STAND_IN_LOG; with DOVRA_STAND_IN_HOLD naming an event, the stand-in first waits until it
+// is set (a minute at most), and with DOVRA_STAND_IN_SLEEP_MS set, it then sleeps that many
 // milliseconds; it ends with the status in DOVRA_STAND_IN_EXIT, 0 when that is not set.
 #include <windows.h>
 
@@ -70,10 +71,24 @@ bool append(const std::string& path, const std::string& record)
     return ok && written == record.size();
 }
 
+// So that a test which failed before it let the stand-in go leaves no process behind for long.
+constexpr DWORD longestHoldMs = 60000;
+
+void waitWhileHeld()
+{
+    const std::string hold = variable("DOVRA_STAND_IN_HOLD");
+    if (hold.empty()) return;
+    if (HANDLE event = OpenEventA(SYNCHRONIZE, FALSE, hold.c_str())) {
+        WaitForSingleObject(event, longestHoldMs);
+        CloseHandle(event);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    waitWhileHeld();
     std::string sleepMs = variable("DOVRA_STAND_IN_SLEEP_MS");
     if (!sleepMs.empty()) Sleep(static_cast<DWORD>(std::strtoul(sleepMs.c_str(), nullptr, 10)));
 
