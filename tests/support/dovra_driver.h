@@ -164,6 +164,16 @@ public:
         return waitForDialog(thread(), applicationTitle, nullptr, timeout);
     }
 
+    // Chooses About, which runs once everything posted before it has been handled, and closes its box:
+    // true when no other box showed before it or under it. An absence is so seen only after the
+    // command that could have shown a box has had its turn.
+    bool showsNoOtherMessageBox() const
+    {
+        choose(ids::About);
+        const std::string first = closeMessageBox();
+        return first.rfind("Dovra vs ", 0) == 0 && messageBox(0) == nullptr;
+    }
+
     // Waits for the message box, reads its text, presses OK and waits until it has gone.
     std::string closeMessageBox() const
     {

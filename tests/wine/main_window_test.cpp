@@ -252,7 +252,7 @@ TEST(MainWindow, BackupRunsTheStandInWithSpeedPortAndDirectory)
     EXPECT_EQ(records[0].pilotRate, "57600");
     EXPECT_EQ(records[0].arguments, " -p COM3 -b \"C:\\pilot backup\"");
     EXPECT_EQ(dovra.text(ids::BDIR), "C:\\pilot backup");
-    EXPECT_EQ(dovra.messageBox(500), nullptr);
+    EXPECT_TRUE(dovra.showsNoOtherMessageBox());
 }
 
 struct Refusal {
@@ -274,7 +274,7 @@ TEST_P(RefusedBackup, ShowsItsMessageAndRunsNothing)
     }
     dovra.click(ids::Backup);
     EXPECT_EQ(dovra.closeMessageBox(), GetParam().message);
-    EXPECT_EQ(dovra.messageBox(500), nullptr) << "a second message";
+    EXPECT_TRUE(dovra.showsNoOtherMessageBox()) << "a second message";
     EXPECT_TRUE(run.records().empty());
 }
 
@@ -331,7 +331,7 @@ TEST(MainWindow, ProfileSavedAndOpenedAgainThroughTheMenu)
     EXPECT_EQ(dovra.check(ids::SPEED + 2), BST_UNCHECKED);
     EXPECT_EQ(dovra.check(ids::ROM), BST_CHECKED);
     EXPECT_EQ(dovra.check(ids::EXCLUDE), BST_UNCHECKED);
-    EXPECT_EQ(dovra.messageBox(500), nullptr);
+    EXPECT_TRUE(dovra.showsNoOtherMessageBox());
 }
 
 TEST(MainWindow, CancelledOpenChangesNothingAndSaysNothing)
@@ -340,7 +340,7 @@ TEST(MainWindow, CancelledOpenChangesNothingAndSaysNothing)
     dovra.type(ids::FNAME, "kept.txt");
     dovra.choose(ids::Open);
     ASSERT_TRUE(dovra.cancelFileDialog("Open"));
-    EXPECT_EQ(dovra.messageBox(500), nullptr);
+    EXPECT_TRUE(dovra.showsNoOtherMessageBox());
     EXPECT_EQ(dovra.text(ids::FNAME), "kept.txt");
     EXPECT_TRUE(IsWindowEnabled(dovra.window()));
 }
@@ -598,9 +598,11 @@ TEST_P(CloseWhileACommandRuns, WaitsForItsEndAndThenEndsTheProgram)
     const HWND modal = GetParam().start(dovra, profile);
     ASSERT_NE(modal, nullptr) << "the command's modal window did not show";
 
-    PostMessageA(dovra.window(), WM_CLOSE, 0, 0);
-    EXPECT_FALSE(dovra.exited(500)) << "exit status " << dovra.exitCode();
+    // Sent, so that the close has been handled once the call returns.
+    DWORD_PTR result = 0;
+    ASSERT_TRUE(SendMessageTimeoutA(dovra.window(), WM_CLOSE, 0, 0, SMTO_NORMAL, patience, &result));
     ASSERT_TRUE(IsWindow(dovra.window())) << "the window went from under its modal window";
+    EXPECT_FALSE(dovra.exited(0)) << "exit status " << dovra.exitCode();
     EXPECT_TRUE(IsWindowVisible(modal));
 
     GetParam().finish(dovra, modal, profile);
