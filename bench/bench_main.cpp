@@ -86,11 +86,11 @@ void addStartupRows(std::vector<Row>& rows, const StartupFigures& s)
     const Floor floors[] = {{"bare window", s.bare, 1.10}, {"themed window", s.themed, 1.05}};
     for (const Floor& floor : floors) {
         const FloorFigures& f = floor.figures;
-        rows.push_back({std::string("Start-up, Dovra / ") + floor.name +
-                            format(" (median and quartiles of %.0f rounds)", s.pairs),
-                        format("%.2f (%.2f to %.2f", f.timeRatio, f.timeRatioLowerQuartile, f.timeRatioUpperQuartile) +
-                            format("; %.0f ms / %.0f ms)", s.dovraMs, f.floorMs),
-                        format("<= %.2f", floor.startupLimit), f.timeRatio <= floor.startupLimit});
+        rows.push_back(
+            {std::string("Start-up, Dovra / ") + floor.name + format(" (median and quartiles of %.0f rounds)", s.pairs),
+             format("%.2f (%.2f to %.2f", f.timeRatio, f.timeRatioLowerQuartile, f.timeRatioUpperQuartile) +
+                 format("; %.0f ms / %.0f ms)", s.dovraMs, f.floorMs),
+             format("<= %.2f", floor.startupLimit), f.timeRatio <= floor.startupLimit});
     }
     for (const Floor& floor : floors) {
         const FloorFigures& f = floor.figures;

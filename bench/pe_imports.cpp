@@ -107,7 +107,8 @@ std::vector<std::string> importedDlls(const std::string& path)
 {
     const Image image(path);
     std::vector<std::string> names;
-    image.forEachImport([&](const IMAGE_IMPORT_DESCRIPTOR& descriptor) { names.push_back(image.textAt(descriptor.Name)); });
+    image.forEachImport(
+        [&](const IMAGE_IMPORT_DESCRIPTOR& descriptor) { names.push_back(image.textAt(descriptor.Name)); });
     return names;
 }
 
@@ -139,11 +140,14 @@ std::vector<std::string> windows7Faults(const std::string& path)
 {
     std::vector<std::string> faults;
     for (const std::string& dll : importedDlls(path))
-        if (!isSystemDll(dll)) faults.push_back("imports " + lowerCase(dll) + ", which is not one of the system's own DLLs");
+        if (!isSystemDll(dll))
+            faults.push_back("imports " + lowerCase(dll) + ", which is not one of the system's own DLLs");
     for (const Import& import : importedFunctions(path)) {
         const bool newer = std::any_of(std::begin(newerFunctions), std::end(newerFunctions),
                                        [&](const char* name) { return import.function == name; });
-        if (newer) faults.push_back("imports " + import.function + " from " + lowerCase(import.dll) + ", which Windows 7 lacks");
+        if (newer)
+            faults.push_back("imports " + import.function + " from " + lowerCase(import.dll) +
+                             ", which Windows 7 lacks");
     }
     return faults;
 }

@@ -61,8 +61,8 @@ FloorFigures against(const Runs& dovra, const Runs& floor)
                                static_cast<double>(floor.peakBytes[round]));
     }
     const Spread<double> time = spread(timeRatios);
-    return {time.median, time.lowerQuartile, time.upperQuartile, median(floor.milliseconds), median(memoryRatios),
-            median(floor.peakBytes)};
+    return {time.median,          time.lowerQuartile,     time.upperQuartile, median(floor.milliseconds),
+            median(memoryRatios), median(floor.peakBytes)};
 }
 
 }  // namespace

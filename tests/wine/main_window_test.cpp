@@ -393,10 +393,10 @@ constexpr COLORREF screen = 0xB5DD8F;
 constexpr COLORREF arrow = 0xE67E22;
 
 const IconPoint iconPoints[] = {
-    {16, 0, 0, clear},    {16, 15, 15, clear},   {16, 2, 2, screen},    {16, 2, 10, body},     {16, 13, 8, arrow},
-    {32, 0, 0, clear},    {32, 31, 0, clear},    {32, 5, 5, screen},    {32, 3, 20, body},     {32, 26, 16, arrow},
-    {48, 0, 0, clear},    {48, 47, 0, clear},    {48, 8, 8, screen},    {48, 5, 30, body},     {48, 35, 20, arrow},
-    {256, 0, 0, clear},   {256, 255, 0, clear},  {256, 43, 43, screen}, {256, 27, 160, body},  {256, 189, 107, arrow},
+    {16, 0, 0, clear},  {16, 15, 15, clear},  {16, 2, 2, screen},    {16, 2, 10, body},    {16, 13, 8, arrow},
+    {32, 0, 0, clear},  {32, 31, 0, clear},   {32, 5, 5, screen},    {32, 3, 20, body},    {32, 26, 16, arrow},
+    {48, 0, 0, clear},  {48, 47, 0, clear},   {48, 8, 8, screen},    {48, 5, 30, body},    {48, 35, 20, arrow},
+    {256, 0, 0, clear}, {256, 255, 0, clear}, {256, 43, 43, screen}, {256, 27, 160, body}, {256, 189, 107, arrow},
 };
 
 TEST(MainWindow, CarriesItsIconAtEachSizeItWasDrawnFor)

@@ -168,9 +168,10 @@ protected:
 private:
     std::string savedPath_;
     static inline int holds_ = 0;
-    std::string holdName_ = "DovraStandInHold-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++holds_);
+    std::string holdName_ = "DovraStandInHold-" + std::to_string(GetCurrentProcessId()) + "-" +
+                            std::to_string(++holds_);
     std::unique_ptr<void, decltype(&CloseHandle)> hold_{CreateEventA(nullptr, TRUE, FALSE, holdName_.c_str()),
-                                                         &CloseHandle};
+                                                        &CloseHandle};
 };
 
 struct LineCase {

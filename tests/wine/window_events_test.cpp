@@ -148,8 +148,9 @@ TEST_P(FocusOnReactivation, GoesBackToTheControlThatHadIt)
     SetActiveWindow(window_.handle());
     ASSERT_EQ(GetActiveWindow(), window_.handle());
     EXPECT_EQ(GetFocus(), chosen) << "the focus is on "
-                                  << (GetFocus() == window_.handle() ? std::string("the window itself")
-                                                                     : "control " + std::to_string(GetDlgCtrlID(GetFocus())));
+                                  << (GetFocus() == window_.handle()
+                                          ? std::string("the window itself")
+                                          : "control " + std::to_string(GetDlgCtrlID(GetFocus())));
 }
 
 INSTANTIATE_TEST_SUITE_P(Controls, FocusOnReactivation, testing::Values(ids::FNAME, ids::SPEED + 4, ids::Purge),
