@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks that released executables load on a bare Windows 7: 32-bit, the right subsystem at
-# version 6.1, stripped, and importing nothing but the system's own DLLs and functions Windows 7 has.
+# version 6.1, stripped, importing nothing but the system's own DLLs and functions Windows 7 has,
+# and naming no variable of the tests (builds for the tests have their switches compiled in).
 #   usage: check_executables.sh OBJDUMP CHECK_IMPORTS DIR console:NAME.exe|gui:NAME.exe ...
 # CHECK_IMPORTS is the build's check-imports.exe, run under Wine: the one check of the imports,
 # which the benchmark makes too.
@@ -41,6 +42,11 @@ check() {
 
   "$objdump" -t "$file" | grep -q '^no symbols' || fail "$name" "has a symbol table (not stripped)"
   ! "$objdump" -h "$file" | grep -q ' \.debug' || fail "$name" "has debug sections (not stripped)"
+
+  # In the ANSI and in the UTF-16 strings of the file.
+  if { strings -a "$file"; strings -a -el "$file"; } | grep -q 'DOVRA_TEST'; then
+    fail "$name" "names a variable of the tests (DOVRA_TEST_...)"
+  fi
 
   grep -q $'^\tDLL Name: ' <<<"$headers" || fail "$name" "no imports found: the import tables could not be read"
   local faults fault
