@@ -3,6 +3,7 @@
 #pragma once
 
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <cstring>
 #include <filesystem>
@@ -164,6 +165,20 @@ public:
         return waitForDialog(thread(), applicationTitle, nullptr, timeout);
     }
 
+    // Waits until every process Dovra started, and theirs, has ended: a console left behind would keep
+    // the next Dovra of the test program from the foreground, and so from its keyboard focus. The
+    // names of those still running after the wait.
+    std::vector<std::string> runningAfterItsTransfers() const
+    {
+        std::vector<std::string> running;
+        for (const PROCESSENTRY32& each : descendants()) {
+            const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, each.th32ProcessID);
+            if (process && WaitForSingleObject(process, patience) != WAIT_OBJECT_0) running.push_back(each.szExeFile);
+            if (process) CloseHandle(process);
+        }
+        return running;
+    }
+
     // Chooses About, which runs once everything posted before it has been handled, and closes its box:
     // true when no other box showed before it or under it. An absence is so seen only after the
     // command that could have shown a box has had its turn.
@@ -231,6 +246,30 @@ private:
             process_ = {};
         }
     }
+
+    // The interpreters of Dovra's transfers, their consoles and their programs. Wine's desktop
+    // process, a child of the session's first GUI program, is none of them.
+    std::vector<PROCESSENTRY32> descendants() const
+    {
+        std::vector<PROCESSENTRY32> all;
+        const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+        if (snapshot == INVALID_HANDLE_VALUE) return {};
+        PROCESSENTRY32 entry{};
+        entry.dwSize = sizeof entry;
+        for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
+            if (lstrcmpiA(entry.szExeFile, "explorer.exe") != 0) all.push_back(entry);
+        CloseHandle(snapshot);
+        std::vector<PROCESSENTRY32> found;
+        std::vector<DWORD> parents{process_.dwProcessId};
+        for (std::size_t i = 0; i < parents.size(); ++i)
+            for (const PROCESSENTRY32& each : all)
+                if (each.th32ParentProcessID == parents[i] && each.th32ProcessID != parents[i]) {
+                    found.push_back(each);
+                    parents.push_back(each.th32ProcessID);
+                }
+        return found;
+    }
+
 
     static std::string builtExe()
     {

@@ -1,6 +1,7 @@
 // The real Dovra.exe driven from another process: its layout, captions, keyboard, menus, message
 // boxes, text in any script, closes that arrive while a command runs, a start that fails, and the
 // Backup road through the stand-in pilot-xfer.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -533,6 +534,7 @@ TEST_P(UnicodeText, TypedInAFieldComesBackFromTheRulesExactly)
     dovra.click(GetParam().button);
     EXPECT_TRUE(driver::waitFor([&] { return dovra.text(GetParam().field) == GetParam().checked; }))
         << "[" << dovra.text(GetParam().field) << "]";
+    EXPECT_THAT(dovra.runningAfterItsTransfers(), testing::IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(MainWindow, UnicodeText, testing::ValuesIn(typedTexts),
