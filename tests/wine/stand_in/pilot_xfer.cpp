@@ -15,6 +15,10 @@
 
 namespace {
 
+// So that a test which failed before it let the stand-in go, or another stand-in that hangs, leaves
+// no process behind for long.
+constexpr DWORD longestWaitMs = 60000;
+
 std::string variable(const char* name)
 {
     char buffer[32768];
@@ -59,8 +63,7 @@ std::string escaped(const std::string& field)
     return out;
 }
 
-// One write in append mode, so that stand-ins running at the same time never mix their records.
-bool append(const std::string& path, const std::string& record)
+bool appendAlone(const std::string& path, const std::string& record)
 {
     HANDLE log = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -71,15 +74,29 @@ bool append(const std::string& path, const std::string& record)
     return ok && written == record.size();
 }
 
-// So that a test which failed before it let the stand-in go leaves no process behind for long.
-constexpr DWORD longestHoldMs = 60000;
+// One write in append mode, so that stand-ins running at the same time never mix their records; and
+// one stand-in at a time, for under Wine two appends at the same moment can land at the same offset,
+// and the later one then overwrites the other's record.
+bool append(const std::string& path, const std::string& record)
+{
+    const HANDLE turn = CreateMutexA(nullptr, FALSE, "DovraStandInLog");
+    if (!turn) return false;
+    if (WaitForSingleObject(turn, longestWaitMs) == WAIT_TIMEOUT) {
+        CloseHandle(turn);
+        return false;
+    }
+    const bool written = appendAlone(path, record);
+    ReleaseMutex(turn);
+    CloseHandle(turn);
+    return written;
+}
 
 void waitWhileHeld()
 {
     const std::string hold = variable("DOVRA_STAND_IN_HOLD");
     if (hold.empty()) return;
     if (HANDLE event = OpenEventA(SYNCHRONIZE, FALSE, hold.c_str())) {
-        WaitForSingleObject(event, longestHoldMs);
+        WaitForSingleObject(event, longestWaitMs);
         CloseHandle(event);
     }
 }
