@@ -3,7 +3,6 @@
 #pragma once
 
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <cstring>
 #include <filesystem>
@@ -17,6 +16,7 @@
 
 #include "host_path.h"
 #include "main_window_ids.h"
+#include "process_tree.h"
 #include "process_windows.h"
 #include "temp_folder.h"
 
@@ -171,7 +171,7 @@ public:
     std::vector<std::string> runningAfterItsTransfers() const
     {
         std::vector<std::string> running;
-        for (const PROCESSENTRY32& each : descendants()) {
+        for (const PROCESSENTRY32& each : descendantsOf(process_.dwProcessId)) {
             const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, each.th32ProcessID);
             if (process && WaitForSingleObject(process, patience) != WAIT_OBJECT_0) running.push_back(each.szExeFile);
             if (process) CloseHandle(process);
@@ -247,28 +247,6 @@ private:
         }
     }
 
-    // The interpreters of Dovra's transfers, their consoles and their programs. Wine's desktop
-    // process, a child of the session's first GUI program, is none of them.
-    std::vector<PROCESSENTRY32> descendants() const
-    {
-        std::vector<PROCESSENTRY32> all;
-        const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-        if (snapshot == INVALID_HANDLE_VALUE) return {};
-        PROCESSENTRY32 entry{};
-        entry.dwSize = sizeof entry;
-        for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
-            if (lstrcmpiA(entry.szExeFile, "explorer.exe") != 0) all.push_back(entry);
-        CloseHandle(snapshot);
-        std::vector<PROCESSENTRY32> found;
-        std::vector<DWORD> parents{process_.dwProcessId};
-        for (std::size_t i = 0; i < parents.size(); ++i)
-            for (const PROCESSENTRY32& each : all)
-                if (each.th32ParentProcessID == parents[i] && each.th32ProcessID != parents[i]) {
-                    found.push_back(each);
-                    parents.push_back(each.th32ProcessID);
-                }
-        return found;
-    }
 
 
     static std::string builtExe()

@@ -1,7 +1,6 @@
 // The Win32 shell against the real command interpreter, with the stand-in pilot-xfer first on the
 // search path: what each interpreter runs, and when its command file goes.
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -18,6 +17,7 @@
 #include "environment.h"
 #include "failure.h"
 #include "in_folder.h"
+#include "process_tree.h"
 #include "shell_test_support.h"
 #include "shell_win32.h"
 #include "stand_in_log.h"
@@ -52,15 +52,7 @@ void pumpPending()
 // True once the interpreter has started the stand-in, so has read its file's pilot-xfer line.
 bool runsStandIn(TaskId interpreter)
 {
-    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return false;
-    PROCESSENTRY32 entry{};
-    entry.dwSize = sizeof entry;
-    bool found = false;
-    for (BOOL more = Process32First(snapshot, &entry); more && !found; more = Process32Next(snapshot, &entry))
-        found = entry.th32ParentProcessID == interpreter && lstrcmpiA(entry.szExeFile, "pilot-xfer.exe") == 0;
-    CloseHandle(snapshot);
-    return found;
+    return runsChild(interpreter, "pilot-xfer.exe");
 }
 
 // Opened at once after the start, so that the end of even a quick interpreter is seen.
