@@ -19,6 +19,8 @@ namespace {
 constexpr const char* transferFlags[] = {" -b", " -r", " -u", " -s", " -f", " -m", " -i", " -d", " -l", " -P"};
 constexpr int transferButtons = static_cast<int>(std::size(transferFlags));
 constexpr int fullStretch = 100;
+// As many as a small backup prints, so that what each console showed goes through the window too.
+constexpr int soakLinesPrinted = 50;
 // Dovra deletes the command file once the last interpreter has ended; give it that long.
 constexpr double releaseTimeoutMs = 10000;
 
@@ -63,7 +65,7 @@ HANDLE openForCounting(DWORD processId)
 SoakFigures measureSoak(const BenchPaths& paths, int transfers)
 {
     if (transfers < 2) throw Failure(ERROR_INVALID_PARAMETER, "a soak needs at least two transfers");
-    TransferRig rig(paths);
+    TransferRig rig(paths, soakLinesPrinted);
     std::unique_ptr<void, decltype(&CloseHandle)> process(openForCounting(rig.dovra().processId()), &CloseHandle);
     std::vector<ResourceCounts> counts;
     Progress progress("soak", transfers, "transfers through the window");

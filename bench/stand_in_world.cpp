@@ -28,12 +28,30 @@ std::uint64_t sizeOf(const std::string& path)
 
 }  // namespace
 
-StandInWorld::StandInWorld(const BenchPaths& paths) : log_(paths.standInLog)
+// A line of a backup as pilot-xfer prints it.
+void printLines(const std::string& file, int count)
+{
+    std::string lines;
+    for (int i = 1; i <= count; ++i)
+        lines += "[+][" + std::to_string(i) + "][RAM ] Backing up 'BenchDB" + std::to_string(i) + "', 1234 bytes, 2 KiB...\r\n";
+    const HANDLE out = CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (out == INVALID_HANDLE_VALUE) throw win32Failure(GetLastError());
+    DWORD written = 0;
+    const BOOL ok = WriteFile(out, lines.data(), static_cast<DWORD>(lines.size()), &written, nullptr);
+    const DWORD error = GetLastError();
+    CloseHandle(out);
+    if (!ok || written != lines.size()) throw win32Failure(ok ? ERROR_WRITE_FAULT : error);
+}
+
+StandInWorld::StandInWorld(const BenchPaths& paths, int linesPrinted) : log_(paths.standInLog)
 {
     if (!DeleteFileA(log_.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND) throw win32Failure(GetLastError());
     std::string path = ansiVariable("PATH");
     if (path.rfind(paths.standInFolder + ";", 0) != 0) setVariable("PATH", paths.standInFolder + ";" + path);
     setVariable("DOVRA_STAND_IN_LOG", log_);
+    const std::string output = log_ + ".out";
+    printLines(output, linesPrinted);
+    setVariable("DOVRA_STAND_IN_OUTPUT", output);
 }
 
 std::vector<StandInRecord> StandInWorld::records() const

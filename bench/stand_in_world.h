@@ -11,8 +11,9 @@
 
 class StandInWorld {
 public:
-    // Puts the stand-in's folder first on PATH and names a fresh, empty log; raises Failure.
-    explicit StandInWorld(const BenchPaths& paths);
+    // Puts the stand-in's folder first on PATH and names a fresh, empty log, and has every
+    // stand-in started from now on print this many lines; raises Failure.
+    StandInWorld(const BenchPaths& paths, int linesPrinted);
 
     // In the order they came.
     std::vector<StandInRecord> records() const;

@@ -24,7 +24,8 @@ driver::Options inWindowFolder(const BenchPaths& paths)
 
 }  // namespace
 
-TransferRig::TransferRig(const BenchPaths& paths) : standIn_(paths), dovra_(inWindowFolder(paths))
+TransferRig::TransferRig(const BenchPaths& paths, int linesPrinted)
+    : standIn_(paths, linesPrinted), dovra_(inWindowFolder(paths))
 {
     dovra_.type(ids::BDIR, rigDirectory);
     dovra_.type(ids::FNAME, "dovra-bench.prc");

@@ -8,8 +8,9 @@
 
 class TransferRig {
 public:
-    // Raises Failure, or the driver's error, when Dovra does not come up ready.
-    explicit TransferRig(const BenchPaths& paths);
+    // Raises Failure, or the driver's error, when Dovra does not come up ready. Each pilot-xfer
+    // prints this many lines.
+    explicit TransferRig(const BenchPaths& paths, int linesPrinted = 0);
 
     // Clicks a transfer button and waits until that transfer is accounted for: the stand-in has
     // logged it and the interpreter has ended. Returns the milliseconds from the click to the

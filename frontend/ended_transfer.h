@@ -11,6 +11,7 @@ struct TransferStart {
     // Line 2 of the command file as pilot-xfer receives it: after the interpreter has taken off its
     // escapes, without the line end.
     std::string commandLine;
+    std::string title;  // of the console it runs in
 };
 
 // A local date and time to the second.

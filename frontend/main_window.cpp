@@ -184,3 +184,9 @@ void Exit_Click(WindowLifetime& window)
 {
     window.close();
 }
+
+void reportEndedTransfer(MsgBox& msgBox, const EndedTransfer& ended)
+{
+    if (ended.ending == TransferEnding::Exited && ended.status != 0)
+        msgBox.show(failedTransferMessage(ended.start.operation, ended.status));
+}

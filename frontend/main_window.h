@@ -109,4 +109,8 @@ bool runCommand(CommandTarget& target, int id);
 std::string aboutText();
 
 void About_Click(MsgBox& msgBox);
+
+// Tells the user of a transfer whose pilot-xfer failed; nothing for one that succeeded or whose
+// console was closed.
+void reportEndedTransfer(MsgBox& msgBox, const EndedTransfer& ended);
 void Exit_Click(WindowLifetime& window);

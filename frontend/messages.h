@@ -41,6 +41,17 @@ constexpr const char* transferFailed = " failed: pilot-xfer ended with status ";
 constexpr const char* pilotXferNotFound =
     " failed: pilot-xfer was not found. It is looked for in the current folder, then on the PATH.";
 
+// The title of the console a transfer runs in: the application's title, this, the operation's
+// caption, consoleTitleOn and the port number
+constexpr const char* consoleTitleAfterApplication = ": ";
+constexpr const char* consoleTitleOn = " on COM";
+// A second transfer on a port whose transfer still runs: the article (the second before a vowel),
+// the running operation's caption, portBusyOn, the port number and portBusyEnd
+constexpr const char* portBusyArticle = "A ";
+constexpr const char* portBusyArticleBeforeVowel = "An ";
+constexpr const char* portBusyOn = " on COM";
+constexpr const char* portBusyEnd = " is still running. Wait until it has ended.";
+
 // Port check: "COM" and the port number stand before the first two
 constexpr const char* portDoesNotExist = ": is an invalid port number (doesn't exist?).  Please try again.";
 constexpr const char* portInUse =

@@ -58,4 +58,8 @@ public:
     // Deletes the file: at once when nothing was started (task 0), otherwise once the task's
     // interpreter has read it to its end and exited.
     virtual void release(const std::string& path, TaskId task) = 0;
+
+    // The operation's caption of the transfer of this shell's that runs on the port, or nothing when
+    // none does. A transfer stops running when its interpreter has ended, before its file goes.
+    virtual std::optional<std::string> transferRunningOn(int port) const = 0;
 };

@@ -39,10 +39,28 @@ constexpr std::string_view excludeFlag = " -e ";
 // cmd's status when it found no program of the name.
 constexpr unsigned long programNotFound = 9009;
 
+bool startsWithVowel(const std::string& word)
+{
+    return !word.empty() && std::string_view("AEIOUaeiou").find(word.front()) != std::string_view::npos;
+}
+
+// pilot-xfer cannot have a port that another one of this window holds. The port probe would not
+// tell: Wine opens a port twice, and the running pilot-xfer may be between its opens.
+bool portIsFree(Form& form)
+{
+    const int port = getcom(form.fields);
+    const auto running = form.shell.transferRunningOn(port);
+    if (!running) return true;
+    const char* article = startsWithVowel(*running) ? text::portBusyArticleBeforeVowel : text::portBusyArticle;
+    form.msgBox.show(article + *running + text::portBusyOn + std::to_string(port) + text::portBusyEnd);
+    return false;
+}
+
 // Each check that refuses has shown its one message; the later ones do not run.
 bool checksPass(Form& form, const Operation& operation)
 {
     if (operation.excludes && std::stol(getexclude(form.fields, form.msgBox, 0)) == 0) return false;
+    if (!portIsFree(form)) return false;
     if (!chkcom(form)) return false;
     if (!operation.field) return true;
     std::string key = keyOf(*operation.field);
@@ -239,7 +257,10 @@ void transfer(Form& form, const Operation& operation)
     const std::string speedText = std::to_string(speed);
     const auto line = lineTwo(form, operation, speedText);
     if (!line) return;
-    const TransferStart transfer{operation.name, getcom(form.fields), speed, line->received};
+    const int port = getcom(form.fields);
+    const std::string title = std::string(text::applicationTitle) + text::consoleTitleAfterApplication +
+                              operation.name + text::consoleTitleOn + std::to_string(port);
+    const TransferStart transfer{operation.name, port, speed, line->received, title};
     runCommandFile(form, transfer, "set PILOTRATE=" + speedText + "\r\n" + line->written + "\r\n");
 }
 

@@ -290,4 +290,35 @@ TEST(Layout, MenusInTheirOrder)
                                               "  Clear Fields", "  Exit", "Help", "  About"}));
 }
 
+struct EndCase {
+    const char* name;
+    TransferEnding ending;
+    unsigned long status;
+    std::vector<std::string> shown;
+};
+
+void PrintTo(const EndCase& c, std::ostream* out) { *out << c.name; }
+
+class EndedTransferReport : public testing::TestWithParam<EndCase> {};
+
+TEST_P(EndedTransferReport, ShowsTheFailureOfAnInterpreterThatExitedWithAStatus)
+{
+    RecordingMsgBox msgBox;
+    EndedTransfer ended;
+    ended.start.operation = "Backup";
+    ended.ending = GetParam().ending;
+    ended.status = GetParam().status;
+    ended.output = "some lines\nof output";
+    reportEndedTransfer(msgBox, ended);
+    EXPECT_EQ(msgBox.shown, GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, EndedTransferReport, testing::Values(
+    EndCase{"Success", TransferEnding::Exited, 0, {}},
+    EndCase{"Status3", TransferEnding::Exited, 3, {"Backup failed: pilot-xfer ended with status 3."}},
+    EndCase{"NoPilotXfer", TransferEnding::Exited, 9009,
+            {"Backup failed: pilot-xfer was not found. It is looked for in the current folder, then on the PATH."}},
+    EndCase{"ConsoleClosed", TransferEnding::ConsoleClosed, 0, {}}),
+    [](const testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "form_rig.h"
 #include "transfers.h"
@@ -250,13 +251,14 @@ TEST_P(StartReport, TellsThePortTheSpeedAndTheLineAsReceived)
     EXPECT_EQ(got.port, want.port);
     EXPECT_EQ(got.speed, want.speed);
     EXPECT_EQ(got.commandLine, want.commandLine);
+    EXPECT_EQ(got.title, want.title);
 }
 
 INSTANTIATE_TEST_SUITE_P(Transfers, StartReport, testing::Values(
-    StartCase{"ListOnCom1", List_Click, {}, {"List", 1, 9600, "pilot-xfer -p COM1 -l "}},
+    StartCase{"ListOnCom1", List_Click, {}, {"List", 1, 9600, "pilot-xfer -p COM1 -l ", "Dovra: List on COM1"}},
     StartCase{"BackupWithOperatorsAndPercent", Backup_Click,
               {typed(TextField::BDIR, "C:\\a&b 100%"), chosen(OptionGroup::COMR, 2), chosen(OptionGroup::SPEED, 5)},
-              {"Backup", 3, 57600, "pilot-xfer -p COM3 -b \"C:\\a&b 100%\""}}),
+              {"Backup", 3, 57600, "pilot-xfer -p COM3 -b \"C:\\a&b 100%\"", "Dovra: Backup on COM3"}}),
     [](const testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Operations, OperationName, testing::Values(
@@ -373,6 +375,73 @@ INSTANTIATE_TEST_SUITE_P(Checks, Refusal, testing::Values(
     RefusalCase{"LinePastTheLimitOnceExpanded", Install_Click,
                 {environment("LONG", installListFor(8192)), typed(TextField::FNAME, "%LONG%")}, lineTooLong, true}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+// A transfer, then another one while the first may still run.
+struct SecondTransferCase {
+    const char* name;
+    Handler first;
+    std::vector<Setup> firstSetup;
+    bool firstEnds;
+    Handler second;
+    std::vector<Setup> secondSetup;
+    std::optional<std::string> refusal;  // nothing: the second goes ahead
+};
+
+void PrintTo(const SecondTransferCase& c, std::ostream* out) { *out << c.name; }
+
+class SecondTransfer : public testing::TestWithParam<SecondTransferCase> {};
+
+TEST_P(SecondTransfer, OnTheSamePortIsRefusedBeforeThePortProbeUntilTheFirstHasEnded)
+{
+    const auto& c = GetParam();
+    FormRig rig;
+    for (auto field : {TextField::BDIR, TextField::FNAME, TextField::DBNAME}) rig.fields.setText(field, "x");
+    for (const auto& step : c.firstSetup) step(rig);
+    c.first(rig.form, 0);
+    ASSERT_TRUE(rig.msgBox.shown.empty()) << rig.msgBox.shown.front();
+    ASSERT_EQ(rig.shell.starts.size(), 1u);
+    if (c.firstEnds) rig.shell.endTransferOn(rig.shell.starts[0].port);
+    const auto eventsBefore = rig.shell.events.size();
+    const auto probesBefore = rig.port.calls.size();
+
+    for (const auto& step : c.secondSetup) step(rig);
+    c.second(rig.form, 0);
+
+    if (c.refusal) {
+        EXPECT_EQ(rig.msgBox.shown, std::vector<std::string>{*c.refusal});
+        EXPECT_EQ(rig.shell.events.size(), eventsBefore) << "written or started all the same";
+        EXPECT_EQ(rig.port.calls.size(), probesBefore) << "the port was probed";
+    } else {
+        EXPECT_TRUE(rig.msgBox.shown.empty()) << rig.msgBox.shown.front();
+        EXPECT_EQ(rig.shell.starts.size(), 2u);
+    }
+}
+
+const Setup com2 = chosen(OptionGroup::COMR, 1);
+
+INSTANTIATE_TEST_SUITE_P(Ports, SecondTransfer, testing::Values(
+    SecondTransferCase{"DoubleClickOnList", List_Click, {}, false, List_Click, {},
+                       "A List on COM1 is still running. Wait until it has ended."},
+    SecondTransferCase{"BackupWhileInstallRuns", Install_Click, {com2}, false, Backup_Click, {},
+                       "An Install on COM2 is still running. Wait until it has ended."},
+    SecondTransferCase{"PurgeWhileUpdateRuns", Update_Click, {}, false, Purge_Click, {},
+                       "An Update on COM1 is still running. Wait until it has ended."},
+    SecondTransferCase{"AnotherPortGoesAhead", List_Click, {}, false, List_Click, {com2}, std::nullopt},
+    SecondTransferCase{"ThePortIsFreeOnceTheFirstHasEnded", Fetch_Click, {}, true, Fetch_Click, {}, std::nullopt}),
+    [](const testing::TestParamInfo<SecondTransferCase>& info) { return std::string(info.param.name); });
+
+// The refusal needs no exclude list to be named; the exclude check still comes first.
+TEST(SecondTransfer, TheExcludeCheckStillComesFirst)
+{
+    FormRig rig;
+    rig.fields.setText(TextField::BDIR, "x");
+    Backup_Click(rig.form, 0);
+    rig.fields.setState(CheckBox::EXCLUDE, 1);
+    rig.msgBox.shown.clear();
+    Backup_Click(rig.form, 0);
+    EXPECT_EQ(rig.msgBox.shown, std::vector<std::string>{"You need to enter the full path/filename of the file "
+                                                         "containing the list of database(s) to exclude"});
+}
 
 // The port check refuses a group with no port chosen without a word, so the transfer does not start.
 TEST(Transfer, NoPortChosenStopsWithoutMessageOrFile)

@@ -4,6 +4,7 @@
 #include "dpi.h"
 #include "main_window_win32.h"
 #include "msg_box_win32.h"
+#include "transfer_console.h"
 #include "uncaught.h"
 #include "win32_failure.h"
 
@@ -40,6 +41,7 @@ int runMessageLoop(HWND window)
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand)
 {
+    if (isTransferConsole(GetCommandLineW())) return runTransferConsole(GetCommandLineW());
     dpi::becomeAware();
     int status = 1;
     // A failure in making the window, or of the message loop, is reported here, once the window

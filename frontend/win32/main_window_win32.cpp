@@ -156,6 +156,7 @@ MainWindowWin32::MainWindowWin32(HINSTANCE instance)
     }
     fields_.window(handle());
     msgBox_.owner(handle());
+    shell_.giveFocusBackTo(handle());
     CommonDialog1.owner(handle());
 
     dpi_ = dpi::forWindow(handle());

@@ -62,8 +62,8 @@ private:
     MsgBoxWin32 msgBox_;
     SerialPortWin32 MSComm1;
     FileDialogWin32 CommonDialog1;
-    // A transfer that failed is told as a command of its own, so a close waits for its box too.
-    ShellWin32 shell_{[this](const std::string& message) { runGuarded([&] { msgBox_.show(message); }); }};
+    // An ended transfer is told as a command of its own, so a close waits for its box too.
+    ShellWin32 shell_{[this](const EndedTransfer& ended) { runGuarded([&] { reportEndedTransfer(msgBox_, ended); }); }};
     ProfileStoreWin32 profileStore_;
     Form form_{fields_, msgBox_, MSComm1, CommonDialog1, shell_, profileStore_};
     CommandRunner commands_{msgBox_, *this};

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr const wchar_t* windowClass = L"DovraProcessEndWatch";
 // WM_APP and up are the application's own; nothing else sends this one to a message-only window.
 constexpr UINT processEndedMessage = WM_APP + 0x50;
 
@@ -18,7 +17,7 @@ void registerWindowClass()
         windowClassInfo.cbSize = sizeof windowClassInfo;
         windowClassInfo.lpfnWndProc = WindowBase::windowProc;
         windowClassInfo.hInstance = GetModuleHandleW(nullptr);
-        windowClassInfo.lpszClassName = windowClass;
+        windowClassInfo.lpszClassName = processEndWatchClass;
         return RegisterClassExW(&windowClassInfo);
     }();
     if (atom == 0) throw win32Failure(GetLastError());
@@ -26,11 +25,11 @@ void registerWindowClass()
 
 }  // namespace
 
-ProcessEndWatch::ProcessEndWatch(std::function<void()> onEnded)
-    : onEnded_(std::move(onEnded))
+ProcessEndWatch::ProcessEndWatch(std::function<void()> onEnded, std::function<void(const COPYDATASTRUCT&)> onCopyData)
+    : onEnded_(std::move(onEnded)), onCopyData_(std::move(onCopyData))
 {
     registerWindowClass();
-    create(0, windowClass, L"", 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr));
+    create(0, processEndWatchClass, L"", 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr));
 }
 
 HANDLE ProcessEndWatch::watch(HANDLE process)
@@ -59,7 +58,9 @@ void CALLBACK ProcessEndWatch::processEnded(PVOID window, BOOLEAN)
 
 LRESULT ProcessEndWatch::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message != processEndedMessage) return WindowBase::handleMessage(message, wParam, lParam);
-    onEnded_();
-    return 0;
+    switch (message) {
+    case processEndedMessage: onEnded_(); return 0;
+    case WM_COPYDATA: onCopyData_(*reinterpret_cast<const COPYDATASTRUCT*>(lParam)); return TRUE;
+    default: return WindowBase::handleMessage(message, wParam, lParam);
+    }
 }

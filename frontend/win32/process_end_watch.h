@@ -1,4 +1,4 @@
-// Learns on the window thread that a started process has ended, without blocking that thread.
+// Learns on the window thread that a started process has ended, and what it sent, without blocking that thread.
 #pragma once
 
 #include <windows.h>
@@ -7,11 +7,18 @@
 
 #include "window_base.h"
 
+// The class of the watch's window, which started processes send their WM_COPYDATA to.
+constexpr const wchar_t* processEndWatchClass = L"DovraProcessEndWatch";
+
 // Owns a message-only window of the thread that constructs it: a pool thread's wait posts to it, and
 // the thread's ordinary message loop runs the callback.
 class ProcessEndWatch : private WindowBase {
 public:
-    explicit ProcessEndWatch(std::function<void()> onEnded);
+    // onCopyData runs for each WM_COPYDATA the window receives, while its sender waits.
+    ProcessEndWatch(std::function<void()> onEnded, std::function<void(const COPYDATASTRUCT&)> onCopyData);
+
+    // Where a started process sends what it has to tell.
+    HWND receiver() const { return handle(); }
 
     // Calls onEnded on the window thread once the process has ended. Returns the wait to pass to
     // unwatch, or nullptr when no wait could be registered.
@@ -28,4 +35,5 @@ private:
     static void CALLBACK processEnded(PVOID window, BOOLEAN timedOut);
 
     std::function<void()> onEnded_;
+    std::function<void(const COPYDATASTRUCT&)> onCopyData_;
 };

@@ -10,10 +10,9 @@
 #include <utility>
 
 #include "code_page.h"
-#include "console_window.h"
 #include "file_handle.h"
 #include "system_strings.h"
-#include "transfers.h"
+#include "transfer_console.h"
 #include "win32_failure.h"
 
 namespace {
@@ -85,18 +84,9 @@ void deleteCommandFile(const std::wstring& fullPath)
     if (error != ERROR_FILE_NOT_FOUND) throw win32Failure(error);
 }
 
-std::wstring interpreterPath()
-{
-    const auto comSpec = environmentVariable(L"ComSpec");
-    if (comSpec && !comSpec->empty()) return *comSpec;
-    wchar_t buffer[MAX_PATH];
-    const UINT length = GetSystemDirectoryW(buffer, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) throw win32Failure(length == 0 ? GetLastError() : ERROR_FILENAME_EXCED_RANGE);
-    return std::wstring(buffer, length) + L"\\cmd.exe";
-}
-
-// The interpreter holds a copy of the claim until it ends, even if this program ends first.
-void handOver(HANDLE mark, HANDLE process)
+// The console's owner holds a copy of the claim until it ends, which is after its interpreter, even
+// if this program ends first.
+void shareClaimWith(HANDLE mark, HANDLE process)
 {
     HANDLE copy = nullptr;
     if (mark) DuplicateHandle(GetCurrentProcess(), mark, process, &copy, 0, FALSE, DUPLICATE_SAME_ACCESS);
@@ -109,22 +99,35 @@ bool threadIsQuitting()
     return PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != 0;
 }
 
-}  // namespace
-
-// /s takes off the outer pair of quotes and keeps the rest as it stands, so the inner pair quotes
-// the name whatever it holds.
-std::wstring interpreterCommandLine(const std::wstring& interpreter, const std::wstring& name)
+ClockTime localTimeNow()
 {
-    return L"\"" + interpreter + L"\" /d /v:off /s /c \"\"" + name + L"\"\"";
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    return {now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond};
 }
 
-ShellWin32::ShellWin32(FailedRunReport onFailedRun)
-    : onFailedRun_(std::move(onFailedRun)),
-      watch_([this] {
-          removeFinished();
-          showReports();
-      })
+}  // namespace
+
+ShellWin32::ShellWin32(EndedTransferReport onEnded, std::wstring consoleProgram)
+    : onEnded_(std::move(onEnded)), consoleProgram_(std::move(consoleProgram)),
+      watch_(
+          [this] {
+              removeFinished();
+              showReports();
+          },
+          [this](const COPYDATASTRUCT& data) { onConsoleReport(data); })
 {
+}
+
+std::wstring ShellWin32::thisProgram()
+{
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) throw win32Failure(GetLastError());
+        if (length < path.size()) return path.substr(0, length);
+        path.resize(path.size() * 2);
+    }
 }
 
 // Waits for no interpreter beyond the short grace. Wine's cmd keeps its file open, so a deleted file
@@ -138,7 +141,7 @@ ShellWin32::~ShellWin32()
             if (age < readingGraceMs) WaitForSingleObject(file.process, static_cast<DWORD>(readingGraceMs - age));
         }
         DeleteFileW(file.fullPath.c_str());
-        forget(file);
+        closeHandles(file);
     }
 }
 
@@ -215,32 +218,35 @@ TaskId ShellWin32::start(const std::string& path, const TransferStart& transfer)
 {
     auto file = find(path, 0);
     if (file == files_.end()) file = files_.insert(files_.end(), named(path));
-    file->operation = transfer.operation;
+    file->transfer = transfer;
 
+    // The console's owner starts the interpreter: one that is not there is known before it.
     const std::wstring interpreter = interpreterPath();
-    std::wstring commandLine = interpreterCommandLine(interpreter, widen(path));
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESHOWWINDOW;
-    startup.wShowWindow = SW_SHOWMAXIMIZED;
+    if (GetFileAttributesW(interpreter.c_str()) == INVALID_FILE_ATTRIBUTES) return 0;
+    std::wstring commandLine = transferConsoleCommandLine(consoleProgram_, watch_.receiver(), interpreter, widen(path),
+                                                          widen(transfer.title));
+    std::wstring title = widen(transfer.title);
+    STARTUPINFOW startup = transferConsoleStartup(title);
     PROCESS_INFORMATION started{};
-    if (!CreateProcessW(interpreter.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE, nullptr,
+    // Detached, so that it makes a console of its own even when this process has one.
+    if (!CreateProcessW(consoleProgram_.c_str(), commandLine.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr,
                         nullptr, &startup, &started))
         return 0;
     CloseHandle(started.hThread);
-    handOver(file->mark, started.hProcess);
+    shareClaimWith(file->mark, started.hProcess);
     file->process = started.hProcess;
     file->task = started.dwProcessId;
+    file->startedAtClock = localTimeNow();
     file->startedAt = GetTickCount64();
     // Without a wait the file still goes: at the next write or release, or at exit.
     file->wait = watch_.watch(started.hProcess);
     return file->task;
 }
 
+// The console's owner brings its console to the front itself, as soon as it has one.
 void ShellWin32::activate(TaskId task)
 {
-    HWND console = consoleWindowOf(task);
-    if (console) bringToFront(console);
+    AllowSetForegroundWindow(task);
 }
 
 void ShellWin32::release(const std::string& path, TaskId task)
@@ -250,6 +256,13 @@ void ShellWin32::release(const std::string& path, TaskId task)
     if (file == files_.end()) file = files_.insert(files_.end(), named(path));
     file->released = true;
     if (finished(*file)) remove(file);
+}
+
+std::optional<std::string> ShellWin32::transferRunningOn(int port) const
+{
+    for (const CommandFile& file : files_)
+        if (file.transfer.port == port && running(file)) return file.transfer.operation;
+    return std::nullopt;
 }
 
 ShellWin32::CommandFile ShellWin32::named(const std::string& name)
@@ -269,7 +282,12 @@ ShellWin32::Files::iterator ShellWin32::find(const std::string& name, TaskId tas
 
 bool ShellWin32::finished(const CommandFile& file)
 {
-    return !file.process || WaitForSingleObject(file.process, 0) == WAIT_OBJECT_0;
+    return !file.process || file.interpreterEnded || WaitForSingleObject(file.process, 0) == WAIT_OBJECT_0;
+}
+
+bool ShellWin32::running(const CommandFile& file)
+{
+    return file.process && !file.ended && !finished(file);
 }
 
 // Raises when the file cannot be deleted, and then keeps it for another try.
@@ -277,7 +295,7 @@ void ShellWin32::remove(Files::iterator file)
 {
     noteEnd(*file);
     deleteCommandFile(file->fullPath);
-    forget(*file);
+    closeHandles(*file);
     files_.erase(file);
 }
 
@@ -298,15 +316,52 @@ void ShellWin32::removeFinished()
     }
 }
 
-// The report waits for the message loop, so that no transfer's handler is interrupted by it.
+// The report waits for the message loop, so that no transfer's handler is interrupted by it. A
+// console that ended without saying that its interpreter had ended was closed, or its owner killed:
+// what it showed last is what is left.
 void ShellWin32::noteEnd(CommandFile& file)
 {
     if (!file.process || file.ended) return;
     file.ended = true;
-    DWORD status = 0;
-    if (!GetExitCodeProcess(file.process, &status) || status == 0) return;
-    reports_.push_back(failedTransferMessage(file.operation, status));
+    EndedTransfer ended;
+    ended.start = file.transfer;
+    ended.startedAt = file.startedAtClock;
+    ended.durationMs = (file.interpreterEnded ? file.endedAt : GetTickCount64()) - file.startedAt;
+    ended.ending = file.interpreterEnded ? TransferEnding::Exited : TransferEnding::ConsoleClosed;
+    ended.status = file.status;
+    ended.output = narrow(file.output);
+    if (!file.interpreterEnded && file.consoleInFront) giveFocusBack(file.console);
+    reports_.push_back(std::move(ended));
     watch_.notify();
+}
+
+// Runs while the console's owner waits for it: it only takes note.
+void ShellWin32::onConsoleReport(const COPYDATASTRUCT& data)
+{
+    const auto report = readConsoleReport(data);
+    if (!report) return;
+    const auto file = std::find_if(files_.begin(), files_.end(), [&](const CommandFile& candidate) {
+        return candidate.process && candidate.task == report->host && !candidate.interpreterEnded && !candidate.ended;
+    });
+    if (file == files_.end()) return;
+    file->output = report->text;
+    file->consoleInFront = report->consoleInFront;
+    file->console = report->console;
+    if (!report->ended) return;
+    file->interpreterEnded = true;
+    file->status = report->status;
+    file->endedAt = GetTickCount64();
+    if (report->consoleInFront) giveFocusBack(report->console);
+    noteEnd(*file);
+}
+
+// Only from the console, or from nothing when the console's close left no window in front: a window
+// the user has gone to since keeps the foreground.
+void ShellWin32::giveFocusBack(HWND console) const
+{
+    const HWND front = GetForegroundWindow();
+    if (!focusOwner_ || (front && front != console)) return;
+    SetForegroundWindow(focusOwner_);
 }
 
 // A report shows a modal box, whose loop may bring the end of another interpreter: that report waits
@@ -316,10 +371,10 @@ void ShellWin32::showReports()
     if (reporting_) return;
     reporting_ = true;
     while (!reports_.empty() && !threadIsQuitting()) {
-        const std::string message = reports_.front();
+        const EndedTransfer ended = std::move(reports_.front());
         reports_.pop_front();
         try {
-            onFailedRun_(message);
+            onEnded_(ended);
         } catch (const Failure&) {
             // A box that cannot be shown leaves nothing else to tell the user with.
         }
@@ -327,7 +382,7 @@ void ShellWin32::showReports()
     reporting_ = false;
 }
 
-void ShellWin32::forget(CommandFile& file)
+void ShellWin32::closeHandles(CommandFile& file)
 {
     if (file.wait) ProcessEndWatch::unwatch(file.wait);
     if (file.process) CloseHandle(file.process);

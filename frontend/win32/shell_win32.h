@@ -11,10 +11,6 @@
 #include "process_end_watch.h"
 #include "shell.h"
 
-// The interpreter's command line for a command file of this plain name: only the file runs, with
-// no AutoRun command before it and no delayed expansion to strip a second round of carets.
-std::wstring interpreterCommandLine(const std::wstring& interpreter, const std::wstring& name);
-
 // Every command file lives in the current directory and is given to the interpreter by its plain
 // name. "p$xfer~.bat" goes to one interpreter at a time across every instance of the program in that
 // folder: a transfer started while another one's interpreter may still read it gets a file of its
@@ -25,14 +21,16 @@ std::wstring interpreterCommandLine(const std::wstring& interpreter, const std::
 // Line 2 is written in the OEM code page, the one a new console's cmd reads a batch file in; cmd
 // then gives pilot-xfer its arguments in the ANSI code page.
 //
-// An interpreter that ends with a status other than 0 is reported through onFailedRun, on the window
-// thread from its message loop, one call at a time, never after the thread has been told to quit and
-// never after destruction. Construct and use it on the window thread.
+// Each transfer runs in a console of its own, which `consoleProgram` started as a transfer console
+// owns (see transfer_console.h); what it showed and how it ended are reported through onEnded, on
+// the window thread from its message loop, one call at a time, never after the thread has been told
+// to quit and never after destruction. Construct and use it on the window thread.
 class ShellWin32 : public Shell {
 public:
-    using FailedRunReport = std::function<void(const std::string& message)>;
+    using EndedTransferReport = std::function<void(const EndedTransfer&)>;
 
-    explicit ShellWin32(FailedRunReport onFailedRun);
+    // `consoleProgram` is this program unless a test names Dovra.exe.
+    explicit ShellWin32(EndedTransferReport onEnded, std::wstring consoleProgram = thisProgram());
     ~ShellWin32() override;
     ShellWin32(const ShellWin32&) = delete;
     ShellWin32& operator=(const ShellWin32&) = delete;
@@ -47,6 +45,12 @@ public:
     TaskId start(const std::string& path, const TransferStart& transfer) override;
     void activate(TaskId task) override;
     void release(const std::string& path, TaskId task) override;
+    std::optional<std::string> transferRunningOn(int port) const override;
+
+    // The window that takes the foreground back when a transfer's console closes in front.
+    void giveFocusBackTo(HWND window) { focusOwner_ = window; }
+
+    static std::wstring thisProgram();
 
 private:
     struct CommandFile {
@@ -55,11 +59,19 @@ private:
         HANDLE mark = nullptr;  // the shared name's claim, while it exists
         HANDLE process = nullptr;
         HANDLE wait = nullptr;
-        TaskId task = 0;
-        std::string operation;
+        TaskId task = 0;  // the console's owner
+        TransferStart transfer;
+        ClockTime startedAtClock;
         ULONGLONG startedAt = 0;
+        // What its console last reported.
+        std::wstring output;
+        bool consoleInFront = false;
+        HWND console = nullptr;
+        bool interpreterEnded = false;
+        DWORD status = 0;
+        ULONGLONG endedAt = 0;
         bool released = false;
-        bool ended = false;  // its status has been looked at
+        bool ended = false;  // its end has been reported
     };
     using Files = std::list<CommandFile>;
 
@@ -70,12 +82,17 @@ private:
     void remove(Files::iterator file);
     void removeFinished();
     void noteEnd(CommandFile& file);
+    void onConsoleReport(const COPYDATASTRUCT& data);
+    void giveFocusBack(HWND console) const;
     void showReports();
     static bool finished(const CommandFile& file);
-    static void forget(CommandFile& file);
+    static bool running(const CommandFile& file);
+    static void closeHandles(CommandFile& file);
 
-    FailedRunReport onFailedRun_;
-    std::deque<std::string> reports_;
+    EndedTransferReport onEnded_;
+    std::wstring consoleProgram_;
+    HWND focusOwner_ = nullptr;
+    std::deque<EndedTransfer> reports_;
     bool reporting_ = false;
     Files files_;
     ProcessEndWatch watch_;

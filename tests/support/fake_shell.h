@@ -96,14 +96,24 @@ public:
         record(ShellEvent::write(content));
         return commandFilePath;
     }
+    // A transfer that starts runs on its port until endTransferOn.
     TaskId start(const std::string& path, const TransferStart& transfer) override
     {
         starts.push_back(transfer);
         record(ShellEvent::start(path));
+        if (task_ != 0) running_.insert_or_assign(transfer.port, transfer.operation);
         return task_;
     }
     void activate(TaskId task) override { record(ShellEvent::activate(task)); }
     void release(const std::string& path, TaskId task) override { record(ShellEvent::release(path, task)); }
+    std::optional<std::string> transferRunningOn(int port) const override
+    {
+        const auto found = running_.find(port);
+        if (found == running_.end()) return std::nullopt;
+        return found->second;
+    }
+
+    void endTransferOn(int port) { running_.erase(port); }
 
     std::vector<ShellEvent> events;
     // What each start was told of its transfer, in order.
@@ -122,4 +132,5 @@ private:
     TaskId task_ = 42;
     std::map<ShellEvent::Kind, std::exception_ptr> failures_;
     std::vector<std::string> uncarried_;
+    std::map<int, std::string> running_;
 };

@@ -38,11 +38,3 @@ inline std::vector<PROCESSENTRY32> descendantsOf(DWORD ancestorId)
             }
     return found;
 }
-
-// True when a child of the process runs the program of that file name.
-inline bool runsChild(DWORD parentId, const char* fileName)
-{
-    for (const PROCESSENTRY32& each : runningProcesses())
-        if (each.th32ParentProcessID == parentId && lstrcmpiA(each.szExeFile, fileName) == 0) return true;
-    return false;
-}

@@ -55,6 +55,7 @@ public:
     TaskId start(const std::string&, const TransferStart&) override { return Report::touched("shell"), TaskId{0}; }
     void activate(TaskId) override { Report::touched("shell"); }
     void release(const std::string&, TaskId) override { Report::touched("shell"); }
+    std::optional<std::string> transferRunningOn(int) const override { return Report::touched("shell"), std::nullopt; }
 };
 
 // For the transfers and the port check: recording fakes; the profile store must stay untouched,

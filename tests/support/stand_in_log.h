@@ -1,4 +1,4 @@
-// Reads the log of the stand-in pilot-xfer (tests/wine/stand_in/pilot_xfer.cpp describes a record).
+// Reads the log of the stand-in pilot-xfer (pilot_xfer_stand_in.cpp describes a record).
 #pragma once
 
 #include <fstream>

@@ -44,12 +44,13 @@ public:
     TaskId start(const std::string& path, const TransferStart& transfer) override { return shell_.start(path, transfer); }
     void activate(TaskId task) override { shell_.activate(task); }
     void release(const std::string& path, TaskId task) override { shell_.release(path, task); }
+    std::optional<std::string> transferRunningOn(int port) const override { return shell_.transferRunningOn(port); }
 
     std::vector<std::string> written;
-    std::vector<std::string> reported;
+    std::vector<EndedTransfer> reported;
 
 private:
-    ShellWin32 shell_{[this](const std::string& message) { reported.push_back(message); }};
+    ShellWin32 shell_{[this](const EndedTransfer& ended) { reported.push_back(ended); }, widen(windows_path(DOVRA_EXE))};
 };
 
 using Handler = void (*)(Form&, int16_t);
@@ -125,7 +126,8 @@ TEST_P(CodePages, TheCommandFileHoldsOemBytesAndPilotXferReceivesTheTextInAnsi)
     const std::string& cwd = record.currentDirectory;
     EXPECT_EQ(cwd.substr(cwd.size() - std::min(cwd.size(), c.ansiFolder.size())), c.ansiFolder) << cwd;
     EXPECT_TRUE(pumpUntil([&] { return GetFileAttributesW(L"p$xfer~.bat") == INVALID_FILE_ATTRIBUTES; }));
-    EXPECT_EQ(shell.reported, std::vector<std::string>{});
+    ASSERT_TRUE(pumpUntil([&] { return shell.reported.size() == 1; })) << shell.reported.size() << " reports";
+    EXPECT_EQ(shell.reported[0].status, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,12 +1,13 @@
-// The Win32 shell against the real command interpreter, with the stand-in pilot-xfer first on the
-// search path: what each interpreter runs, and when its command file goes.
+// The Win32 shell against the real command interpreter in the console of Dovra.exe, with the
+// stand-in pilot-xfer first on the search path: what each interpreter runs, when its command file
+// goes, and what each ended transfer brings back.
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <functional>
 #include <map>
 #include <optional>
@@ -14,17 +15,21 @@
 #include <string>
 #include <vector>
 
+#include "code_page.h"
 #include "environment.h"
 #include "failure.h"
+#include "form_fields.h"
+#include "host_path.h"
 #include "in_folder.h"
 #include "process_tree.h"
 #include "shell_test_support.h"
 #include "shell_win32.h"
 #include "stand_in_log.h"
 #include "temp_folder.h"
+#include "process_end_watch.h"
+#include "transfer_console.h"
 #include "transfers.h"
 #include "wait.h"
-#include "form_fields.h"
 
 namespace {
 
@@ -49,13 +54,19 @@ void pumpPending()
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
 }
 
-// True once the interpreter has started the stand-in, so has read its file's pilot-xfer line.
-bool runsStandIn(TaskId interpreter)
+// True once the transfer has started the stand-in, so its interpreter has read the pilot-xfer line.
+bool runsStandIn(TaskId transfer)
 {
-    return runsChild(interpreter, "pilot-xfer.exe");
+    const std::vector<PROCESSENTRY32> started = descendantsOf(transfer);
+    return std::any_of(started.begin(), started.end(),
+                       [](const PROCESSENTRY32& each) { return lstrcmpiA(each.szExeFile, "pilot-xfer.exe") == 0; });
 }
 
-// Opened at once after the start, so that the end of even a quick interpreter is seen.
+// Dovra.exe owns each transfer's console.
+const std::wstring dovraExe = widen(windows_path(DOVRA_EXE));
+
+// Opened at once after the start, so that the end of even a quick interpreter is seen. The task is
+// the console's owner, which ends once its interpreter has.
 class Interpreter {
 public:
     explicit Interpreter(TaskId task) : process_(OpenProcess(SYNCHRONIZE, FALSE, task)) {}
@@ -79,8 +90,7 @@ std::string commandFile(const std::string& rate, const std::string& line2)
 }
 
 // Each test runs in a folder of its own, with the stand-in first on the search path and logging
-// there. The test program has a console of its own, which the window program has not: without it
-// the shell can attach to the started console to raise it.
+// there. The test program has no console, as the window program has none.
 class ShellWin32Test : public testing::Test {
 protected:
     void SetUp() override
@@ -91,26 +101,38 @@ protected:
         log_ = folder_ + "\\stand-in.log";
         SetEnvironmentVariableA("PATH", (standInFolder() + ";" + savedPath_).c_str());
         SetEnvironmentVariableA("DOVRA_STAND_IN_LOG", log_.c_str());
+        SetEnvironmentVariableA("DOVRA_STAND_IN_SLEEP_MS", nullptr);
         SetEnvironmentVariableA("DOVRA_STAND_IN_HOLD", nullptr);
         SetEnvironmentVariableA("DOVRA_STAND_IN_EXIT", nullptr);
+        SetEnvironmentVariableA("DOVRA_STAND_IN_OUTPUT", nullptr);
     }
 
     void TearDown() override
     {
         releaseStandIns();
-        SetEnvironmentVariableA("DOVRA_STAND_IN_EXIT", nullptr);
         SetEnvironmentVariableA("DOVRA_STAND_IN_HOLD", nullptr);
+        SetEnvironmentVariableA("DOVRA_STAND_IN_OUTPUT", nullptr);
+        SetEnvironmentVariableA("DOVRA_STAND_IN_EXIT", nullptr);
+        SetEnvironmentVariableA("DOVRA_STAND_IN_SLEEP_MS", nullptr);
         SetEnvironmentVariableA("DOVRA_STAND_IN_LOG", nullptr);
         SetEnvironmentVariableA("PATH", savedPath_.c_str());
     }
 
-    // Stand-ins started from now on wait until released, so their interpreters run on until then.
+    static void sleepInStandIn(DWORD ms) { SetEnvironmentVariableA("DOVRA_STAND_IN_SLEEP_MS", std::to_string(ms).c_str()); }
+    // Stand-ins started from now on wait until released, so their transfers run on until then.
     void holdStandIns() const { SetEnvironmentVariableA("DOVRA_STAND_IN_HOLD", holdName_.c_str()); }
     static void holdNoMoreStandIns() { SetEnvironmentVariableA("DOVRA_STAND_IN_HOLD", nullptr); }
     void releaseStandIns() const { SetEvent(hold_.get()); }
     static void standInExits(int status) { SetEnvironmentVariableA("DOVRA_STAND_IN_EXIT", std::to_string(status).c_str()); }
     // pilot-xfer is then found nowhere: not in the folder, not on the search path.
     void withoutStandIn() const { SetEnvironmentVariableA("PATH", savedPath_.c_str()); }
+    // The stand-in prints exactly these bytes, from a file of this name.
+    void standInPrints(const std::string& bytes, const std::string& name = "stand-in output") const
+    {
+        const std::string file = temp_.file(name);
+        putFile(file, bytes, CREATE_ALWAYS);
+        SetEnvironmentVariableA("DOVRA_STAND_IN_OUTPUT", file.c_str());
+    }
 
     // A command file written, started and released as a transfer does, with the interpreter opened
     // at once so that even a quick one's end is seen.
@@ -123,16 +145,16 @@ protected:
     {
         Run run;
         run.path = shell.writeCommandFile(commandFile("9600", line2));
-        run.task = shell.start(run.path, {operation});
+        run.task = shell.start(run.path, {operation, 1, 9600, line2, "Dovra: " + operation + " on COM1"});
         EXPECT_NE(run.task, 0u) << "nothing started";
         run.interpreter = std::make_unique<Interpreter>(run.task);
         shell.release(run.path, run.task);
         return run;
     }
 
-    ShellWin32::FailedRunReport recordReports()
+    ShellWin32::EndedTransferReport recordReports()
     {
-        return [this](const std::string& message) { reported_.push_back(message); };
+        return [this](const EndedTransfer& ended) { reported_.push_back(ended); };
     }
 
     std::vector<StandInRecord> records() const { return readStandInLog(log_); }
@@ -155,15 +177,14 @@ protected:
     InFolder inFolder_{temp_.path()};
     std::string folder_;
     std::string log_;
-    std::vector<std::string> reported_;
+    std::vector<EndedTransfer> reported_;
 
 private:
     std::string savedPath_;
     static inline int holds_ = 0;
-    std::string holdName_ = "DovraStandInHold-" + std::to_string(GetCurrentProcessId()) + "-" +
-                            std::to_string(++holds_);
+    std::string holdName_ = "DovraStandInHold-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++holds_);
     std::unique_ptr<void, decltype(&CloseHandle)> hold_{CreateEventA(nullptr, TRUE, FALSE, holdName_.c_str()),
-                                                        &CloseHandle};
+                                                         &CloseHandle};
 };
 
 struct LineCase {
@@ -178,7 +199,7 @@ class ShellWin32Lines : public ShellWin32Test, public testing::WithParamInterfac
 TEST_P(ShellWin32Lines, RunsBothLinesAndDeletesTheFileOnceTheInterpreterHasEnded)
 {
     const std::string content = commandFile("19200", GetParam().line2);
-    ShellWin32 shell(recordReports());
+    ShellWin32 shell(recordReports(), dovraExe);
     holdStandIns();
     const std::string path = shell.writeCommandFile(content);
     EXPECT_EQ(path, "p$xfer~.bat");
@@ -221,7 +242,7 @@ TEST_F(ShellWin32Test, ACurrentDirectoryWithCmdsOperatorsInItsPathMakesNoDiffere
     const std::string line = "pilot-xfer -p COM1 -r C:\\backup";
     {
         const InFolder inOdd(odd);
-        ShellWin32 shell(recordReports());
+        ShellWin32 shell(recordReports(), dovraExe);
         const std::string path = shell.writeCommandFile(commandFile("4800", line));
         const TaskId task = shell.start(path, {"Backup"});
         ASSERT_NE(task, 0u);
@@ -245,7 +266,7 @@ std::string withFragmentAt(std::size_t offset, const std::string& rate, std::str
 
 TEST_F(ShellWin32Test, OverlappingTransfersEachRunTheirOwnTwoLinesOnly)
 {
-    ShellWin32 shell(recordReports());
+    ShellWin32 shell(recordReports(), dovraExe);
     holdStandIns();
     const std::string firstLine = "pilot-xfer -p COM1 -l ";
     const std::string first = commandFile("9600", firstLine);
@@ -282,7 +303,7 @@ TEST_F(ShellWin32Test, OverlappingTransfersEachRunTheirOwnTwoLinesOnly)
 
 TEST_F(ShellWin32Test, AnOwnFileNeverReplacesOneThatExists)
 {
-    ShellWin32 shell(recordReports());
+    ShellWin32 shell(recordReports(), dovraExe);
     holdStandIns();
     const std::string usersFile = inFolder("p$xfer~.2.bat");
     putFile(usersFile, "mine", CREATE_NEW);
@@ -308,7 +329,7 @@ TEST_F(ShellWin32Test, AStartThatFailsGivesTaskZeroAndTheFileGoesAtOnce)
 {
     const std::string savedComSpec = ansiVariable("ComSpec");
     SetEnvironmentVariableA("ComSpec", "C:\\no\\such\\folder\\cmd.exe");
-    ShellWin32 shell(recordReports());
+    ShellWin32 shell(recordReports(), dovraExe);
     const std::string path = shell.writeCommandFile(commandFile("9600", "pilot-xfer -p COM1 -l "));
     const TaskId task = shell.start(path, {"Backup"});
     SetEnvironmentVariableA("ComSpec", savedComSpec.c_str());
@@ -319,7 +340,7 @@ TEST_F(ShellWin32Test, AStartThatFailsGivesTaskZeroAndTheFileGoesAtOnce)
 
 TEST_F(ShellWin32Test, AFileThatCannotBeWrittenRaisesTheSystemsErrorWithItsNameAndFolder)
 {
-    ShellWin32 shell(recordReports());
+    ShellWin32 shell(recordReports(), dovraExe);
     ASSERT_TRUE(CreateDirectoryA(inFolder("p$xfer~.bat").c_str(), nullptr));
     try {
         shell.writeCommandFile(commandFile("9600", "pilot-xfer -p COM1 -l "));
@@ -341,7 +362,7 @@ TEST_F(ShellWin32Test, ExitWhileInterpretersRunLeavesNoFileBehindAndLetsThemFini
     std::string firstPath, secondPath;
     std::unique_ptr<Interpreter> firstInterpreter, secondInterpreter;
     {
-        ShellWin32 shell(recordReports());
+        ShellWin32 shell(recordReports(), dovraExe);
         firstPath = shell.writeCommandFile(commandFile("38400", firstLine));
         const TaskId firstTask = shell.start(firstPath, {"List"});
         ASSERT_NE(firstTask, 0u);
@@ -360,18 +381,61 @@ TEST_F(ShellWin32Test, ExitWhileInterpretersRunLeavesNoFileBehindAndLetsThemFini
     EXPECT_THAT(records(), UnorderedElementsAre(ran("38400", firstLine), ran("38400", secondLine)));
 }
 
-HWND consoleOf(TaskId task)
-{
-    HWND window = nullptr;
-    for (int i = 0; i < 100 && !window; ++i) {
-        if (AttachConsole(task)) {
-            window = GetConsoleWindow();
-            FreeConsole();
-        }
-        if (!window) Sleep(10);
+// Every report a console sends the shell's window, seen as the window handles it: the window of
+// the only shell there is is subclassed.
+class SeenReports {
+public:
+    SeenReports() : window_(FindWindowExW(HWND_MESSAGE, nullptr, processEndWatchClass, nullptr))
+    {
+        all().clear();
+        EXPECT_NE(window_, nullptr) << "no shell's window";
+        original() = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(seen)));
     }
-    return window;
-}
+    ~SeenReports()
+    {
+        if (IsWindow(window_)) SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original()));
+    }
+    SeenReports(const SeenReports&) = delete;
+    SeenReports& operator=(const SeenReports&) = delete;
+
+    // The first report of the task that satisfies the condition, once it has come.
+    std::optional<ConsoleReport> waitFor(TaskId task, const std::function<bool(const ConsoleReport&)>& condition) const
+    {
+        std::optional<ConsoleReport> found;
+        pumpUntil([&] {
+            for (const ConsoleReport& report : all())
+                if (report.host == task && condition(report)) found = report;
+            return found.has_value();
+        });
+        return found;
+    }
+    std::optional<ConsoleReport> waitForText(TaskId task, const std::string& text) const
+    {
+        return waitFor(task, [&](const ConsoleReport& report) { return narrow(report.text).find(text) != std::string::npos; });
+    }
+
+private:
+    static std::vector<ConsoleReport>& all()
+    {
+        static std::vector<ConsoleReport> reports;
+        return reports;
+    }
+    static WNDPROC& original()
+    {
+        static WNDPROC procedure = nullptr;
+        return procedure;
+    }
+    static LRESULT CALLBACK seen(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message == WM_COPYDATA)
+            if (const auto report = readConsoleReport(*reinterpret_cast<const COPYDATASTRUCT*>(lParam)))
+                all().push_back(*report);
+        return CallWindowProcW(original(), window, message, wParam, lParam);
+    }
+
+    HWND window_;
+};
 
 // A window of the test's own takes the focus first, so that the console has to be brought back.
 class ForegroundWindow {
@@ -396,36 +460,29 @@ private:
     HWND window_;
 };
 
-TEST_F(ShellWin32Test, ActivationBringsTheTasksConsoleToTheFrontAlsoFromMinimized)
+TEST_F(ShellWin32Test, TheConsoleComesUpMaximizedInFrontWithTheTransfersTitle)
 {
-    ShellWin32 shell(recordReports());
-    holdStandIns();
-    const std::string path = shell.writeCommandFile(commandFile("9600", "pilot-xfer -p COM1 -l "));
-    const TaskId task = shell.start(path, {"Backup"});
-    ASSERT_NE(task, 0u);
-    Interpreter interpreter(task);
-    const HWND console = consoleOf(task);
-    ASSERT_NE(console, nullptr);
-
     ForegroundWindow other;
     other.takeFocus();
     ASSERT_EQ(GetForegroundWindow(), other.handle());
-    shell.activate(task);
-    EXPECT_TRUE(pumpUntil([&] { return GetForegroundWindow() == console; }, 2000));
-
-    ShowWindow(console, SW_MINIMIZE);
-    other.takeFocus();
-    shell.activate(task);
-    EXPECT_TRUE(pumpUntil([&] { return GetForegroundWindow() == console && !IsIconic(console); }, 2000));
-
-    releaseStandIns();
-    shell.release(path, task);
-    EXPECT_TRUE(pumpUntil([&] { return interpreter.ended() && gone(inFolder(path)); }));
+    ShellWin32 shell(recordReports(), dovraExe);
+    SeenReports seen;
+    sleepInStandIn(1500);
+    const Run run = runLine(shell, "pilot-xfer -p COM1 -l ", "List");
+    const auto report = seen.waitFor(run.task, [](const ConsoleReport&) { return true; });
+    ASSERT_TRUE(report) << "no report";
+    const HWND console = report->console;
+    EXPECT_TRUE(pumpUntil([&] { return GetForegroundWindow() == console; }, 5000));
+    EXPECT_TRUE(IsZoomed(console));
+    wchar_t title[100] = L"";
+    GetWindowTextW(console, title, 100);
+    EXPECT_EQ(narrow(title), "Dovra: List on COM1");
+    EXPECT_TRUE(pumpUntil([&] { return run.interpreter->ended() && gone(inFolder(run.path)); }));
 }
 
 TEST_F(ShellWin32Test, ActivatingATaskWithoutAWindowReturnsSoon)
 {
-    ShellWin32 shell(recordReports());
+    ShellWin32 shell(recordReports(), dovraExe);
     const std::string path = shell.writeCommandFile(commandFile("9600", "pilot-xfer -p COM1 -l "));
     const TaskId task = shell.start(path, {"Backup"});
     ASSERT_NE(task, 0u);
@@ -477,7 +534,7 @@ TEST_P(ThroughTheInterpreter, EachFolderIsOneArgumentAndOperatorsArriveAsCharact
     const TransferCase& c = GetParam();
     std::vector<std::unique_ptr<ScopedVariable>> variables;
     for (const auto& [name, value] : c.environment) variables.push_back(std::make_unique<ScopedVariable>(name, value));
-    ShellWin32 shell(recordReports());
+    ShellWin32 shell(recordReports(), dovraExe);
     ShellForm rig(shell);
     for (const auto& [field, text] : c.texts) rig.fields.setText(field, text);
     rig.fields.setState(CheckBox::EXCLUDE, c.excluding ? 1 : 0);
@@ -490,7 +547,8 @@ TEST_P(ThroughTheInterpreter, EachFolderIsOneArgumentAndOperatorsArriveAsCharact
     ASSERT_EQ(records().size(), 1u);
     EXPECT_EQ(records()[0].argv, c.argv) << "received [" << records()[0].arguments << "]";
     EXPECT_FALSE(exists(inFolder("x"))) << "a second command ran";
-    EXPECT_EQ(reported_, std::vector<std::string>{});
+    ASSERT_TRUE(pumpUntil([&] { return reported_.size() == 1; })) << reported_.size() << " reports";
+    EXPECT_EQ(reported_[0].status, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -521,7 +579,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The expected folder is the test's own, known only once it runs.
 TEST_F(ShellWin32Test, CdAndPilotRateExpandToTheWorkingFolderAndTheSpeed)
 {
-    ShellWin32 shell(recordReports());
+    ShellWin32 shell(recordReports(), dovraExe);
     ShellForm rig(shell);
     rig.fields.setSelected(OptionGroup::SPEED, 4, true);
     rig.fields.setText(TextField::BDIR, "%CD%\\sub dir %PILOTRATE%");
@@ -542,7 +600,7 @@ TEST(InterpreterCommandLine, RunsOnlyTheFileWithoutDelayedExpansionAndQuotesItsN
 TEST_F(ShellWin32Test, TheInterpreterIsGivenThatCommandLine)
 {
     ScopedVariable comSpec("ComSpec", standInFolder() + "\\pilot-xfer.exe");
-    ShellWin32 shell(recordReports());
+    ShellWin32 shell(recordReports(), dovraExe);
     const Run run = runLine(shell, "pilot-xfer -p COM1 -l ", "List");
     ASSERT_TRUE(pumpUntil([&] { return !records().empty() && run.interpreter->ended(); }));
     EXPECT_EQ(records()[0].arguments, " /d /v:off /s /c \"\"p$xfer~.bat\"\"");
@@ -551,33 +609,41 @@ TEST_F(ShellWin32Test, TheInterpreterIsGivenThatCommandLine)
 struct RunEnd {
     const char* what;
     std::optional<int> status;  // nothing: there is no pilot-xfer to find
-    std::vector<std::string> reports;
+    unsigned long reported;
 };
 
 void PrintTo(const RunEnd& c, std::ostream* out) { *out << c.what; }
 
 class RunEnds : public ShellWin32Test, public testing::WithParamInterface<RunEnd> {};
 
-TEST_P(RunEnds, AreReportedWhenTheStatusIsNotZero)
+TEST_P(RunEnds, AreReportedWithTheInterpretersStatusAndWhatTheTransferWasOnce)
 {
     if (GetParam().status)
         standInExits(*GetParam().status);
     else
         withoutStandIn();
-    ShellWin32 shell(recordReports());
-    const Run run = runLine(shell, "pilot-xfer -p COM1 -b C:\\backup", "Backup");
+    ShellWin32 shell(recordReports(), dovraExe);
+    const std::string line = "pilot-xfer -p COM1 -b C:\\backup";
+    const Run run = runLine(shell, line, "Backup");
     EXPECT_TRUE(pumpUntil([&] { return run.interpreter->ended() && gone(inFolder(run.path)); }));
-    pumpPending();
-    EXPECT_EQ(reported_, GetParam().reports);
+    ASSERT_TRUE(pumpUntil([&] { return !reported_.empty(); }));
+    ASSERT_EQ(reported_.size(), 1u);
+    const EndedTransfer& ended = reported_[0];
+    EXPECT_EQ(ended.ending, TransferEnding::Exited);
+    EXPECT_EQ(ended.status, GetParam().reported);
+    EXPECT_EQ(ended.start.operation, "Backup");
+    EXPECT_EQ(ended.start.commandLine, line);
+    EXPECT_EQ(ended.start.port, 1);
+    EXPECT_LT(ended.durationMs, 15000u);
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    EXPECT_EQ(ended.startedAt.year, now.wYear);
+    EXPECT_EQ(ended.startedAt.day, now.wDay);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Statuses, RunEnds,
-    testing::Values(RunEnd{"success", 0, {}},
-                    RunEnd{"status 3", 3, {"Backup failed: pilot-xfer ended with status 3."}},
-                    RunEnd{"no pilot-xfer", std::nullopt,
-                           {"Backup failed: pilot-xfer was not found. It is looked for in the current folder, then on "
-                            "the PATH."}}),
+    testing::Values(RunEnd{"success", 0, 0}, RunEnd{"status 3", 3, 3}, RunEnd{"no pilot-xfer", std::nullopt, 9009}),
     [](const testing::TestParamInfo<RunEnd>& info) { return "case" + std::to_string(info.index); });
 
 // Each report is a modal box whose loop runs on: the next one waits until it has been closed.
@@ -588,9 +654,9 @@ TEST_F(ShellWin32Test, SeveralFailedRunsAreReportedOneAtATimeInTurn)
     int depth = 0;
     int deepest = 0;
     Run second;
-    ShellWin32 shell([&](const std::string& message) {
+    ShellWin32 shell([&](const EndedTransfer& ended) {
         deepest = std::max(deepest, ++depth);
-        calls.push_back(message);
+        calls.push_back(ended.start.operation + " " + std::to_string(ended.status));
         // As a box's loop would, this one runs on until the shell has handled the second end.
         if (calls.size() == 1) {
             releaseStandIns();
@@ -598,15 +664,14 @@ TEST_F(ShellWin32Test, SeveralFailedRunsAreReportedOneAtATimeInTurn)
         }
         pumpPending();
         --depth;
-    });
+    }, dovraExe);
     const Run first = runLine(shell, "pilot-xfer -p COM1 -b C:\\backup", "Backup");
     holdStandIns();
     second = runLine(shell, "pilot-xfer -p COM1 -r C:\\backup", "Restore");
 
     EXPECT_TRUE(pumpUntil([&] { return calls.size() == 2; })) << calls.size() << " reports";
     pumpPending();
-    EXPECT_EQ(calls, (std::vector<std::string>{"Backup failed: pilot-xfer ended with status 3.",
-                                               "Restore failed: pilot-xfer ended with status 3."}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"Backup 3", "Restore 3"}));
     EXPECT_EQ(deepest, 1) << "a report was made while another one's call ran";
 }
 
@@ -617,7 +682,7 @@ TEST_F(ShellWin32Test, NoReportAfterTheShellIsGone)
     bool reported = false;
     Run run;
     {
-        ShellWin32 shell([&](const std::string&) { reported = true; });
+        ShellWin32 shell([&](const EndedTransfer&) { reported = true; }, dovraExe);
         run = runLine(shell, "pilot-xfer -p COM1 -b C:\\backup", "Backup");
     }
     releaseStandIns();
@@ -651,7 +716,7 @@ bool pumpKeepingQuitUntil(const std::function<bool()>& done)
 TEST_F(ShellWin32Test, NoReportOnceTheThreadIsToQuit)
 {
     standInExits(3);
-    ShellWin32 shell(recordReports());
+    ShellWin32 shell(recordReports(), dovraExe);
     const Run run = runLine(shell, "pilot-xfer -p COM1 -b C:\\backup", "Backup");
     // Not pumped meanwhile, so that the end is handled only once the thread is to quit.
     ASSERT_TRUE(waitFor([&] { return run.interpreter->ended(); }));
@@ -659,14 +724,14 @@ TEST_F(ShellWin32Test, NoReportOnceTheThreadIsToQuit)
     EXPECT_TRUE(pumpKeepingQuitUntil([&] { return gone(inFolder(run.path)); })) << "the end was never handled";
     MSG quit;
     EXPECT_TRUE(PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
-    EXPECT_EQ(reported_, std::vector<std::string>{});
+    EXPECT_TRUE(reported_.empty());
 }
 
 TEST_F(ShellWin32Test, AnotherInstanceTakesANameOfItsOwnWhileTheSharedOneIsRead)
 {
     holdStandIns();
-    ShellWin32 first(recordReports());
-    ShellWin32 second(recordReports());
+    ShellWin32 first(recordReports(), dovraExe);
+    ShellWin32 second(recordReports(), dovraExe);
     const std::string firstLine = "pilot-xfer -p COM1 -b C:\\first";
     const std::string secondLine = "pilot-xfer -p COM2 -d Second";
     const Run firstRun = runLine(first, firstLine, "Backup");
@@ -688,12 +753,12 @@ TEST_F(ShellWin32Test, TheClaimLastsWhileTheInterpreterRunsAfterItsInstanceIsGon
     const std::string firstLine = "pilot-xfer -p COM1 -b C:\\first";
     Run firstRun;
     {
-        ShellWin32 first(recordReports());
+        ShellWin32 first(recordReports(), dovraExe);
         firstRun = runLine(first, firstLine, "Backup");
     }
     ASSERT_FALSE(firstRun.interpreter->ended());
     holdNoMoreStandIns();
-    ShellWin32 second(recordReports());
+    ShellWin32 second(recordReports(), dovraExe);
     const std::string secondLine = "pilot-xfer -p COM2 -d Second";
     const Run secondRun = runLine(second, secondLine, "Delete");
     EXPECT_NE(secondRun.path, "p$xfer~.bat");
@@ -715,12 +780,12 @@ TEST_F(ShellWin32Test, TheClaimHoldsForAnInterpreterThatKeepsNoFileOpen)
     holdStandIns();
     Run firstRun;
     {
-        ShellWin32 first(recordReports());
+        ShellWin32 first(recordReports(), dovraExe);
         firstRun = runLine(first, "pilot-xfer -p COM1 -b C:\\first", "Backup");
     }
     ASSERT_FALSE(firstRun.interpreter->ended());
     ASSERT_TRUE(gone(inFolder("p$xfer~.bat")));
-    ShellWin32 second(recordReports());
+    ShellWin32 second(recordReports(), dovraExe);
     const std::string secondPath = second.writeCommandFile(commandFile("9600", "pilot-xfer -p COM2 -d Second"));
     EXPECT_NE(secondPath, "p$xfer~.bat");
     second.release(secondPath, 0);
@@ -731,58 +796,247 @@ TEST_F(ShellWin32Test, TheClaimHoldsForAnInterpreterThatKeepsNoFileOpen)
     second.release(thirdPath, 0);
 }
 
-// A console's event reaches the program on a thread of its own, which runs the handlers in turn, the
-// last one set first. One of the test's, set last, tells which thread that is, so that the test can
-// wait until every handler has run.
-class ConsoleEventThread {
-public:
-    ConsoleEventThread() { SetConsoleCtrlHandler(seen, TRUE); }
-    ~ConsoleEventThread()
-    {
-        SetConsoleCtrlHandler(seen, FALSE);
-        if (thread_) CloseHandle(thread_);
-    }
-    ConsoleEventThread(const ConsoleEventThread&) = delete;
-    ConsoleEventThread& operator=(const ConsoleEventThread&) = delete;
-
-    // True once an event's thread has run every handler and ended.
-    bool ran() const
-    {
-        return waitFor([] { return thread_ != nullptr; }) && WaitForSingleObject(thread_, patience) == WAIT_OBJECT_0;
-    }
-
-private:
-    static BOOL WINAPI seen(DWORD)
-    {
-        if (!thread_) thread_ = OpenThread(SYNCHRONIZE, FALSE, GetCurrentThreadId());
-        return FALSE;  // on to the next handler
-    }
-
-    static inline std::atomic<HANDLE> thread_ = nullptr;
+struct OutputCase {
+    const char* what;
+    std::string printed;  // by pilot-xfer, in the OEM code page
+    std::string shown;    // what its console shows of it
 };
 
-// While the shell finds a console's window it is attached to that console, whose Ctrl+C and
-// Ctrl+Break reach it then: they must not end the program.
-TEST_F(ShellWin32Test, ConsoleEventsWhileAttachedLeaveTheProgramRunning)
+void PrintTo(const OutputCase& c, std::ostream* out) { *out << c.what; }
+
+std::string numberedLines(int count, const std::string& separator)
 {
-    holdStandIns();
-    ShellWin32 shell(recordReports());
+    std::string lines;
+    for (int i = 1; i <= count; ++i) lines += (i > 1 ? separator : "") + "line " + std::to_string(i);
+    return lines;
+}
+
+// Digits that count up, so that a row joined in the wrong place shows.
+std::string longLine(std::size_t length)
+{
+    std::string line;
+    for (std::size_t i = 0; i < length; ++i) line += static_cast<char>('0' + i % 10);
+    return line;
+}
+
+// What the console shows before and around pilot-xfer's output: cmd echoes each command after its
+// prompt.
+std::string consoleWith(const std::string& folder, const std::string& line2, const std::string& shown)
+{
+    return "\n" + folder + ">set PILOTRATE=9600\n\n" + folder + ">" + line2 + (shown.empty() ? "" : "\n" + shown);
+}
+
+class ConsoleOutput : public ShellWin32Test, public testing::WithParamInterface<OutputCase> {};
+
+TEST_P(ConsoleOutput, ArrivesInTheEndedTransferExactly)
+{
+    standInPrints(GetParam().printed);
+    ShellWin32 shell(recordReports(), dovraExe);
+    const std::string line = "pilot-xfer -p COM1 -i a.prc";
+    const Run run = runLine(shell, line, "Install");
+    ASSERT_TRUE(pumpUntil([&] { return reported_.size() == 1; }, 60000)) << reported_.size() << " reports";
+    EXPECT_EQ(reported_[0].ending, TransferEnding::Exited);
+    EXPECT_EQ(reported_[0].output, consoleWith(folder_, line, GetParam().shown));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, ConsoleOutput,
+    testing::Values(OutputCase{"nothing", "", ""},
+                    OutputCase{"a few lines, blanks at their ends", "one  \r\ntwo\r\n\r\nfour\r\n", "one\ntwo\n\nfour"},
+                    OutputCase{"progress rewritten with CR", "10%\r 20%\r100%\r\ndone\r\n", "100%\ndone"},
+                    OutputCase{"a line of 250 that wraps", longLine(250) + "\r\n", longLine(250)},
+                    OutputCase{"300 lines", numberedLines(300, "\r\n") + "\r\n", numberedLines(300, "\n")}),
+    [](const testing::TestParamInfo<OutputCase>& info) { return "case" + std::to_string(info.index); });
+
+// The text of each locale's OEM code page, as bytes and as it reads.
+struct OemText {
+    UINT codePage;
+    std::string bytes;
+    std::string utf8;
+};
+
+const OemText oemTexts[] = {
+    {437, "\x81" "ber", "\xc3\xbc" "ber"},
+    {850, "Gr\x81\xe1" "e", "Gr\xc3\xbc\xc3\x9f" "e"},
+    {866, "\x8f\xe0\xa8\xa2\xa5\xe2", "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82"},
+    {932, "\x93\xfa\x96\x7b\x8c\xea", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e"},
+};
+
+// Run once per locale: Wine takes the OEM code page from it. The build names the page the locale
+// must give, so that a locale that is missing cannot pass for another.
+TEST_F(ShellWin32Test, OemTextOfThisLocaleArrivesAsUnicode)
+{
+    const std::string expected = ansiVariable("DOVRA_TEST_OEM_CODE_PAGE");
+    if (!expected.empty()) ASSERT_EQ(std::to_string(GetOEMCP()), expected);
+    const auto text = std::find_if(std::begin(oemTexts), std::end(oemTexts),
+                                   [](const OemText& t) { return t.codePage == GetOEMCP(); });
+    ASSERT_NE(text, std::end(oemTexts)) << "no text for OEM code page " << GetOEMCP();
+    standInPrints(text->bytes + "\r\n");
+    ShellWin32 shell(recordReports(), dovraExe);
+    const std::string line = "pilot-xfer -p COM1 -l ";
+    const Run run = runLine(shell, line, "List");
+    ASSERT_TRUE(pumpUntil([&] { return reported_.size() == 1; })) << reported_.size() << " reports";
+    EXPECT_EQ(reported_[0].output, consoleWith(folder_, "pilot-xfer -p COM1 -l", text->utf8));
+}
+
+// The processes of the name, all of them or those that the parent started.
+std::vector<DWORD> processesNamed(const wchar_t* name, std::optional<DWORD> parent = std::nullopt)
+{
+    std::vector<DWORD> found;
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return {0};  // unknown, so not none
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+        if (_wcsicmp(entry.szExeFile, name) == 0 && (!parent || entry.th32ParentProcessID == *parent))
+            found.push_back(entry.th32ProcessID);
+    CloseHandle(snapshot);
+    return found;
+}
+
+void terminate(DWORD process, UINT status)
+{
+    const HANDLE handle = OpenProcess(PROCESS_TERMINATE, FALSE, process);
+    ASSERT_NE(handle, nullptr) << "error " << GetLastError();
+    EXPECT_TRUE(TerminateProcess(handle, status));
+    CloseHandle(handle);
+}
+
+struct OutsideEnd {
+    const char* what;
+    std::function<void(const ConsoleReport&)> end;
+    TransferEnding ending;
+    unsigned long status;
+};
+
+void PrintTo(const OutsideEnd& c, std::ostream* out) { *out << c.what; }
+
+class EndedFromOutside : public ShellWin32Test, public testing::WithParamInterface<OutsideEnd> {};
+
+// pilot-xfer is in the middle of its work, and waits long after it: only the end from outside ends it.
+TEST_P(EndedFromOutside, KeepsWhatTheConsoleShowedAndEndsPilotXferWithIt)
+{
+    standInPrints("connected\r\n50%");
+    sleepInStandIn(120000);
+    ForegroundWindow window;
+    ShellWin32 shell(recordReports(), dovraExe);
+    SeenReports seen;
+    shell.giveFocusBackTo(window.handle());
+    const std::string line = "pilot-xfer -p COM2 -s C:\\pilot";
+    const Run run = runLine(shell, line, "Sync");
+    const auto report = seen.waitForText(run.task, "50%");
+    ASSERT_TRUE(report) << "no report of the text";
+    ASSERT_TRUE(pumpUntil([&] { return GetForegroundWindow() == report->console; }, 5000));
+    GetParam().end(*report);
+
+    ASSERT_TRUE(pumpUntil([&] { return reported_.size() == 1; })) << reported_.size() << " reports";
+    EXPECT_EQ(reported_[0].ending, GetParam().ending);
+    EXPECT_EQ(reported_[0].status, GetParam().status);
+    EXPECT_EQ(reported_[0].output, consoleWith(folder_, line, "connected\n50%"));
+    EXPECT_TRUE(pumpUntil([&] { return processesNamed(L"pilot-xfer.exe").empty(); })) << "pilot-xfer outlived its console";
+    EXPECT_TRUE(pumpUntil([&] { return run.interpreter->ended() && gone(inFolder(run.path)); }));
+    EXPECT_TRUE(pumpUntil([&] { return GetForegroundWindow() == window.handle(); }, 5000))
+        << "the foreground stayed with " << GetForegroundWindow();
+    EXPECT_TRUE(records().empty()) << "pilot-xfer ran to its end";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, EndedFromOutside,
+    testing::Values(
+        OutsideEnd{"the user closes the console",
+                   [](const ConsoleReport& report) { PostMessageW(report.console, WM_CLOSE, 0, 0); },
+                   TransferEnding::ConsoleClosed, 0},
+        OutsideEnd{"the console's owner is killed", [](const ConsoleReport& report) { terminate(report.host, 1); },
+                   TransferEnding::ConsoleClosed, 0},
+        OutsideEnd{"the interpreter is killed",
+                   [](const ConsoleReport& report) {
+                       const auto interpreters = processesNamed(L"cmd.exe", report.host);
+                       ASSERT_EQ(interpreters.size(), 1u);
+                       terminate(interpreters[0], 7);
+                   },
+                   TransferEnding::Exited, 7}),
+    [](const testing::TestParamInfo<OutsideEnd>& info) { return "case" + std::to_string(info.index); });
+
+TEST_F(ShellWin32Test, TheFocusComesBackFromAConsoleThatEndsInFront)
+{
+    ForegroundWindow window;
+    ShellWin32 shell(recordReports(), dovraExe);
+    SeenReports seen;
+    shell.giveFocusBackTo(window.handle());
+    sleepInStandIn(1500);
     const Run run = runLine(shell, "pilot-xfer -p COM1 -l ", "List");
-    shell.activate(run.task);
-    ASSERT_TRUE(AttachConsole(run.task)) << "error " << GetLastError();
-    {
-        const ConsoleEventThread event;
-        // Wine delivers Ctrl+C only: its GenerateConsoleCtrlEvent refuses Ctrl+Break.
-        EXPECT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) << "error " << GetLastError();
-        EXPECT_TRUE(event.ran()) << "the event never reached the program";
-    }
-    FreeConsole();
-    releaseStandIns();
-    // Still here. The interpreter may have been stopped by the events; it goes either way.
-    HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, run.task);
-    if (!pumpUntil([&] { return run.interpreter->ended(); }, 5000) && process) TerminateProcess(process, 1);
-    if (process) CloseHandle(process);
-    EXPECT_TRUE(pumpUntil([&] { return run.interpreter->ended(); }));
+    const auto report = seen.waitFor(run.task, [](const ConsoleReport& r) { return r.consoleInFront; });
+    ASSERT_TRUE(report) << "the console was never in front";
+    ASSERT_TRUE(pumpUntil([&] { return reported_.size() == 1; }));
+    EXPECT_TRUE(pumpUntil([&] { return GetForegroundWindow() == window.handle(); }, 5000))
+        << "the foreground stayed with " << GetForegroundWindow();
+}
+
+TEST_F(ShellWin32Test, TwoTransfersAtOnceOnTwoPortsBothArriveWhole)
+{
+    ShellWin32 shell(recordReports(), dovraExe);
+    sleepInStandIn(1500);
+    standInPrints("first\r\n");
+    const Run first = runLine(shell, "pilot-xfer -p COM1 -l ", "List");
+    standInPrints("second\r\n", "second output");
+    const Run second = runLine(shell, "pilot-xfer -p COM2 -P ", "Purge");
+    ASSERT_TRUE(pumpUntil([&] { return reported_.size() == 2; })) << reported_.size() << " reports";
+    std::map<std::string, std::string> outputs;
+    for (const EndedTransfer& ended : reported_) outputs[ended.start.operation] = ended.output;
+    EXPECT_EQ(outputs["List"], consoleWith(folder_, "pilot-xfer -p COM1 -l", "first"));
+    EXPECT_EQ(outputs["Purge"], consoleWith(folder_, "pilot-xfer -p COM2 -P", "second"));
+}
+
+// The port is free again once the transfer has ended, with no click in between.
+TEST_F(ShellWin32Test, ASecondTransferOnTheSamePortIsRefusedWhileTheFirstRuns)
+{
+    ShellWin32 shell(recordReports(), dovraExe);
+    ShellForm rig(shell);
+    sleepInStandIn(1500);
+    List_Click(rig.form, 0);
+    List_Click(rig.form, 0);
+    EXPECT_EQ(rig.msgBox.shown, std::vector<std::string>{"A List on COM1 is still running. Wait until it has ended."});
+    EXPECT_EQ(shell.transferRunningOn(1), std::optional<std::string>("List"));
+    EXPECT_EQ(shell.transferRunningOn(2), std::nullopt);
+    ASSERT_TRUE(pumpUntil([&] { return reported_.size() == 1; }));
+    EXPECT_EQ(shell.transferRunningOn(1), std::nullopt);
+    sleepInStandIn(0);
+    List_Click(rig.form, 0);
+    EXPECT_EQ(rig.msgBox.shown.size(), 1u) << rig.msgBox.shown.back();
+    ASSERT_TRUE(pumpUntil([&] { return reported_.size() == 2; }));
+    EXPECT_EQ(records().size(), 2u);
+}
+
+// As when the window that started it was gone before it came up: no window of its own, nothing run.
+TEST_F(ShellWin32Test, AConsoleWhoseWindowIsGoneEndsAtOnce)
+{
+    const HWND gone = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    DestroyWindow(gone);
+    const std::string path = inFolder("p$xfer~.bat");
+    putFile(path, commandFile("9600", "pilot-xfer -p COM1 -l "), CREATE_ALWAYS);
+    std::wstring commandLine =
+        transferConsoleCommandLine(dovraExe, gone, interpreterPath(), L"p$xfer~.bat", L"Dovra: List on COM1");
+    EXPECT_TRUE(isTransferConsole(commandLine.c_str()));
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    ASSERT_TRUE(CreateProcessW(dovraExe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr,
+                               nullptr, &startup, &started));
+    CloseHandle(started.hThread);
+    EXPECT_EQ(WaitForSingleObject(started.hProcess, 10000), WAIT_OBJECT_0) << "it stayed";
+    DWORD status = 0;
+    GetExitCodeProcess(started.hProcess, &status);
+    EXPECT_EQ(status, 1u);
+    if (WaitForSingleObject(started.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(started.hProcess, 1);
+    CloseHandle(started.hProcess);
+    EXPECT_TRUE(records().empty()) << "pilot-xfer ran";
+}
+
+TEST(TransferConsoleMode, IsNotTakenForAnyOtherCommandLine)
+{
+    for (const wchar_t* line : {L"Dovra.exe", L"\"C:\\Dovra\\Dovra.exe\" profile.pxf", L"Dovra.exe --transfer-consoles 1",
+                                L"Dovra.exe profile.pxf --transfer-console"})
+        EXPECT_FALSE(isTransferConsole(line)) << narrow(line);
 }
 
 }  // namespace

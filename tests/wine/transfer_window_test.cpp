@@ -173,4 +173,37 @@ TEST(TransferEnd, ACommandFileThatCannotBeWrittenIsNamedWithItsFolder)
     EXPECT_TRUE(world.records().empty());
 }
 
+// A second click on List while its transfer runs; the next one once its command file has gone,
+// which is when its end has been handled at the latest.
+TEST(OneTransferPerPort, ASecondOnTheBusyPortIsRefusedUntilTheFirstHasEnded)
+{
+    World world;
+    const auto dovra = world.start({{"DOVRA_STAND_IN_SLEEP_MS", "1500"}});
+    dovra->click(ids::COMR + 2);
+    dovra->click(ids::List);
+    dovra->click(ids::List);
+    EXPECT_EQ(dovra->closeMessageBox(), "A List on COM3 is still running. Wait until it has ended.");
+    ASSERT_TRUE(world.waitForRecords(1));
+    ASSERT_TRUE(driver::waitFor([&] { return !std::filesystem::exists(world.folder() / "p$xfer~.bat"); }));
+    dovra->click(ids::List);
+    ASSERT_TRUE(world.waitForRecords(2)) << world.records().size() << " runs";
+    EXPECT_EQ(dovra->messageBox(0), nullptr);
+}
+
+// The console is in front while the transfer runs; at its end the window is, with the focus on the
+// button that started it.
+TEST(TransferEnd, TheWindowTakesTheForegroundBackWithTheFocusWhereItWas)
+{
+    World world;
+    const auto dovra = world.start({{"DOVRA_STAND_IN_SLEEP_MS", "1500"}});
+    dovra->click(ids::COMR + 2);
+    dovra->click(ids::List);
+    ASSERT_TRUE(driver::waitFor([&] { return GetForegroundWindow() && GetForegroundWindow() != dovra->window(); }))
+        << "the console never came to the front";
+    ASSERT_TRUE(world.waitForRecords(1));
+    EXPECT_TRUE(driver::waitFor([&] { return GetForegroundWindow() == dovra->window(); }))
+        << "the foreground is with " << GetForegroundWindow();
+    EXPECT_TRUE(driver::waitFor([&] { return dovra->focusId() == ids::List; })) << "the focus is on " << dovra->focusId();
+}
+
 }  // namespace

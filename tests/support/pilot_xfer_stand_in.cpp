@@ -1,13 +1,15 @@
-// A stand-in pilot-xfer for the tests: appends what it was started with to a log, one record a line.
+// A stand-in pilot-xfer for the tests: prints what the test tells it, and appends what it was started with to a log.
 //
 // Record: PILOTRATE's value, TAB, the command line after the program name exactly as received
 // (separating blanks included), TAB, the current directory, then a TAB and each argument after the
 // program name as the C runtime splits them, LF. Every text is the bytes received, in the ANSI code
 // page. A backslash, TAB, CR or LF inside a field is written as \\, \t, \r or \n, so a record always
 // stays on one line. A variable that is not set is written as an empty field. The log is named by
-// DOVRA_STAND_IN_LOG; with DOVRA_STAND_IN_HOLD naming an event, the stand-in first waits until it
-// is set (a minute at most), and with DOVRA_STAND_IN_SLEEP_MS set, it then sleeps that many
-// milliseconds; it ends with the status in DOVRA_STAND_IN_EXIT, 0 when that is not set.
+// DOVRA_STAND_IN_LOG. With DOVRA_STAND_IN_OUTPUT set, the stand-in first writes that file's bytes to
+// its standard output as they are (lines, CRs, bytes of the OEM code page); with DOVRA_STAND_IN_HOLD
+// naming an event, it then waits until the event is set (a minute at most); with
+// DOVRA_STAND_IN_SLEEP_MS set, it then sleeps that many milliseconds before it logs; it ends with the
+// status in DOVRA_STAND_IN_EXIT, 0 when that is not set.
 #include <windows.h>
 
 #include <cstdlib>
@@ -101,10 +103,27 @@ void waitWhileHeld()
     }
 }
 
+// In one write, so that a console shows it all at once.
+bool print(const std::string& path)
+{
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    std::string bytes(GetFileSize(file, nullptr), '\0');
+    DWORD read = 0;
+    const BOOL ok = ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+    CloseHandle(file);
+    if (!ok || read != bytes.size()) return false;
+    DWORD written = 0;
+    return bytes.empty() ||
+           (WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), bytes.data(), read, &written, nullptr) && written == read);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    std::string output = variable("DOVRA_STAND_IN_OUTPUT");
+    if (!output.empty() && !print(output)) return 1;
     waitWhileHeld();
     std::string sleepMs = variable("DOVRA_STAND_IN_SLEEP_MS");
     if (!sleepMs.empty()) Sleep(static_cast<DWORD>(std::strtoul(sleepMs.c_str(), nullptr, 10)));

@@ -1,0 +1,387 @@
+// The window program never attaches to a transfer's console: a program attached to a console is
+// ended with it when it closes (by the system on Windows, even when its handler returns TRUE; by
+// Wine at once). A process of its own owns the console instead, so the one that ends with it is
+// that process, having sent what the console showed.
+#include "transfer_console.h"
+
+#include <algorithm>
+#include <cstring>
+#include <cwchar>
+#include <string_view>
+#include <vector>
+
+#include "console_window.h"
+#include "process_end_watch.h"
+#include "system_strings.h"
+#include "win32_failure.h"
+
+namespace {
+
+// Nobody starts Dovra in this mode by chance: beside the marker it takes the handle of a live
+// window of a class that only a running Dovra makes, the one it reports to. Without one it ends at
+// once: the window that started it is gone, and nobody would see what its console showed.
+constexpr std::wstring_view marker = L"--transfer-console";
+
+// Tells a report from any other WM_COPYDATA.
+constexpr ULONG_PTR reportSignature = 0x44765443;
+
+// Well beyond the last 5,000 lines, when a few of them wrap; Windows allows at most 32,766. Wine's
+// console redraws its whole buffer when the buffer changes size, or the window, which takes seconds
+// at this size: the buffer starts small and grows as the text does, long before the text has
+// filled it.
+constexpr SHORT mostRows = 12000;
+constexpr SHORT firstRows = 1000;
+// The text grows by far less than half the buffer in this time, at any speed pilot-xfer prints at.
+constexpr DWORD lookEveryMs = 250;
+// A console that is closed ends its owner without notice under Wine: what was sent last is all that
+// is left then.
+constexpr int looksPerSnapshot = 4;
+// A window thread that takes longer is stuck; the transfer goes on regardless.
+constexpr DWORD sendLimitMs = 5000;
+// ReadConsoleOutputCharacterW reads at most 32 KB a call.
+constexpr DWORD charactersPerRead = 16384;
+
+struct ReportHeader {
+    std::uint32_t host;
+    std::uint32_t ended;
+    std::uint32_t status;
+    std::uint32_t consoleInFront;
+    std::uint32_t console;  // window handles fit in 32 bits on 64-bit Windows too
+};
+
+struct Request {
+    HWND receiver = nullptr;
+    std::wstring interpreter;
+    std::wstring name;
+    std::wstring title;
+};
+
+const wchar_t* skipBlanks(const wchar_t* at)
+{
+    while (*at == L' ' || *at == L'\t') ++at;
+    return at;
+}
+
+// As the C runtime ends argv[0]: at the closing quote when it starts quoted, else at a blank.
+const wchar_t* afterProgramName(const wchar_t* line)
+{
+    if (*line == L'"') {
+        const wchar_t* close = std::wcschr(line + 1, L'"');
+        return close ? close + 1 : line + std::wcslen(line);
+    }
+    while (*line && *line != L' ' && *line != L'\t') ++line;
+    return line;
+}
+
+// A word up to the next blank.
+std::wstring takeWord(const wchar_t*& at)
+{
+    at = skipBlanks(at);
+    const wchar_t* start = at;
+    while (*at && *at != L' ' && *at != L'\t') ++at;
+    return std::wstring(start, at);
+}
+
+// A path in double quotes, which no path can hold itself.
+std::optional<std::wstring> takeQuoted(const wchar_t*& at)
+{
+    at = skipBlanks(at);
+    if (*at != L'"') return std::nullopt;
+    const wchar_t* close = std::wcschr(at + 1, L'"');
+    if (!close) return std::nullopt;
+    std::wstring text(at + 1, close);
+    at = close + 1;
+    return text;
+}
+
+bool isReceiver(HWND window)
+{
+    wchar_t className[64];
+    return IsWindow(window) && GetClassNameW(window, className, 64) > 0 &&
+           std::wcscmp(className, processEndWatchClass) == 0;
+}
+
+std::optional<Request> parseRequest(const wchar_t* commandLine)
+{
+    const wchar_t* at = afterProgramName(commandLine);
+    if (takeWord(at) != marker) return std::nullopt;
+    Request request;
+    const std::wstring receiver = takeWord(at);
+    wchar_t* end = nullptr;
+    const unsigned long long handle = std::wcstoull(receiver.c_str(), &end, 16);
+    if (receiver.empty() || *end) return std::nullopt;
+    request.receiver = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(handle));
+    auto interpreter = takeQuoted(at);
+    auto name = takeQuoted(at);
+    if (!interpreter || !name || !isReceiver(request.receiver)) return std::nullopt;
+    request.interpreter = *interpreter;
+    request.name = *name;
+    request.title = skipBlanks(at);
+    return request;
+}
+
+bool isBlank(wchar_t c)
+{
+    return c == L' ' || c == L'\0';
+}
+
+// A row whose last cell is taken is the only sign that its line went on in the next row.
+std::wstring linesOf(const std::wstring& cells, std::size_t width)
+{
+    std::wstring text;
+    std::wstring line;
+    for (std::size_t row = 0; row + width <= cells.size(); row += width) {
+        const std::wstring_view cellsOfRow(cells.data() + row, width);
+        line.append(cellsOfRow);
+        if (!isBlank(cellsOfRow.back()) && row + 2 * width <= cells.size()) continue;
+        const auto last = std::find_if_not(line.rbegin(), line.rend(), isBlank);
+        line.erase(last.base(), line.end());
+        std::replace(line.begin(), line.end(), L'\0', L' ');
+        text += line;
+        text += L'\n';
+        line.clear();
+    }
+    const std::size_t kept = text.find_last_not_of(L'\n');
+    text.erase(kept == std::wstring::npos ? 0 : kept + 1);
+    return text;
+}
+
+// Every row up to the cursor's: the rows below it were never written.
+std::wstring consoleText(HANDLE output)
+{
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!GetConsoleScreenBufferInfo(output, &info) || info.dwSize.X <= 0) return {};
+    const DWORD width = static_cast<DWORD>(info.dwSize.X);
+    const DWORD rows = static_cast<DWORD>(info.dwCursorPosition.Y) + 1;
+    std::wstring cells(width * rows, L' ');
+    const DWORD rowsPerRead = std::max<DWORD>(1, charactersPerRead / width);
+    for (DWORD row = 0; row < rows; row += rowsPerRead) {
+        const DWORD count = std::min(rowsPerRead, rows - row) * width;
+        DWORD read = 0;
+        ReadConsoleOutputCharacterW(output, &cells[row * width], count, {0, static_cast<SHORT>(row)}, &read);
+    }
+    return linesOf(cells, width);
+}
+
+HANDLE openConsole(const wchar_t* name)
+{
+    SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+    return CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
+                       OPEN_EXISTING, 0, nullptr);
+}
+
+// pilot-xfer goes with the console: killing the interpreter alone would leave it holding the port.
+HANDLE jobThatEndsWithThisProcess()
+{
+    HANDLE job = CreateJobObjectW(nullptr, nullptr);
+    if (!job) return nullptr;
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+    return job;
+}
+
+// The console of one transfer, and what goes to its receiver. The close event's handler runs on a
+// thread of its own, hence the lock.
+class ConsoleHost {
+public:
+    explicit ConsoleHost(const Request& request) : request_(request)
+    {
+        InitializeCriticalSection(&lock_);
+        GetWindowThreadProcessId(request.receiver, &receiverProcess_);
+    }
+    ~ConsoleHost() { DeleteCriticalSection(&lock_); }
+    ConsoleHost(const ConsoleHost&) = delete;
+    ConsoleHost& operator=(const ConsoleHost&) = delete;
+
+    bool open();
+    void show();
+    void makeRoom() const;
+    // The interpreter's exit status, or nothing when it could not be started.
+    std::optional<DWORD> runInterpreter();
+    void send(bool ended, DWORD status);
+
+private:
+    Request request_;
+    CRITICAL_SECTION lock_;
+    DWORD receiverProcess_ = 0;
+    HANDLE input_ = INVALID_HANDLE_VALUE;
+    HANDLE output_ = INVALID_HANDLE_VALUE;
+    HWND console_ = nullptr;
+    bool endSent_ = false;
+};
+
+ConsoleHost* runningHost = nullptr;
+
+// Ctrl+C and Ctrl+Break are for the interpreter and pilot-xfer. A close ends this process once the
+// handler returns (on Windows; Wine ends it without calling the handler at all).
+BOOL WINAPI onConsoleEvent(DWORD event)
+{
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && runningHost) runningHost->send(false, 0);
+    return TRUE;
+}
+
+bool ConsoleHost::open()
+{
+    if (!AllocConsole()) return false;
+    input_ = openConsole(L"CONIN$");
+    output_ = openConsole(L"CONOUT$");
+    return input_ != INVALID_HANDLE_VALUE && output_ != INVALID_HANDLE_VALUE;
+}
+
+// Wine's console takes a good part of a second to come up, and the interpreter can start meanwhile:
+// it prints nothing before the console is there, and by then the buffer has grown. The title comes
+// with the start already; here it is made sure of.
+void ConsoleHost::show()
+{
+    console_ = GetConsoleWindow();
+    SetConsoleTitleW(request_.title.c_str());
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (GetConsoleScreenBufferInfo(output_, &info) && info.dwSize.Y < firstRows)
+        SetConsoleScreenBufferSize(output_, {info.dwSize.X, firstRows});
+    if (!console_) return;
+    ShowWindow(console_, SW_SHOWMAXIMIZED);
+    bringToFront(console_);
+}
+
+void ConsoleHost::makeRoom() const
+{
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!GetConsoleScreenBufferInfo(output_, &info) || info.dwSize.Y >= mostRows ||
+        info.dwCursorPosition.Y < info.dwSize.Y / 2)
+        return;
+    const SHORT rows = static_cast<SHORT>(std::min(2 * info.dwSize.Y, static_cast<int>(mostRows)));
+    SetConsoleScreenBufferSize(output_, {info.dwSize.X, rows});
+}
+
+std::optional<DWORD> ConsoleHost::runInterpreter()
+{
+    std::wstring commandLine = interpreterCommandLine(request_.interpreter, request_.name);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = input_;
+    startup.hStdOutput = output_;
+    startup.hStdError = output_;
+    PROCESS_INFORMATION started{};
+    const HANDLE job = jobThatEndsWithThisProcess();
+    if (!CreateProcessW(request_.interpreter.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED,
+                        nullptr, nullptr, &startup, &started))
+        return std::nullopt;
+    if (job) AssignProcessToJobObject(job, started.hProcess);
+    ResumeThread(started.hThread);
+    show();
+    CloseHandle(started.hThread);
+    for (int look = 1; WaitForSingleObject(started.hProcess, lookEveryMs) == WAIT_TIMEOUT; ++look) {
+        makeRoom();
+        if (look % looksPerSnapshot == 0) send(false, 0);
+    }
+    DWORD status = 0;
+    GetExitCodeProcess(started.hProcess, &status);
+    CloseHandle(started.hProcess);
+    return status;
+}
+
+// Nothing goes after the last report, so a close during it cannot replace it with less.
+void ConsoleHost::send(bool ended, DWORD status)
+{
+    EnterCriticalSection(&lock_);
+    if (!endSent_) {
+        const bool inFront = console_ && GetForegroundWindow() == console_;
+        // The window takes the foreground back from a console the user was looking at.
+        if (ended && inFront) AllowSetForegroundWindow(receiverProcess_);
+        const std::wstring text = consoleText(output_);
+        const ReportHeader header{GetCurrentProcessId(), ended, status, inFront,
+                                  static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(console_))};
+        std::vector<char> bytes(sizeof header + text.size() * sizeof(wchar_t));
+        std::memcpy(bytes.data(), &header, sizeof header);
+        std::memcpy(bytes.data() + sizeof header, text.data(), text.size() * sizeof(wchar_t));
+        COPYDATASTRUCT data{reportSignature, static_cast<DWORD>(bytes.size()), bytes.data()};
+        DWORD_PTR answer = 0;
+        SendMessageTimeoutW(request_.receiver, WM_COPYDATA, reinterpret_cast<WPARAM>(console_),
+                            reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, sendLimitMs, &answer);
+        endSent_ = ended;
+    }
+    LeaveCriticalSection(&lock_);
+}
+
+}  // namespace
+
+// /s takes off the outer pair of quotes and keeps the rest as it stands, so the inner pair quotes
+// the name whatever it holds.
+std::wstring interpreterCommandLine(const std::wstring& interpreter, const std::wstring& name)
+{
+    return L"\"" + interpreter + L"\" /d /v:off /s /c \"\"" + name + L"\"\"";
+}
+
+std::wstring interpreterPath()
+{
+    const auto comSpec = environmentVariable(L"ComSpec");
+    if (comSpec && !comSpec->empty()) return *comSpec;
+    wchar_t buffer[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(buffer, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        throw win32Failure(length == 0 ? GetLastError() : ERROR_FILENAME_EXCED_RANGE);
+    return std::wstring(buffer, length) + L"\\cmd.exe";
+}
+
+std::wstring transferConsoleCommandLine(const std::wstring& program, HWND receiver, const std::wstring& interpreter,
+                                        const std::wstring& name, const std::wstring& title)
+{
+    wchar_t handle[20];
+    std::swprintf(handle, 20, L"%llx", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(receiver)));
+    return L"\"" + program + L"\" " + std::wstring(marker) + L" " + handle + L" \"" + interpreter + L"\" \"" + name +
+           L"\" " + title;
+}
+
+// The console that AllocConsole makes takes its title and show state from these. Not its size:
+// Wine's console is slow to come up with a tall buffer, and the interpreter waits for it.
+STARTUPINFOW transferConsoleStartup(std::wstring& title)
+{
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.lpTitle = title.data();
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_SHOWMAXIMIZED;
+    return startup;
+}
+
+bool isTransferConsole(const wchar_t* commandLine)
+{
+    const wchar_t* at = afterProgramName(commandLine);
+    return takeWord(at) == marker;
+}
+
+int runTransferConsole(const wchar_t* commandLine)
+{
+    const auto request = parseRequest(commandLine);
+    if (!request) return 1;
+    ConsoleHost host(*request);
+    if (!host.open()) return 1;
+    runningHost = &host;
+    SetConsoleCtrlHandler(onConsoleEvent, TRUE);
+    const auto status = host.runInterpreter();
+    // One that never started leaves its receiver nothing but the end of this process to learn.
+    if (!status) return 1;
+    host.send(true, *status);
+    return 0;
+}
+
+std::optional<ConsoleReport> readConsoleReport(const COPYDATASTRUCT& data)
+{
+    ReportHeader header{};
+    if (data.dwData != reportSignature || data.cbData < sizeof header || !data.lpData ||
+        (data.cbData - sizeof header) % sizeof(wchar_t) != 0)
+        return std::nullopt;
+    std::memcpy(&header, data.lpData, sizeof header);
+    ConsoleReport report;
+    report.host = header.host;
+    report.ended = header.ended != 0;
+    report.status = header.status;
+    report.consoleInFront = header.consoleInFront != 0;
+    report.console = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(header.console));
+    report.text.resize((data.cbData - sizeof header) / sizeof(wchar_t));
+    std::memcpy(report.text.data(), static_cast<const char*>(data.lpData) + sizeof header,
+                report.text.size() * sizeof(wchar_t));
+    return report;
+}
