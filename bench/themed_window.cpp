@@ -25,6 +25,7 @@ struct ControlRun {
     // The run's first control starts a group, for the arrow keys; in a group of option buttons, as
     // in any form, one is chosen.
     bool group;
+    bool hidden = false;  // like the label that names Dovra's drop-down box to screen readers
 };
 
 constexpr ControlRun controls[] = {
@@ -32,9 +33,11 @@ constexpr ControlRun controls[] = {
     {"STATIC", SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0, "Label", 3, 224, 48, 193, 17, 64, false},
     {"EDIT", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, "", 3, 200, 64, 241, 25, 64, false},
     {"BUTTON", BS_3STATE | WS_TABSTOP, 0, "Check", 2, 8, 328, 121, 17, 24, false},
-    {"BUTTON", BS_GROUPBOX, 0, "Frame", 1, 192, 224, 113, 121, 0, false},
-    {"BUTTON", BS_GROUPBOX, 0, "Frame", 1, 328, 224, 121, 121, 0, false},
-    {"BUTTON", BS_AUTORADIOBUTTON | WS_TABSTOP, 0, "COM", 4, 216, 240, 57, 17, 24, true},
+    {"BUTTON", BS_GROUPBOX, 0, "Frame", 1, 192, 224, 113, 146, 0, false},
+    {"BUTTON", BS_GROUPBOX, 0, "Frame", 1, 328, 224, 121, 146, 0, false},
+    {"BUTTON", BS_AUTORADIOBUTTON | WS_TABSTOP, 0, "COM", 5, 216, 240, 57, 17, 24, true},
+    {"STATIC", SS_LEFT | SS_NOPREFIX, 0, "Name", 1, 255, 334, 47, 20, 0, true, true},
+    {"COMBOBOX", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, 0, "", 1, 255, 334, 47, 180, 0, false},
     {"BUTTON", BS_AUTORADIOBUTTON | WS_TABSTOP, 0, "Speed", 6, 352, 240, 65, 17, 16, true},
 };
 
@@ -57,7 +60,8 @@ bool createControls(HWND window, HINSTANCE instance, HFONT font)
     for (std::size_t r = 0, id = 100; r < std::size(controls); ++r) {
         const ControlRun& run = controls[r];
         for (int i = 0; i < run.count; ++i) {
-            const DWORD style = WS_CHILD | WS_VISIBLE | run.style | (run.group && i == 0 ? WS_GROUP : 0);
+            const DWORD shown = run.hidden ? 0 : WS_VISIBLE;
+            const DWORD style = WS_CHILD | shown | run.style | (run.group && i == 0 ? WS_GROUP : 0);
             const HWND control = CreateWindowExA(
                 run.exStyle, run.className, run.caption, style, run.left, run.top + i * run.step, run.width,
                 run.height, window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)), instance, nullptr);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <optional>
+#include <string_view>
 
 #include "messages.h"
 
@@ -86,12 +88,50 @@ std::string getexclude(FormFields& fields, MsgBox& msgBox, int16_t checkval)
     return {};
 }
 
+std::optional<int16_t> portNamed(const std::string& typed)
+{
+    const std::string trimmed = trimBlanks(upperCase(typed));
+    std::string_view name = trimmed;
+    if (name.starts_with("COM")) name.remove_prefix(3);
+    // from_chars alone would take a sign.
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+    int value = 0;
+    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), value);
+    if (error != std::errc() || end != name.data() + name.size() || value < 1 || value > highestPort)
+        return std::nullopt;
+    return static_cast<int16_t>(value);
+}
+
+std::string portCaption(int16_t port)
+{
+    return "COM" + std::to_string(port);
+}
+
+std::optional<int16_t> otherPortNumber(const FormFields& fields)
+{
+    return portNamed(fields.otherPort());
+}
+
+std::vector<std::string> otherPortChoices(const std::vector<std::string>& systemNames)
+{
+    std::vector<int16_t> ports;
+    for (const std::string& name : systemNames)
+        if (const auto port = portNamed(name); port && *port > otherPortIndex) ports.push_back(*port);
+    std::sort(ports.begin(), ports.end());
+    ports.erase(std::unique(ports.begin(), ports.end()), ports.end());
+    std::vector<std::string> captions;
+    for (const int16_t port : ports) captions.push_back(std::to_string(port));
+    return captions;
+}
+
 int16_t getcom(const FormFields& fields)
 {
     int16_t port = 0;
-    for (int index = 0; index < optionCount(OptionGroup::COMR); ++index)
+    for (int index = 0; index < otherPortIndex; ++index)
         if (fields.selected(OptionGroup::COMR, index)) port = static_cast<int16_t>(index + 1);
-    return port < 1 || port > 4 ? int16_t{1} : port;
+    // Other has the highest index, so it wins as the last selected button would.
+    if (fields.selected(OptionGroup::COMR, otherPortIndex)) port = otherPortNumber(fields).value_or(0);
+    return port < 1 || port > highestPort ? int16_t{1} : port;
 }
 
 int32_t getspeed(const FormFields& fields)
@@ -108,6 +148,7 @@ void clearem_Click(FormFields& fields)
     fields.setText(TextField::FNAME, "");
     fields.setText(TextField::DBNAME, "");
 
+    fields.setOtherPort("");
     fields.setSelected(OptionGroup::COMR, 0, true);
     fields.setSelected(OptionGroup::COMR, 1, false);
 

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "form_fields.h"
 #include "msg_box.h"
@@ -25,7 +27,26 @@ std::string keyOf(TextField field);
 // checkval 1: the exclude argument, " -e " and the trimmed FNAME, or "".
 std::string getexclude(FormFields& fields, MsgBox& msgBox, int16_t checkval);
 
-// The selected port, 1 to 4; 1 when none is selected.
+// The ports a user can name, COM1 to this.
+constexpr int16_t highestPort = 256;
+
+// The port a text names: a number, or "COM" and a number, in any letter case and with blanks
+// around; nothing unless it names a port from 1 to highestPort.
+std::optional<int16_t> portNamed(const std::string& typed);
+
+// "COM" and the number, as the system names a port.
+std::string portCaption(int16_t port);
+
+// The port named in the box beside "Other", or nothing.
+std::optional<int16_t> otherPortNumber(const FormFields& fields);
+
+// The ports above COM4 among the system's names, for the list beside "Other": each once, in the
+// order of their numbers, by its number alone, which the box has room for. Names that are no port
+// are left out.
+std::vector<std::string> otherPortChoices(const std::vector<std::string>& systemNames);
+
+// The selected port, 1 to highestPort: the button's number, or the one in Other's box when Other is
+// selected; 1 when none is selected or the box names no port.
 int16_t getcom(const FormFields& fields);
 
 // The selected speed in bits per second; 9600 when none is selected.

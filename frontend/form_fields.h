@@ -8,7 +8,10 @@ enum class TextField { BDIR, FNAME, DBNAME };
 enum class OptionGroup { COMR, SPEED };
 enum class CheckBox { ROM, EXCLUDE };
 
-constexpr int optionCount(OptionGroup group) { return group == OptionGroup::COMR ? 4 : 6; }
+// COMR's last button, "Other", stands for the port named in the box beside it.
+constexpr int otherPortIndex = 4;
+
+constexpr int optionCount(OptionGroup group) { return group == OptionGroup::COMR ? 5 : 6; }
 
 class FormFields {
 public:
@@ -25,4 +28,8 @@ public:
     // Only 1 counts as ticked; a loaded profile may leave other values here, such as 2 (greyed).
     virtual int16_t state(CheckBox box) const = 0;
     virtual void setState(CheckBox box, int16_t value) = 0;
+
+    // The text of the box beside "Other", as typed or chosen from its list.
+    virtual std::string otherPort() const = 0;
+    virtual void setOtherPort(const std::string& value) = 0;
 };

@@ -29,10 +29,18 @@ constexpr ControlEntry option(int id, const char* caption, int frame, TwipsRect 
     return {id, OptionButton, caption, rect, frame, startsGroup, nullptr};
 }
 
+// Other's row under COM4: its button starts further left than the four above it, so that the box
+// beside it has room for a port's number. The two frames grow by what the row needs and stay of a
+// height.
+constexpr TwipsRect otherPortOption{120, 1680, 810, 255};
+constexpr TwipsRect otherPortBox{945, 1650, 705, 300};
+constexpr int portFrameHeight = 2190;
+
 // The Tab order puts COM3 and COM4 after EXCLUDE, but the four port buttons must stay together
 // in creation order to form one arrow-key group whose click clears only its own members. So the
 // group takes the place of its first member, COM1: Tab reaches the port group (at its selected
-// button) after the frames and before the speeds, whichever port is selected.
+// button) after the frames and before the speeds, whichever port is selected. Other's box follows
+// its group, and a label of its own ends the group.
 constexpr ControlEntry layout[] = {
     transferButton(ids::Backup, text::caption::Backup, 120, clickTransfer<Backup_Click, 0>, true),
     transferButton(ids::Restore, text::caption::Restore, 600, clickTransfer<Restore_Click, 1>),
@@ -51,12 +59,15 @@ constexpr ControlEntry layout[] = {
     {ids::Label3, Label, text::caption::Label3, {4320, 2520, 975, 255}, 0, false, nullptr},
     {ids::DBNAME, TextBox, "", {3000, 2880, 3615, 375}, 0, false, nullptr},
     {ids::ROM, CheckBox, text::caption::ROM, {120, 4920, 1815, 255}, 0, false, nullptr},
-    {ids::Frame1, Frame, text::caption::Frame1, {2880, 3360, 1695, 1815}, 0, false, nullptr},
-    {ids::Frame2, Frame, text::caption::Frame2, {4920, 3360, 1815, 1815}, 0, false, nullptr},
+    {ids::Frame1, Frame, text::caption::Frame1, {2880, 3360, 1695, portFrameHeight}, 0, false, nullptr},
+    {ids::Frame2, Frame, text::caption::Frame2, {4920, 3360, 1815, portFrameHeight}, 0, false, nullptr},
     option(ids::COMR + 0, text::caption::COMR[0], ids::Frame1, {360, 240, 855, 255}, true),
     option(ids::COMR + 1, text::caption::COMR[1], ids::Frame1, {360, 600, 855, 255}),
     option(ids::COMR + 2, text::caption::COMR[2], ids::Frame1, {360, 960, 855, 255}),
     option(ids::COMR + 3, text::caption::COMR[3], ids::Frame1, {360, 1320, 855, 255}),
+    option(ids::COMR + otherPortIndex, text::caption::COMR[otherPortIndex], ids::Frame1, otherPortOption),
+    {ids::OtherPortName, NameLabel, text::caption::OtherPortName, otherPortBox, ids::Frame1, true, nullptr},
+    {ids::OtherPort, DropDownBox, "", otherPortBox, ids::Frame1, false, nullptr},
     option(ids::SPEED + 0, text::caption::SPEED[0], ids::Frame2, {360, 240, 735, 255}, true),
     option(ids::SPEED + 1, text::caption::SPEED[1], ids::Frame2, {360, 480, 975, 255}),
     option(ids::SPEED + 2, text::caption::SPEED[2], ids::Frame2, {360, 720, 855, 255}),
@@ -132,6 +143,11 @@ void CommandRunner::close()
         window_.close();
 }
 
+bool showsCaption(ControlKind kind)
+{
+    return kind != TextBox && kind != DropDownBox && kind != NameLabel;
+}
+
 std::span<const ControlEntry> controlLayout()
 {
     return layout;
@@ -140,6 +156,11 @@ std::span<const ControlEntry> controlLayout()
 const ControlEntry* findControl(int id)
 {
     return findRow(controlLayout(), id);
+}
+
+bool chosenAtStart(int id)
+{
+    return id == ids::COMR + 0 || id == ids::SPEED + 2;
 }
 
 TwipsRect windowRect(const ControlEntry& control)

@@ -48,7 +48,12 @@ struct CommandTarget {
 // What a click or a menu command runs.
 using Click = void (*)(CommandTarget&);
 
-enum class ControlKind { CommandButton, Label, TextBox, CheckBox, Frame, OptionButton };
+// A NameLabel is never shown: screen readers name the control after it by its caption. A
+// DropDownBox is a text box with a list to choose from; its height is its own without the list.
+enum class ControlKind { CommandButton, Label, TextBox, CheckBox, Frame, OptionButton, NameLabel, DropDownBox };
+
+// Whether the control shows its caption: the boxes show what is typed in them instead.
+bool showsCaption(ControlKind kind);
 
 struct TwipsRect {
     int left;
@@ -83,6 +88,10 @@ std::span<const ControlEntry> controlLayout();
 
 // The control with the id, or null.
 const ControlEntry* findControl(int id);
+
+// The option buttons selected when the window opens: those that Clear Fields selects, so that the
+// window starts cleared without running it.
+bool chosenAtStart(int id);
 
 // The control's rectangle in the window's client area, its container's offset added.
 TwipsRect windowRect(const ControlEntry& control);

@@ -30,6 +30,9 @@ enum Control : int {
     EXCLUDE,
     Frame1,
     Frame2,
+    // The box beside Other, and the label, never shown, that gives it its accessible name.
+    OtherPortName,
+    OtherPort,
 
     // COMR element i has the id COMR + i, SPEED element i the id SPEED + i.
     COMR = 141,

@@ -57,6 +57,8 @@ constexpr const char* portDoesNotExist = ": is an invalid port number (doesn't e
 constexpr const char* portInUse =
     ": is currently in use.  Please check for apps. (Hotsync?) that are using that port and try again.";
 constexpr const char* unhandledError = "Unhandled error #";
+// "Other" chosen, and its box names no port
+constexpr const char* otherPortMissing = "Type the number of the port, 5 to 256, beside Other.";
 
 // A platform failure that no procedure caught: "Error ", its number, ": " and its description
 constexpr const char* uncaughtFailure = "Error ";
@@ -105,7 +107,9 @@ constexpr const char* ROM = "List RAM and ROM?";
 constexpr const char* EXCLUDE = "Exclude files?";
 constexpr const char* Frame1 = "Communication Port";
 constexpr const char* Frame2 = "Communication Speed";
-constexpr const char* COMR[] = {"COM1", "COM2", "COM3", "COM4"};
+constexpr const char* COMR[] = {"COM1", "COM2", "COM3", "COM4", "Other"};
+// The accessible name of the box beside "Other"; never shown
+constexpr const char* OtherPortName = "Other port";
 constexpr const char* SPEED[] = {"2400", "4800", "9600", "19200", "38400", "57600"};
 constexpr const char* File = "File";
 constexpr const char* Open = "Open Profile";

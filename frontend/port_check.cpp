@@ -15,9 +15,15 @@ void probe(SerialPortControl& port, int16_t number)
     port.PortOpen(false);
 }
 
+// Other's port comes from its box, which the check has found to name one.
+int16_t portOfOption(const FormFields& fields, int index)
+{
+    return index == otherPortIndex ? *otherPortNumber(fields) : static_cast<int16_t>(index + 1);
+}
+
 std::string failureMessage(const FormFields& fields, long number)
 {
-    const std::string port = "COM" + std::to_string(getcom(fields));
+    const std::string port = portCaption(getcom(fields));
     if (number == comPortDoesNotExist) return port + text::portDoesNotExist;
     if (number == comPortInUse) return port + text::portInUse;
     return text::unhandledError + std::to_string(number);
@@ -35,13 +41,21 @@ void leaveClosed(SerialPortControl& port)
 
 }  // namespace
 
+bool otherPortNamed(Form& form)
+{
+    if (!form.fields.selected(OptionGroup::COMR, otherPortIndex) || otherPortNumber(form.fields)) return true;
+    form.msgBox.show(text::otherPortMissing);
+    return false;
+}
+
 bool chkcom(Form& form)
 {
+    if (!otherPortNamed(form)) return false;
     bool result = false;
     try {
         for (int index = 0; index < optionCount(OptionGroup::COMR); ++index) {
             if (!form.fields.selected(OptionGroup::COMR, index)) continue;
-            probe(form.MSComm1, static_cast<int16_t>(index + 1));
+            probe(form.MSComm1, portOfOption(form.fields, index));
             result = true;
         }
     } catch (const Failure& failure) {

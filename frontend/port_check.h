@@ -3,5 +3,10 @@
 
 #include "form.h"
 
+// False, after its message, when Other is chosen and its box names no port: what was typed is
+// refused before any check of the port.
+bool otherPortNamed(Form& form);
+
 // True when the selected port could be opened and closed; otherwise false, after its message.
+// Starts with otherPortNamed.
 bool chkcom(Form& form);

@@ -56,11 +56,19 @@ int16_t checkBoxState(const std::string& item)
     return static_cast<int16_t>(*value);
 }
 
-std::optional<int> portIndex(const std::string& item)
+// 1 to 4 name their buttons; a higher port chooses Other with the port in its box. Any other value
+// leaves the port as it was, which is also what a Dovra that knows only the four buttons does.
+void selectPort(FormFields& fields, const std::string& item)
 {
     const auto value = number(item);
-    if (!value || *value < 1 || *value > optionCount(OptionGroup::COMR)) return std::nullopt;
-    return static_cast<int>(*value - 1);
+    if (!value || *value < 1 || *value > highestPort) return;
+    const auto port = static_cast<int16_t>(*value);
+    if (port <= otherPortIndex) {
+        fields.setSelected(OptionGroup::COMR, port - 1, true);
+        return;
+    }
+    fields.setOtherPort(std::to_string(port));
+    fields.setSelected(OptionGroup::COMR, otherPortIndex, true);
 }
 
 std::optional<int> speedIndex(const std::string& item)
@@ -183,7 +191,7 @@ void openit(Form& form)
     fields.setText(TextField::DBNAME, lines[2]);
     fields.setState(CheckBox::ROM, checkBoxState(lines[5]));
     fields.setState(CheckBox::EXCLUDE, checkBoxState(lines[6]));
-    selectIfNamed(fields, OptionGroup::COMR, portIndex(lines[3]));
+    selectPort(fields, lines[3]);
     selectIfNamed(fields, OptionGroup::SPEED, speedIndex(lines[4]));
 }
 

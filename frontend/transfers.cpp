@@ -60,7 +60,7 @@ bool portIsFree(Form& form)
 bool checksPass(Form& form, const Operation& operation)
 {
     if (operation.excludes && std::stol(getexclude(form.fields, form.msgBox, 0)) == 0) return false;
-    if (!portIsFree(form)) return false;
+    if (!otherPortNamed(form) || !portIsFree(form)) return false;
     if (!chkcom(form)) return false;
     if (!operation.field) return true;
     std::string key = keyOf(*operation.field);
@@ -96,14 +96,17 @@ bool isCmdOperator(char c)
     return c == '&' || c == '|' || c == '<' || c == '>' || c == '^';
 }
 
-// A name that cmd would read as a plain environment variable. A colon would make it a substring or
-// replacement, which is left as typed; a digit, * or ~ first makes a batch argument.
-bool isPlainVariableName(std::string_view name)
+// cmd reads a digit, * or ~ after the percent sign as a batch argument, whatever follows.
+bool startsBatchArgument(std::string_view name)
 {
-    if (name.empty()) return false;
     const char first = name.front();
-    if ((first >= '0' && first <= '9') || first == '*' || first == '~') return false;
-    return name.find_first_of(":\"&|<>^") == std::string_view::npos;
+    return (first >= '0' && first <= '9') || first == '*' || first == '~';
+}
+
+// cmd's substring and replacement forms, which are not expanded here.
+bool isEditedReference(std::string_view name)
+{
+    return name.find(':') != std::string_view::npos;
 }
 
 // What the interpreter's environment holds for the name, once line 1 has run.
@@ -128,12 +131,12 @@ std::string expanded(const Form& form, const std::string& typed, const std::stri
         if (name.empty()) {
             out += "%%";
             at = close + 1;
-        } else if (!isPlainVariableName(name)) {
-            // The closing sign may open a reference of its own.
+        } else if (startsBatchArgument(name)) {
+            // The argument is the percent sign and one character: the next sign may open a reference.
             out += '%';
             at = percent + 1;
         } else {
-            const auto value = valueOf(form, name, speed);
+            const auto value = isEditedReference(name) ? std::nullopt : valueOf(form, name, speed);
             out += value ? *value : typed.substr(percent, close - percent + 1);
             at = close + 1;
         }
@@ -164,30 +167,46 @@ bool namesOnePath(TextField field)
 struct Piece {
     std::string text;
     std::optional<TextField> field;
+    const char* refusal = nullptr;  // set when the field's text is blanks alone once expanded
 };
 
-Piece fieldPiece(const Form& form, TextField field, const std::string& typed, bool onePath, const std::string& speed)
+// What would end or cut the line becomes a blank before the quoting is decided, so that pilot-xfer
+// is given the same arguments whether it was typed, pasted, read from a profile or a variable's value.
+Piece fieldPiece(const Form& form, TextField field, const std::string& typed, bool onePath, const char* refusal,
+                 const std::string& speed)
 {
-    const std::string value = expanded(form, typed, speed);
-    return {onePath ? oneArgument(value) : value, field};
+    std::string value = expanded(form, typed, speed);
+    std::replace_if(value.begin(), value.end(), breaksLine, ' ');
+    const bool blank = trimBlanks(value).empty();
+    return {onePath ? oneArgument(value) : value, field, blank ? refusal : nullptr};
+}
+
+// pilot-xfer's Windows build opens the port with CreateFile under the name it is given, and
+// CreateFile knows the plain names COM1 to COM9 only: from COM10 on a port is reached through the
+// device namespace alone, as \\.\COM10.
+std::string portArgument(int16_t port)
+{
+    return port <= 9 ? portCaption(port) : "\\\\.\\" + portCaption(port);
 }
 
 // The fields are read in the order the command has them: ROM, the port, the exclude list, the field.
 std::vector<Piece> lineTwoPieces(Form& form, const Operation& operation, const std::string& speed)
 {
     const std::string flag = flagOf(form.fields, operation);
-    std::vector<Piece> pieces{{"pilot-xfer -p COM" + std::to_string(getcom(form.fields)), std::nullopt}};
+    std::vector<Piece> pieces{{"pilot-xfer -p " + portArgument(getcom(form.fields)), std::nullopt}};
     if (operation.excludes) {
         const std::string exclude = getexclude(form.fields, form.msgBox, 1);
         if (!exclude.empty()) {
             pieces.push_back({std::string(excludeFlag), std::nullopt});
-            pieces.push_back(fieldPiece(form, TextField::FNAME, exclude.substr(excludeFlag.size()), true, speed));
+            pieces.push_back(fieldPiece(form, TextField::FNAME, exclude.substr(excludeFlag.size()), true,
+                                        text::excludeFileMissing, speed));
         }
     }
     pieces.push_back({flag, std::nullopt});
     if (operation.field) {
         const TextField field = *operation.field;
-        pieces.push_back(fieldPiece(form, field, form.fields.text(field), namesOnePath(field), speed));
+        pieces.push_back(
+            fieldPiece(form, field, form.fields.text(field), namesOnePath(field), operation.refusal, speed));
     }
     return pieces;
 }
@@ -203,6 +222,10 @@ std::optional<LineTwo> lineTwo(Form& form, const Operation& operation, const std
 {
     std::string line;
     for (const Piece& piece : lineTwoPieces(form, operation, speed)) {
+        if (piece.refusal) {
+            form.msgBox.show(piece.refusal);
+            return std::nullopt;
+        }
         if (piece.field && !form.shell.lengthAsRead(piece.text)) {
             form.msgBox.show(text::cannotPassStart + std::string(labelOf(*piece.field)) + text::cannotPassEnd);
             return std::nullopt;
@@ -214,8 +237,6 @@ std::optional<LineTwo> lineTwo(Form& form, const Operation& operation, const std
         form.msgBox.show(text::lineTooLongStart + std::to_string(longestCommandLine) + text::lineTooLongEnd);
         return std::nullopt;
     }
-    // What escapeForCmd turns into blanks reaches pilot-xfer as blanks.
-    std::replace_if(line.begin(), line.end(), breaksLine, ' ');
     return LineTwo{line, escaped};
 }
 

@@ -21,10 +21,19 @@ void Purge_Click(Form& form, int16_t Index);
 
 // Line 2 of the command file, so that what pilot-xfer receives is the text as typed, with its
 // variable references replaced by their values:
-// - Variables are expanded before the line is escaped, never by cmd. Each plain %NAME% is replaced
-//   with its value in the environment the interpreter inherits, %PILOTRATE% with the speed that
-//   line 1 sets and %CD% with the working folder. A reference to a variable that is not set arrives
-//   as typed, and so does a typed %%.
+// - Variables are expanded before the line is escaped, never by cmd. Each %NAME% is replaced with
+//   its value in the environment the interpreter inherits, %PILOTRATE% with the speed that line 1
+//   sets and %CD% with the working folder. The name is the text between the two percent signs,
+//   whatever it holds (blanks and & | < > ^ " too), as cmd reads it. These arrive as typed: a
+//   reference to a variable that is not set, a typed %%, and cmd's substring and replacement forms
+//   %NAME:...% (a name with a colon), each as one reference whose closing sign opens nothing, so a
+//   reference after it is expanded as it would be by cmd once that variable is set. A percent sign
+//   followed by a digit, * or ~ is a batch argument to cmd: those two characters arrive as typed and
+//   the next percent sign may open a reference.
+// - CR, LF, NUL and Ctrl-Z, which would end or cut the line, become blanks in each field once it is
+//   expanded, so they make the same arguments however they came: typed, pasted, from a profile or
+//   from a variable. A field, or the exclude list's name, that is then empty or blanks alone is
+//   refused with the message of an empty field.
 // - The directory and the exclude list's name each name one path: when it holds a blank or a tab
 //   and no double quote (after the expansion), it is written in double quotes, with the backslashes
 //   before the closing quote doubled, as the C runtime splits a command line. A text with a double
@@ -32,7 +41,7 @@ void Purge_Click(Form& form, int16_t Index);
 //   typed, since blanks separate their names.
 // - Then escapeForCmd escapes the result: outside double quotes & | < > ^ get a caret, inside they
 //   are left alone, and every percent sign that is left is doubled. So no value can split the line.
-//   CR, LF, NUL and Ctrl-Z, which would end or cut the line, become blanks.
+//   CR, LF, NUL and Ctrl-Z that are still there become blanks.
 std::string escapeForCmd(const std::string& line);
 
 // cmd reads no more of a line than this; the rest it runs as a command of its own.

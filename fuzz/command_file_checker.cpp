@@ -2,6 +2,7 @@
 #include "command_file_checker.h"
 
 #include <array>
+#include <charconv>
 
 namespace {
 
@@ -18,11 +19,22 @@ bool isSpeedLine(std::string_view line)
     return false;
 }
 
+// The port is COM1 to COM9 by its plain name, COM10 to COM256 only by the device namespace's.
 bool startsWithPilotXfer(std::string_view line)
 {
-    constexpr std::string_view prefix = "pilot-xfer -p COM";
-    return line.starts_with(prefix) && line.size() > prefix.size() + 1 && line[prefix.size()] >= '1' &&
-           line[prefix.size()] <= '4' && line[prefix.size() + 1] == ' ';
+    constexpr std::string_view prefix = "pilot-xfer -p ";
+    constexpr std::string_view deviceNamespace = "\\\\.\\";
+    if (!line.starts_with(prefix)) return false;
+    line.remove_prefix(prefix.size());
+    const bool namespaced = line.starts_with(deviceNamespace);
+    if (namespaced) line.remove_prefix(deviceNamespace.size());
+    if (!line.starts_with("COM")) return false;
+    line.remove_prefix(3);
+    const std::size_t digits = line.find_first_not_of("0123456789");
+    if (digits == 0 || digits == std::string_view::npos || line[digits] != ' ' || line[0] == '0') return false;
+    int port = 0;
+    std::from_chars(line.data(), line.data() + digits, port);
+    return port >= 1 && port <= 256 && (port >= 10) == namespaced;
 }
 
 bool endsCommand(char c)

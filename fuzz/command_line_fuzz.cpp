@@ -38,6 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const Handler handler = handlers[input.ConsumeIntegralInRange<std::size_t>(0, std::size(handlers) - 1)];
     choose(fields, OptionGroup::COMR, input);
+    fields.setOtherPort(input.ConsumeRandomLengthString(8));
     choose(fields, OptionGroup::SPEED, input);
     fields.setState(CheckBox::ROM, input.ConsumeIntegralInRange<int16_t>(0, 2));
     fields.setState(CheckBox::EXCLUDE, input.ConsumeIntegralInRange<int16_t>(0, 2));

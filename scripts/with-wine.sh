@@ -21,15 +21,23 @@ trap 'exit 130' INT TERM
 
 start_virtual_display 1280x1024x24 "$state/xvfb.log"
 
-# The test serial port: a pty pair, one end for COM3, the other for the tests.
-rm -f "$state/com3" "$state/com3-peer"
-socat pty,raw,echo=0,link="$state/com3" pty,raw,echo=0,link="$state/com3-peer" >"$state/socat.log" 2>&1 &
-wine_pids+=($!)
-for _ in $(seq 100); do [ -e "$state/com3" ] && [ -e "$state/com3-peer" ] && break; sleep 0.05; done
+# The test serial ports: a pty pair each, one end for the port, the other for the tests. COM3 is
+# the tests' own; COM7 and COM12 stand for an adapter's ports above COM4.
+test_ports=(com3 com7 com12)
+for port in "${test_ports[@]}"; do
+  rm -f "$state/$port" "$state/$port-peer"
+  socat pty,raw,echo=0,link="$state/$port" pty,raw,echo=0,link="$state/$port-peer" >"$state/socat-$port.log" 2>&1 &
+  wine_pids+=($!)
+done
+for port in "${test_ports[@]}"; do
+  for _ in $(seq 100); do [ -e "$state/$port" ] && [ -e "$state/$port-peer" ] && break; sleep 0.05; done
+done
 
 [ -f "$WINEPREFIX/system.reg" ] || echo "making the Wine prefix $WINEPREFIX (once, 10 to 20 seconds)" >&2
 make_prefix "$state/wineboot.log"
-wine reg add 'HKLM\Software\Wine\Ports' /v COM3 /d "$state/com3" /f >/dev/null
+for port in "${test_ports[@]}"; do
+  wine reg add 'HKLM\Software\Wine\Ports' /v "${port^^}" /d "$state/$port" /f >/dev/null
+done
 wine reg add 'HKLM\Software\Wine\Ports' /v COM4 /d "$state/no-such-device" /f >/dev/null
 wineserver -k; wineserver -w
 

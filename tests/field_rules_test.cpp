@@ -161,6 +161,46 @@ TEST(Choices, EachButtonGivesItsPortAndSpeed)
     }
 }
 
+struct OtherPort {
+    const char* typed;
+    std::optional<int16_t> named;  // the port the box names, if any
+};
+
+class OtherPortChosen : public testing::TestWithParam<OtherPort> {};
+
+TEST_P(OtherPortChosen, GivesTheNumberInTheBox)
+{
+    MemoryForm form;
+    form.setOtherPort(GetParam().typed);
+    form.setSelected(OptionGroup::COMR, otherPortIndex, true);
+    EXPECT_EQ(otherPortNumber(form), GetParam().named) << "[" << GetParam().typed << "]";
+    EXPECT_EQ(getcom(form), GetParam().named.value_or(1)) << "[" << GetParam().typed << "]";
+}
+
+constexpr std::nullopt_t none = std::nullopt;
+
+INSTANTIATE_TEST_SUITE_P(Typed, OtherPortChosen, testing::Values(
+    OtherPort{"5", 5}, OtherPort{"9", 9}, OtherPort{"10", 10}, OtherPort{"256", 256}, OtherPort{"com7", 7},
+    OtherPort{" COM12 ", 12}, OtherPort{"cOm05", 5}, OtherPort{"1", 1}, OtherPort{"4", 4},
+    OtherPort{"0", none}, OtherPort{"257", none}, OtherPort{"", none}, OtherPort{"COMX", none},
+    OtherPort{"COM", none}, OtherPort{"-7", none}, OtherPort{"+7", none}, OtherPort{"COM 7", none},
+    OtherPort{"7a", none}, OtherPort{"\t7", none}, OtherPort{"99999999999", none}));
+
+TEST(Choices, TheBoxCountsOnlyWhenOtherIsChosen)
+{
+    MemoryForm form;
+    form.setOtherPort("COM7");
+    form.setSelected(OptionGroup::COMR, 2, true);
+    EXPECT_EQ(getcom(form), 3);
+}
+
+TEST(OtherPortChoices, AreTheSystemsPortsAboveCom4InOrderOnce)
+{
+    EXPECT_EQ(otherPortChoices({"COM12", "COM3", "COM7", "COM1", "COM7", "COM256", "COM257", "LPT1", "COM10", "com5"}),
+              (std::vector<std::string>{"5", "7", "10", "12", "256"}));
+    EXPECT_TRUE(otherPortChoices({}).empty());
+}
+
 TEST(Choices, NoneSelectedGivesCom1And9600)
 {
     MemoryForm form;
@@ -187,7 +227,8 @@ TEST(ClearFields, RestoresTheStartingValues)
 {
     MemoryForm form;
     for (auto f : {TextField::BDIR, TextField::FNAME, TextField::DBNAME}) form.setText(f, "text");
-    form.setSelected(OptionGroup::COMR, 3, true);
+    form.setOtherPort("COM7");
+    form.setSelected(OptionGroup::COMR, otherPortIndex, true);
     form.setSelected(OptionGroup::SPEED, 5, true);
     form.setState(CheckBox::ROM, 1);
     form.setState(CheckBox::EXCLUDE, 2);
@@ -195,7 +236,8 @@ TEST(ClearFields, RestoresTheStartingValues)
     clearem_Click(form);
 
     for (auto f : {TextField::BDIR, TextField::FNAME, TextField::DBNAME}) EXPECT_EQ(form.text(f), "");
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(form.selected(OptionGroup::COMR, i), i == 0);
+    EXPECT_EQ(form.otherPort(), "");
+    for (int i = 0; i < optionCount(OptionGroup::COMR); ++i) EXPECT_EQ(form.selected(OptionGroup::COMR, i), i == 0);
     for (int i = 0; i < 6; ++i) EXPECT_EQ(form.selected(OptionGroup::SPEED, i), i == 2);
     EXPECT_EQ(form.state(CheckBox::ROM), 0);
     EXPECT_EQ(form.state(CheckBox::EXCLUDE), 0);

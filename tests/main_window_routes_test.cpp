@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 #include "fake_file_dialog.h"
+#include "field_rules.h"
 #include "form_rig.h"
 #include "main_window.h"
 
@@ -238,7 +240,7 @@ TEST(Layout, EachOptionGroupStandsTogetherBetweenGroupMarks)
 {
     const auto controls = controlLayout();
     for (int first : {int{ids::COMR}, int{ids::SPEED}}) {
-        const int count = first == ids::COMR ? 4 : 6;
+        const int count = optionCount(first == ids::COMR ? OptionGroup::COMR : OptionGroup::SPEED);
         const auto at = std::find_if(controls.begin(), controls.end(), [&](const ControlEntry& c) { return c.id == first; });
         ASSERT_NE(at, controls.end());
         ASSERT_LE(at + count, controls.end());
@@ -259,6 +261,38 @@ TEST(Layout, OptionButtonsSitAtTheirFramesOffset)
     EXPECT_EQ(windowRect(find(ids::COMR + 2)), (TwipsRect{3240, 4320, 855, 255}));
     EXPECT_EQ(windowRect(find(ids::SPEED + 1)), (TwipsRect{5280, 3840, 975, 255}));
     EXPECT_EQ(windowRect(find(ids::Backup)), (TwipsRect{120, 120, 1695, 375}));
+}
+
+// Other's row is the only one added: under COM4, inside the port frame, which grows no more than
+// the row needs, and the speed frame with it.
+TEST(Layout, OtherRowSitsUnderCom4InsideItsFrame)
+{
+    const TwipsRect com4 = windowRect(*findControl(ids::COMR + 3));
+    const TwipsRect frame = windowRect(*findControl(ids::Frame1));
+    const TwipsRect speeds = windowRect(*findControl(ids::Frame2));
+    const TwipsRect other = windowRect(*findControl(ids::COMR + otherPortIndex));
+    const TwipsRect box = windowRect(*findControl(ids::OtherPort));
+    EXPECT_GT(other.top, com4.top + com4.height);
+    EXPECT_GE(box.top, com4.top + com4.height);
+    EXPECT_LE(other.left + other.width, box.left) << "the button runs into its box";
+    EXPECT_GT(other.left, frame.left);
+    EXPECT_LT(box.left + box.width, frame.left + frame.width);
+    // As far as the frame once ended below COM4.
+    EXPECT_EQ(frame.top + frame.height - (box.top + box.height), 240);
+    EXPECT_EQ(speeds.top + speeds.height, frame.top + frame.height);
+    EXPECT_LE(frame.top + frame.height, clientHeightTwips);
+    EXPECT_EQ(windowRect(*findControl(ids::OtherPortName)), box);
+}
+
+TEST(Layout, StartChoicesAreThoseOfClearFields)
+{
+    MemoryForm form;
+    form.setSelected(OptionGroup::COMR, otherPortIndex, true);
+    form.setSelected(OptionGroup::SPEED, 5, true);
+    clearem_Click(form);
+    for (auto [group, first] : {std::pair{OptionGroup::COMR, int{ids::COMR}}, std::pair{OptionGroup::SPEED, int{ids::SPEED}}})
+        for (int index = 0; index < optionCount(group); ++index)
+            EXPECT_EQ(chosenAtStart(first + index), form.selected(group, index)) << "id " << first + index;
 }
 
 // The Win32 window toggles what the kind column calls a check box, and runs the click of a row.

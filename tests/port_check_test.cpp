@@ -55,6 +55,39 @@ INSTANTIATE_TEST_SUITE_P(Numbers, ChkcomOpenFailure, testing::Values(
     OpenFailure{2, 8015, "Unhandled error #8015"},
     OpenFailure{1, -2147024891L, "Unhandled error #-2147024891"}));
 
+TEST(Chkcom, OtherProbesThePortInItsBox)
+{
+    for (const auto& [typed, port] : {std::pair{"COM7", 7}, std::pair{" com256 ", 256}, std::pair{"2", 2}}) {
+        FormRig rig;
+        rig.fields.setOtherPort(typed);
+        rig.fields.setSelected(OptionGroup::COMR, otherPortIndex, true);
+        EXPECT_TRUE(chkcom(rig.form)) << typed;
+        EXPECT_EQ(rig.port.calls, probeOfCom(port)) << typed;
+        EXPECT_TRUE(rig.msgBox.shown.empty()) << typed;
+    }
+}
+
+TEST(Chkcom, OtherWithNoPortInItsBoxIsRefusedBeforeAnyProbe)
+{
+    FormRig rig;
+    rig.fields.setOtherPort("COM0");
+    rig.fields.setSelected(OptionGroup::COMR, otherPortIndex, true);
+    EXPECT_FALSE(chkcom(rig.form));
+    EXPECT_EQ(rig.msgBox.shown, Messages{"Type the number of the port, 5 to 256, beside Other."});
+    EXPECT_TRUE(rig.port.calls.empty());
+}
+
+TEST(Chkcom, OtherPortInUseIsNamedInTheMessage)
+{
+    FormRig rig;
+    rig.fields.setOtherPort("12");
+    rig.fields.setSelected(OptionGroup::COMR, otherPortIndex, true);
+    rig.port.failsToOpen(comPortInUse);
+    EXPECT_FALSE(chkcom(rig.form));
+    EXPECT_EQ(rig.msgBox.shown, Messages{"COM12: is currently in use.  Please check for apps. (Hotsync?) that are "
+                                         "using that port and try again."});
+}
+
 TEST(Chkcom, NoPortSelectedIsFalseSilentlyAndLeavesTheControlAlone)
 {
     FormRig rig;

@@ -90,7 +90,8 @@ protected:
         fields.setText(TextField::BDIR, w.bdir);
         fields.setText(TextField::FNAME, w.fname);
         fields.setText(TextField::DBNAME, w.dbname);
-        fields.setSelected(OptionGroup::COMR, w.port - 1, true);
+        if (w.port > otherPortIndex) fields.setOtherPort(std::to_string(w.port));
+        fields.setSelected(OptionGroup::COMR, std::min<int>(w.port, otherPortIndex + 1) - 1, true);
         for (int index = 0; index < optionCount(OptionGroup::SPEED); ++index)
             if (speedTable[index] == w.speed) fields.setSelected(OptionGroup::SPEED, index, true);
         fields.setState(CheckBox::ROM, w.rom);
@@ -203,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, LoadingFixture, testing::Values(
     Loading{"comma_and_quote.pxf", {"C:\\a, b", "\"quoted\" name", "Memo,Todo", 4, 57600, 0, 1}},
     Loading{"empty_texts.pxf", {"", "", "", 3, 38400, 1, 1}},
     Loading{"ansi_text.pxf", {"Z:\\caf\xe9", "d\xe9j\xe0 vu.txt", "MemoDB", 1, 2400, 0, 0}},
-    Loading{"port_7.pxf", loaded(oldPort)},
+    Loading{"port_7.pxf", loaded(7)},
     Loading{"port_0.pxf", loaded(oldPort)},
     Loading{"port_not_number.pxf", loaded(oldPort)},
     Loading{"speed_not_listed.pxf", loaded(3, oldSpeed)},
@@ -218,6 +219,64 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, LoadingFixture, testing::Values(
     Loading{"five_lines.pxf", oldWindow},
     Loading{"six_lines.pxf", oldWindow},
     Loading{"empty.pxf", oldWindow}));
+
+struct PortItem {
+    const char* item;
+    int16_t port;
+    std::string otherBox;  // what the box beside Other holds after the load, and chooses it if not empty
+};
+
+class PortInProfile : public ProfilesTest, public testing::WithParamInterface<PortItem> {};
+
+TEST_P(PortInProfile, ChoosesItsButtonOrOtherOrLeavesThePortAsItWas)
+{
+    const auto& c = GetParam();
+    const auto path = folder / "port.pxf";
+    putFile(path, std::string("C:\\pilot\r\nlist.txt\r\nMemoDB\r\n") + c.item + "\r\n38400\r\n1\r\n1\r\n");
+    dialog.confirms(path.string());
+    Open_Click(form);
+    EXPECT_EQ(window(), loaded(c.port)) << "item 4: " << c.item;
+    EXPECT_EQ(fields.selected(OptionGroup::COMR, otherPortIndex), !c.otherBox.empty()) << "item 4: " << c.item;
+    EXPECT_EQ(fields.otherPort(), c.otherBox) << "item 4: " << c.item;
+    EXPECT_TRUE(msgBox.shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, PortInProfile, testing::Values(
+    PortItem{"4", 4, ""},
+    PortItem{"5", 5, "5"},
+    PortItem{"256", 256, "256"},
+    PortItem{"257", oldPort, ""},
+    PortItem{"0", oldPort, ""},
+    PortItem{"-7", oldPort, ""},
+    PortItem{"COM7", oldPort, ""}));
+
+struct SavedPort {
+    int button;
+    const char* otherBox;
+    const char* item;
+};
+
+class PortSaved : public ProfilesTest, public testing::WithParamInterface<SavedPort> {};
+
+// A port on a button is written as it always was; a box that names no port leaves getcom's COM1.
+TEST_P(PortSaved, IsItemFourAsItsNumber)
+{
+    const auto& c = GetParam();
+    fields.setOtherPort(c.otherBox);
+    fields.setSelected(OptionGroup::COMR, c.button, true);
+    dialog.confirms((folder / "p.pxf").string());
+    Saveas_Click(form);
+    EXPECT_EQ(fileBytes(folder / "p.pxf"),
+              std::string("D:\\old dir\r\nold name\r\nold db\r\n") + c.item + "\r\n19200\r\n0\r\n0\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ports, PortSaved, testing::Values(
+    SavedPort{0, "COM9", "1"},
+    SavedPort{3, "", "4"},
+    SavedPort{otherPortIndex, " com12 ", "12"},
+    SavedPort{otherPortIndex, "256", "256"},
+    SavedPort{otherPortIndex, "3", "3"},
+    SavedPort{otherPortIndex, "", "1"}));
 
 TEST_F(ProfilesTest, OpenCancelledReadsNothingAndSaysNothing)
 {

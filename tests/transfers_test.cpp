@@ -37,6 +37,15 @@ Setup chosen(OptionGroup group, int index)
     return [=](FormRig& rig) { rig.fields.setSelected(group, index, true); };
 }
 
+// Other chosen, with the text typed in its box.
+Setup otherPort(const std::string& typed)
+{
+    return [=](FormRig& rig) {
+        rig.fields.setOtherPort(typed);
+        rig.fields.setSelected(OptionGroup::COMR, otherPortIndex, true);
+    };
+}
+
 Setup noSpeedChosen()
 {
     return [](FormRig& rig) { rig.fields.selectNone(OptionGroup::SPEED); };
@@ -122,6 +131,15 @@ INSTANTIATE_TEST_SUITE_P(Operations, CommandFile, testing::Values(
     CommandCase{"ListRomGreyedCountsAsClear", List_Click, {ticked(CheckBox::ROM, 2)},
                 commandFile("9600", "pilot-xfer -p COM1 -l ")},
     CommandCase{"Purge", Purge_Click, {}, commandFile("9600", "pilot-xfer -p COM1 -P ")},
+    CommandCase{"OtherCom5", Purge_Click, {otherPort("5")}, commandFile("9600", "pilot-xfer -p COM5 -P ")},
+    CommandCase{"OtherCom9", List_Click, {otherPort("COM9")}, commandFile("9600", "pilot-xfer -p COM9 -l ")},
+    CommandCase{"OtherCom10", List_Click, {otherPort("10")}, commandFile("9600", "pilot-xfer -p \\\\.\\COM10 -l ")},
+    CommandCase{"OtherCom256", Backup_Click, {otherPort("256"), directory},
+                commandFile("9600", "pilot-xfer -p \\\\.\\COM256 -b bk")},
+    CommandCase{"OtherLowerCase", Purge_Click, {otherPort("com7")}, commandFile("9600", "pilot-xfer -p COM7 -P ")},
+    CommandCase{"OtherWithBlanks", Purge_Click, {otherPort(" COM12 ")},
+                commandFile("9600", "pilot-xfer -p \\\\.\\COM12 -P ")},
+    CommandCase{"OtherNamingAButtonsPort", Purge_Click, {otherPort("4")}, commandFile("9600", "pilot-xfer -p COM4 -P ")},
     CommandCase{"NoSpeedChosen", Fetch_Click, {noSpeedChosen(), typed(TextField::DBNAME, "MemoDB")},
                 commandFile("9600", "pilot-xfer -p COM1 -f MemoDB")},
     CommandCase{"BackupExcluding", Backup_Click,
@@ -197,6 +215,37 @@ INSTANTIATE_TEST_SUITE_P(Operations, CommandFile, testing::Values(
     CommandCase{"SubstringReferenceIsNoVariable", Install_Click,
                 {environment("PATH", "C:\\bin"), typed(TextField::FNAME, "%PATH:~0,3% %1 %PATH%")},
                 commandFile("9600", "pilot-xfer -p COM1 -i %%PATH:~0,3%% %%1 C:\\bin")},
+    CommandCase{"SubstringReferenceIsOneReferenceThatOpensNoOther", Fetch_Click,
+                {environment("B", "bee"), typed(TextField::DBNAME, "%A:x% %B%")},
+                commandFile("9600", "pilot-xfer -p COM1 -f %%A:x%% bee")},
+    CommandCase{"NameWithOperatorsAndBlanksIsExpandedAsCmdWould", Delete_Click,
+                {environment("A&B", "x"), environment("C \"D\" <E>", "y"), typed(TextField::DBNAME, "%A&B% %C \"D\" <E>%")},
+                commandFile("9600", "pilot-xfer -p COM1 -d x y")},
+    // What would end or cut the line is a blank before the folder's quoting is decided, whether
+    // typed, pasted, from a profile or from a variable.
+    CommandCase{"TypedCarriageReturnInFolder", Backup_Click, {typed(TextField::BDIR, "C:\\My\rBackups")},
+                commandFile("9600", "pilot-xfer -p COM1 -b \"C:\\My Backups\"")},
+    CommandCase{"TypedLineFeedInFolder", Restore_Click, {typed(TextField::BDIR, "C:\\My\nBackups")},
+                commandFile("9600", "pilot-xfer -p COM1 -r \"C:\\My Backups\"")},
+    CommandCase{"TypedNulInFolder", Update_Click, {typed(TextField::BDIR, std::string("C:\\My\0Backups", 13))},
+                commandFile("9600", "pilot-xfer -p COM1 -u \"C:\\My Backups\"")},
+    CommandCase{"TypedCtrlZInFolder", Sync_Click, {typed(TextField::BDIR, "C:\\My\x1a" "Backups")},
+                commandFile("9600", "pilot-xfer -p COM1 -s \"C:\\My Backups\"")},
+    CommandCase{"CrLfFromAVariableInFolder", Backup_Click,
+                {environment("CRLF", "\r\n"), typed(TextField::BDIR, "C:\\My%CRLF%Backups")},
+                commandFile("9600", "pilot-xfer -p COM1 -b \"C:\\My  Backups\"")},
+    CommandCase{"NulFromAVariableInFolder", Restore_Click,
+                {environment("NUL", std::string(1, '\0')), typed(TextField::BDIR, "C:\\My%NUL%Backups")},
+                commandFile("9600", "pilot-xfer -p COM1 -r \"C:\\My Backups\"")},
+    CommandCase{"CtrlZFromAVariableInFolder", Update_Click,
+                {environment("EOF", "\x1a"), typed(TextField::BDIR, "C:\\My%EOF%Backups\\")},
+                commandFile("9600", "pilot-xfer -p COM1 -u \"C:\\My Backups\"")},
+    CommandCase{"CarriageReturnInExcludeListsName", Sync_Click,
+                {ticked(CheckBox::EXCLUDE, 1), typed(TextField::FNAME, "C:\\skip\rlist.txt"), directory},
+                commandFile("9600", "pilot-xfer -p COM1 -e \"C:\\skip list.txt\" -s bk")},
+    CommandCase{"LineFeedInInstallListSeparatesNames", Install_Click,
+                {environment("TWO", "a.prc\nb.prc"), typed(TextField::FNAME, "%TWO%\rc.prc")},
+                commandFile("9600", "pilot-xfer -p COM1 -i a.prc b.prc c.prc")},
     // Characters, not bytes: no trail byte of a legacy code page is taken for an operator.
     CommandCase{"JapaneseFolderWithBlanks", Backup_Click, {typed(TextField::BDIR, "C:\\データ\\表 ソ\\")},
                 commandFile("9600", "pilot-xfer -p COM1 -b \"C:\\データ\\表 ソ\"")},
@@ -258,7 +307,9 @@ INSTANTIATE_TEST_SUITE_P(Transfers, StartReport, testing::Values(
     StartCase{"ListOnCom1", List_Click, {}, {"List", 1, 9600, "pilot-xfer -p COM1 -l ", "Dovra: List on COM1"}},
     StartCase{"BackupWithOperatorsAndPercent", Backup_Click,
               {typed(TextField::BDIR, "C:\\a&b 100%"), chosen(OptionGroup::COMR, 2), chosen(OptionGroup::SPEED, 5)},
-              {"Backup", 3, 57600, "pilot-xfer -p COM3 -b \"C:\\a&b 100%\"", "Dovra: Backup on COM3"}}),
+              {"Backup", 3, 57600, "pilot-xfer -p COM3 -b \"C:\\a&b 100%\"", "Dovra: Backup on COM3"}},
+    StartCase{"PurgeOnCom12", Purge_Click, {otherPort("COM12")},
+              {"Purge", 12, 9600, "pilot-xfer -p \\\\.\\COM12 -P ", "Dovra: Purge on COM12"}}),
     [](const testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Operations, OperationName, testing::Values(
@@ -307,6 +358,7 @@ TEST_P(Refusal, ShowsOneMessageWritesNothingAndStopsBeforeLaterChecks)
 const std::string missingPort = "COM1: is an invalid port number (doesn't exist?).  Please try again.";
 const std::string excludeMissing =
     "You need to enter the full path/filename of the file containing the list of database(s) to exclude";
+const std::string otherPortMissing = "Type the number of the port, 5 to 256, beside Other.";
 const Setup untrimmedDirectory = typed(TextField::BDIR, " dir\\ ");
 const std::string lineTooLong =
     "The pilot-xfer command would be longer than the 8191 characters that the command interpreter reads of "
@@ -343,6 +395,14 @@ INSTANTIATE_TEST_SUITE_P(Checks, Refusal, testing::Values(
     RefusalCase{"InstallPortRefusedLeavesFilesUntrimmed", Install_Click,
                 {portFails(comPortDoesNotExist), typed(TextField::FNAME, " a.prc ")}, missingPort, true},
     RefusalCase{"PurgePortRefused", Purge_Click, {portFails(comPortDoesNotExist)}, missingPort, true},
+    RefusalCase{"OtherPortMissingProbesNoPort", Backup_Click, {otherPort(""), untrimmedDirectory}, otherPortMissing, false},
+    RefusalCase{"OtherPortZero", Purge_Click, {otherPort("0")}, otherPortMissing, false},
+    RefusalCase{"OtherPortPastTheLast", List_Click, {otherPort("257")}, otherPortMissing, false},
+    RefusalCase{"OtherPortNoNumber", Purge_Click, {otherPort("COMX")}, otherPortMissing, false},
+    RefusalCase{"ExcludeCheckComesBeforeOtherPort", Sync_Click, {ticked(CheckBox::EXCLUDE, 1), otherPort("")},
+                excludeMissing, false},
+    RefusalCase{"OtherPortRefusedByTheProbe", Purge_Click, {portFails(comPortDoesNotExist), otherPort("COM7")},
+                "COM7: is an invalid port number (doesn't exist?).  Please try again.", true},
     // What normalisation leaves empty is refused like an empty field, and stays normalised.
     RefusalCase{"BackupBlanksOnlyDirectory", Backup_Click, {typed(TextField::BDIR, "   ")},
                 "You need to enter a \"backup to\" directory", true, {{TextField::BDIR, ""}}},
@@ -354,6 +414,24 @@ INSTANTIATE_TEST_SUITE_P(Checks, Refusal, testing::Values(
     RefusalCase{"SyncExcludeListOfBlanksProbesNoPort", Sync_Click,
                 {ticked(CheckBox::EXCLUDE, 1), typed(TextField::FNAME, "   "), untrimmedDirectory}, excludeMissing,
                 false, {{TextField::FNAME, ""}}},
+    // Refused like an empty field when the expansion leaves nothing but blanks; the field keeps its text.
+    RefusalCase{"DirectoryVariableEmpty", Backup_Click, {environment("F", ""), typed(TextField::BDIR, "%F%")},
+                "You need to enter a \"backup to\" directory", true},
+    RefusalCase{"DirectoryVariablesOfBlanks", Sync_Click,
+                {environment("F", "  "), environment("G", ""), typed(TextField::BDIR, " %F%%G% ")},
+                "You need to enter a \"sync to\" directory", true, {{TextField::BDIR, "%F%%G%"}}},
+    RefusalCase{"DatabaseVariableOfLineBreaks", Fetch_Click,
+                {environment("F", "\r\n\x1a"), typed(TextField::DBNAME, "%F%")},
+                "You need to enter name of the database to get (fetch) from the Pilot", true},
+    RefusalCase{"InstallListVariablesEmpty", Install_Click,
+                {environment("F", ""), typed(TextField::FNAME, "%F% %F%")},
+                "You need to enter full path/filename(s) to install (separate multiple filenames with spaces)", true},
+    RefusalCase{"ExcludeListsNameVariableEmpty", Backup_Click,
+                {environment("F", ""), ticked(CheckBox::EXCLUDE, 1), typed(TextField::FNAME, "%F%"), directory},
+                excludeMissing, true},
+    RefusalCase{"ExcludeListsNameVariableOfBlanks", Update_Click,
+                {environment("F", "   "), ticked(CheckBox::EXCLUDE, 1), typed(TextField::FNAME, "%F%"), directory},
+                excludeMissing, true},
     // After every existing check: what the code pages cannot carry, then the length.
     RefusalCase{"DirectoryTheCodePageCannotCarry", Backup_Click,
                 {cannotCarry("€"), typed(TextField::BDIR, "C:\\Kosten €")},
@@ -427,7 +505,12 @@ INSTANTIATE_TEST_SUITE_P(Ports, SecondTransfer, testing::Values(
     SecondTransferCase{"PurgeWhileUpdateRuns", Update_Click, {}, false, Purge_Click, {},
                        "An Update on COM1 is still running. Wait until it has ended."},
     SecondTransferCase{"AnotherPortGoesAhead", List_Click, {}, false, List_Click, {com2}, std::nullopt},
-    SecondTransferCase{"ThePortIsFreeOnceTheFirstHasEnded", Fetch_Click, {}, true, Fetch_Click, {}, std::nullopt}),
+    SecondTransferCase{"ThePortIsFreeOnceTheFirstHasEnded", Fetch_Click, {}, true, Fetch_Click, {}, std::nullopt},
+    SecondTransferCase{"OtherOnTheBusyPort", Purge_Click, {otherPort("COM12")}, false, List_Click, {otherPort("12")},
+                       "A Purge on COM12 is still running. Wait until it has ended."},
+    // With no port named there is no port to be busy.
+    SecondTransferCase{"OtherNamingNoPortWhileCom1Runs", List_Click, {}, false, List_Click, {otherPort("")},
+                       "Type the number of the port, 5 to 256, beside Other."}),
     [](const testing::TestParamInfo<SecondTransferCase>& info) { return std::string(info.param.name); });
 
 // The refusal needs no exclude list to be named; the exclude check still comes first.

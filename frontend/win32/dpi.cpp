@@ -115,6 +115,15 @@ UINT forWindow(HWND window)
     return systemDpi();
 }
 
+UINT forNewWindow()
+{
+    using GetDpiForSystem = UINT(WINAPI*)();
+    if (const auto getDpiForSystem = lookup<GetDpiForSystem>(user32(), "GetDpiForSystem")) {
+        if (const UINT value = getDpiForSystem()) return value;
+    }
+    return systemDpi();
+}
+
 RECT windowRectForClient(RECT client, DWORD style, DWORD exStyle, bool hasMenu, UINT dpi)
 {
     using AdjustForDpi = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);

@@ -17,6 +17,9 @@ void enableNonClientScaling(HWND window);
 // The DPI the window is shown at.
 UINT forWindow(HWND window);
 
+// The DPI a new top-level window most likely gets: the system's, which is the main screen's.
+UINT forNewWindow();
+
 // The window rectangle whose client area is the given one, at the given DPI.
 RECT windowRectForClient(RECT client, DWORD style, DWORD exStyle, bool hasMenu, UINT dpi);
 

@@ -37,17 +37,37 @@ HWND FormFieldsWin32::control(int id) const
     return found;
 }
 
-std::string FormFieldsWin32::text(TextField field) const
+std::string FormFieldsWin32::textOf(int id) const
 {
-    const HWND box = control(textId(field));
+    const HWND box = control(id);
     std::wstring value(static_cast<std::size_t>(GetWindowTextLengthW(box)) + 1, L'\0');
     value.resize(static_cast<std::size_t>(GetWindowTextW(box, value.data(), static_cast<int>(value.size()))));
     return narrow(value);
 }
 
+void FormFieldsWin32::setTextOf(int id, const std::string& value)
+{
+    if (!SetWindowTextW(control(id), widen(value).c_str())) throw win32Failure(GetLastError());
+}
+
+std::string FormFieldsWin32::text(TextField field) const
+{
+    return textOf(textId(field));
+}
+
 void FormFieldsWin32::setText(TextField field, const std::string& value)
 {
-    if (!SetWindowTextW(control(textId(field)), widen(value).c_str())) throw win32Failure(GetLastError());
+    setTextOf(textId(field), value);
+}
+
+std::string FormFieldsWin32::otherPort() const
+{
+    return textOf(ids::OtherPort);
+}
+
+void FormFieldsWin32::setOtherPort(const std::string& value)
+{
+    setTextOf(ids::OtherPort, value);
 }
 
 bool FormFieldsWin32::selected(OptionGroup group, int index) const

@@ -20,8 +20,13 @@ public:
     // Takes 0 (clear), 1 (ticked) and 2 (greyed); any other value raises Failure 380.
     void setState(CheckBox box, int16_t value) override;
 
+    std::string otherPort() const override;
+    void setOtherPort(const std::string& value) override;
+
 private:
     HWND control(int id) const;
+    std::string textOf(int id) const;
+    void setTextOf(int id, const std::string& value);
 
     HWND window_ = nullptr;
 };

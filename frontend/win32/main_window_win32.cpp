@@ -27,9 +27,20 @@ ControlClass controlClass(ControlKind kind)
     // Not the automatic kind: that one would cycle through the greyed state a profile may set.
     case ControlKind::CheckBox: return {L"BUTTON", BS_3STATE | WS_TABSTOP, 0};
     case ControlKind::Frame: return {L"BUTTON", BS_GROUPBOX, 0};
-    case ControlKind::OptionButton: return {L"BUTTON", BS_AUTORADIOBUTTON | WS_TABSTOP, 0};
+    // Tab reaches a group at its chosen button, the one with a tab stop.
+    case ControlKind::OptionButton: return {L"BUTTON", BS_AUTORADIOBUTTON, 0};
+    case ControlKind::NameLabel: return {L"STATIC", SS_LEFT | SS_NOPREFIX, 0};
+    case ControlKind::DropDownBox: return {L"COMBOBOX", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, 0};
     }
     return {};
+}
+
+// A drop-down box is made as tall as it is with its list open; it gives itself the height of its
+// text box.
+int droppedHeight(ControlKind kind, int height)
+{
+    constexpr int listedPorts = 8;
+    return kind == ControlKind::DropDownBox ? height * (listedPorts + 1) : height;
 }
 
 HICON loadIcon(HINSTANCE instance, int sizeMetric)
@@ -80,7 +91,9 @@ int captionMargin(ControlKind kind)
     case ControlKind::OptionButton: return 18;
     case ControlKind::Frame: return 16;
     case ControlKind::CommandButton: return 8;
-    case ControlKind::TextBox: break;
+    case ControlKind::TextBox:
+    case ControlKind::NameLabel:
+    case ControlKind::DropDownBox: break;
     }
     return 0;
 }
@@ -93,7 +106,7 @@ bool captionsFit(HDC dc, const LOGFONTW& description, UINT dpi)
     const HGDIOBJ previous = SelectObject(dc, font);
     bool fit = true;
     for (const ControlEntry& item : controlLayout()) {
-        if (item.kind == ControlKind::TextBox) continue;
+        if (!showsCaption(item.kind)) continue;
         SIZE extent{};
         const std::wstring caption = widen(item.caption);
         const int room = dpi::fromTwips(item.rect.width, dpi) - MulDiv(captionMargin(item.kind), static_cast<int>(dpi), 96);
@@ -136,7 +149,42 @@ PixelRect pixelRect(const ControlEntry& item, UINT dpi)
 {
     const TwipsRect rect = windowRect(item);
     return {dpi::fromTwips(rect.left, dpi), dpi::fromTwips(rect.top, dpi), dpi::fromTwips(rect.width, dpi),
-            dpi::fromTwips(rect.height, dpi)};
+            droppedHeight(item.kind, dpi::fromTwips(rect.height, dpi))};
+}
+
+SIZE clientSize(UINT dpi)
+{
+    return {dpi::fromTwips(clientWidthTwips, dpi), dpi::fromTwips(clientHeightTwips, dpi)};
+}
+
+// The window's size for its client area at the DPI, with the menu bar on one line.
+SIZE outerSize(UINT dpi)
+{
+    const SIZE client = clientSize(dpi);
+    const RECT outer = dpi::windowRectForClient({0, 0, client.cx, client.cy}, windowStyle, windowExStyle, true, dpi);
+    return {outer.right - outer.left, outer.bottom - outer.top};
+}
+
+// The chosen option is made a plain radio button and checked, since checking an automatic one walks
+// its whole group; then it becomes automatic like the others.
+DWORD startStyle(const ControlClass& kind, bool chosen)
+{
+    return chosen ? BS_RADIOBUTTON | WS_TABSTOP : kind.style;
+}
+
+void choose(HWND option)
+{
+    SendMessageW(option, BM_SETCHECK, BST_CHECKED, 0);
+    SendMessageW(option, BM_SETSTYLE, BS_AUTORADIOBUTTON, FALSE);
+}
+
+// Emptying the list at once would empty the box's text too; item by item it stays.
+void fillList(HWND box, const std::vector<std::string>& items)
+{
+    while (SendMessageW(box, CB_GETCOUNT, 0, 0) > 0) SendMessageW(box, CB_DELETESTRING, 0, 0);
+    for (const std::string& item : items)
+        if (SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(item).c_str())) < 0)
+            throw win32Failure(ERROR_NOT_ENOUGH_MEMORY);
 }
 
 }  // namespace
@@ -146,10 +194,11 @@ MainWindowWin32::MainWindowWin32(HINSTANCE instance)
     const std::wstring className = widen(ids::mainWindowClass);
     registerWindowClass(instance, className);
     const HMENU menu = createMenuBar();
-    // The menu belongs to the window once it exists, and goes with it.
+    // The menu belongs to the window once it exists, and goes with it. Made at the size its client
+    // area needs, it is not sized again unless it lands at another DPI or the guess was off.
     try {
         create(windowExStyle, className.c_str(), widen(text::applicationTitle).c_str(), windowStyle, nullptr, menu,
-               instance);
+               instance, outerSize(dpi::forNewWindow()));
     } catch (...) {
         DestroyMenu(menu);
         throw;
@@ -168,8 +217,6 @@ MainWindowWin32::MainWindowWin32(HINSTANCE instance)
     // last step fails.
     throw win32Failure(ERROR_NOT_ENOUGH_MEMORY);
 #endif
-    // The start values are the cleared ones.
-    clearem_Click(fields_);
     lastFocus_ = GetDlgItem(handle(), ids::Backup);
 }
 
@@ -190,13 +237,16 @@ void MainWindowWin32::close()
     DestroyWindow(handle());
 }
 
-// Created in Tab order, so that the dialog manager's Tab follows it, and each in its place and font
-// at once: placing them afterwards costs start-up a move per control.
+// Created in Tab order, so that the dialog manager's Tab follows it, and each in its place, font and
+// start value at once: placing them afterwards costs start-up a move per control, and clearing them
+// a message per control.
 void MainWindowWin32::createControls(HINSTANCE instance)
 {
     for (const ControlEntry& item : controlLayout()) {
         const ControlClass kind = controlClass(item.kind);
-        const DWORD style = WS_CHILD | WS_VISIBLE | kind.style | (item.startsGroup ? WS_GROUP : 0);
+        const bool chosen = item.kind == ControlKind::OptionButton && chosenAtStart(item.id);
+        const DWORD shown = item.kind == ControlKind::NameLabel ? 0 : WS_VISIBLE;
+        const DWORD style = WS_CHILD | shown | startStyle(kind, chosen) | (item.startsGroup ? WS_GROUP : 0);
         const PixelRect place = pixelRect(item, dpi_);
         const HWND control = CreateWindowExW(kind.exStyle, kind.name, widen(item.caption).c_str(), style, place.left,
                                              place.top, place.width, place.height, handle(),
@@ -205,6 +255,7 @@ void MainWindowWin32::createControls(HINSTANCE instance)
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
         // Text boxes take text of any length.
         if (item.kind == ControlKind::TextBox) SendMessageW(control, EM_SETLIMITTEXT, 0, 0);
+        if (chosen) choose(control);
     }
 }
 
@@ -219,25 +270,27 @@ void MainWindowWin32::layOut()
     }
 }
 
+// A menu bar that wraps, a frame drawn otherwise than the system metrics say, or a DPI other than
+// the one the size was made for shows only in the client area the window really got: correct by
+// the difference.
 void MainWindowWin32::fitClientArea()
 {
-    const RECT wanted{0, 0, dpi::fromTwips(clientWidthTwips, dpi_), dpi::fromTwips(clientHeightTwips, dpi_)};
-    const RECT outer = dpi::windowRectForClient(wanted, windowStyle, windowExStyle, true, dpi_);
-    int width = outer.right - outer.left;
-    int height = outer.bottom - outer.top;
-    SetWindowPos(handle(), nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    // A menu bar that wraps, or a frame drawn otherwise than the system metrics say, shows only in
-    // the client area the window really got: correct by the difference.
+    const SIZE wanted = clientSize(dpi_);
     RECT got{};
     GetClientRect(handle(), &got);
-    width += wanted.right - got.right;
-    height += wanted.bottom - got.bottom;
-    if (got.right != wanted.right || got.bottom != wanted.bottom)
-        SetWindowPos(handle(), nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (got.right == wanted.cx && got.bottom == wanted.cy) return;
+    RECT outer{};
+    GetWindowRect(handle(), &outer);
+    SetWindowPos(handle(), nullptr, 0, 0, outer.right - outer.left + wanted.cx - got.right,
+                 outer.bottom - outer.top + wanted.cy - got.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void MainWindowWin32::onCommand(int id, int notification)
 {
+    if (id == ids::OtherPort) {
+        onOtherPort(notification);
+        return;
+    }
     // Both clicks and menu commands come as notification 0; anything else is no command.
     if (notification != BN_CLICKED) return;
     const ControlEntry* control = findControl(id);
@@ -245,6 +298,23 @@ void MainWindowWin32::onCommand(int id, int notification)
         toggle(id);
     else
         runCommand(target_, id);
+}
+
+// The list is read each time it opens, so that it shows an adapter plugged in since. Typing in the
+// box, or choosing from its list, chooses Other.
+void MainWindowWin32::onOtherPort(int notification)
+{
+    switch (notification) {
+    case CBN_DROPDOWN:
+        runGuarded([this] { fillList(GetDlgItem(handle(), ids::OtherPort), otherPortChoices(systemSerialPorts())); });
+        break;
+    case CBN_EDITCHANGE:
+    case CBN_SELCHANGE:
+        fields_.setSelected(OptionGroup::COMR, otherPortIndex, true);
+        break;
+    default:
+        break;
+    }
 }
 
 // A click ticks a clear or greyed box and clears a ticked one.

@@ -49,6 +49,7 @@ private:
     void layOut();
     void fitClientArea();
     void onCommand(int id, int notification);
+    void onOtherPort(int notification);
     void toggle(int checkBoxId);
     void onActivate(bool active);
     void onDpiChanged(UINT dpi, const RECT& suggested);

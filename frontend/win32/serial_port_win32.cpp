@@ -1,7 +1,10 @@
 #include "serial_port_win32.h"
 
+#include <memory>
 #include <string>
+#include <type_traits>
 
+#include "code_page.h"
 #include "win32_failure.h"
 
 namespace {
@@ -21,7 +24,50 @@ bool answersAsSerialPort(HANDLE handle)
     return GetCommState(handle, &settings) != FALSE;
 }
 
+struct KeyCloser {
+    void operator()(HKEY key) const { RegCloseKey(key); }
+};
+using Key = std::unique_ptr<std::remove_pointer_t<HKEY>, KeyCloser>;
+
+void check(LSTATUS status)
+{
+    if (status != ERROR_SUCCESS) throw win32Failure(static_cast<DWORD>(status));
+}
+
 }  // namespace
+
+// Each port's value under SERIALCOMM is its name; the value names are the drivers' own.
+std::vector<std::string> systemSerialPorts()
+{
+    HKEY opened = nullptr;
+    const LSTATUS status = RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"HARDWARE\\DEVICEMAP\\SERIALCOMM", 0, KEY_QUERY_VALUE,
+                                         &opened);
+    // The system makes the key with its first port.
+    if (status == ERROR_FILE_NOT_FOUND) return {};
+    check(status);
+    const Key key(opened);
+    DWORD count = 0;
+    DWORD longestName = 0;
+    DWORD largestData = 0;
+    check(RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, &longestName,
+                           &largestData, nullptr, nullptr));
+    std::vector<std::string> names;
+    std::wstring name(longestName + 1, L'\0');
+    std::wstring data(largestData / sizeof(wchar_t) + 1, L'\0');
+    for (DWORD index = 0; index < count; ++index) {
+        DWORD nameLength = static_cast<DWORD>(name.size());
+        DWORD type = 0;
+        DWORD size = static_cast<DWORD>(data.size() * sizeof(wchar_t));
+        const LSTATUS got = RegEnumValueW(key.get(), index, name.data(), &nameLength, nullptr, &type,
+                                          reinterpret_cast<BYTE*>(data.data()), &size);
+        // A port that went meanwhile shortens the list.
+        if (got == ERROR_NO_MORE_ITEMS) break;
+        check(got);
+        // The data need not end in a null.
+        if (type == REG_SZ) names.push_back(narrow({data.data(), wcsnlen(data.data(), size / sizeof(wchar_t))}));
+    }
+    return names;
+}
 
 long portFailureNumber(DWORD error)
 {

@@ -3,7 +3,14 @@
 
 #include <windows.h>
 
+#include <string>
+#include <vector>
+
 #include "serial_port.h"
+
+// The names of the serial ports the system has, such as "COM7", as it lists them; none when it
+// lists none.
+std::vector<std::string> systemSerialPorts();
 
 // The failure number the port check sees for a Win32 error of opening a port. Errors that are not
 // "missing" or "in use" keep their own number, except that a code equal to one of those two is

@@ -1,96 +1,20 @@
-// The shared name is claimed with a named object derived from the file's full path: it exists while
-// the instance that wrote the file holds it, and while the interpreter holds the copy it is given,
-// so a killed instance's claim lasts exactly as long as its interpreter runs.
+// The command interpreter started on each transfer's command file, and the end of its run.
 #include "shell_win32.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <cwchar>
-#include <exception>
 #include <utility>
 
 #include "code_page.h"
-#include "file_handle.h"
 #include "system_strings.h"
 #include "transfer_console.h"
 #include "win32_failure.h"
 
 namespace {
 
-constexpr const char* sharedName = "p$xfer~.bat";
-constexpr int ownNamesTried = 1000;
 // Windows' cmd opens its batch file again by name before each line, so a file deleted at exit before
 // the interpreter has reached the pilot-xfer line would lose it. Exit gives a just-started
 // interpreter this long (less if it ends sooner); cmd reads both lines within a fraction of it.
 constexpr ULONGLONG readingGraceMs = 1000;
-
-std::wstring fullPathOf(const std::string& name)
-{
-    return fullPath(widen(name));
-}
-
-// Object names are limited in length and may hold no backslash: the path goes in as a hash of its
-// upper-case form, since the file system ignores case.
-std::wstring markName(const std::wstring& fullPath)
-{
-    std::wstring upper = fullPath;
-    CharUpperBuffW(upper.data(), static_cast<DWORD>(upper.size()));
-    std::uint64_t hash = 14695981039346656037ull;
-    for (wchar_t c : upper) {
-        hash ^= static_cast<std::uint16_t>(c);
-        hash *= 1099511628211ull;
-    }
-    wchar_t digits[17];
-    std::swprintf(digits, 17, L"%016llx", static_cast<unsigned long long>(hash));
-    return L"Local\\Dovra-command-file-" + std::wstring(digits);
-}
-
-// The claim on a name, or nullptr when another claim on it exists (or none can be made).
-HANDLE claim(const std::wstring& fullPath)
-{
-    HANDLE mark = CreateMutexW(nullptr, FALSE, markName(fullPath).c_str());
-    if (mark && GetLastError() == ERROR_ALREADY_EXISTS) {
-        CloseHandle(mark);
-        return nullptr;
-    }
-    return mark;
-}
-
-// Writes exactly these bytes; a file that could not be written whole is not left behind.
-void writeFile(const std::string& name, const std::string& content, DWORD disposition)
-{
-    const std::wstring wideName = widen(name);
-    std::exception_ptr failed;
-    {
-        // A file that does not open is not ours to delete.
-        FileHandle file(
-            CreateFileW(wideName.c_str(), GENERIC_WRITE, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
-        try {
-            writeAll(file.get(), content);
-            file.close();
-        } catch (const Failure&) {
-            failed = std::current_exception();
-        }
-    }
-    if (!failed) return;
-    DeleteFileW(wideName.c_str());
-    std::rethrow_exception(failed);
-}
-
-void deleteCommandFile(const std::wstring& fullPath)
-{
-    if (DeleteFileW(fullPath.c_str())) return;
-    const DWORD error = GetLastError();
-    if (error != ERROR_FILE_NOT_FOUND) throw win32Failure(error);
-}
-
-// The console's owner holds a copy of the claim until it ends, which is after its interpreter, even
-// if this program ends first.
-void shareClaimWith(HANDLE mark, HANDLE process)
-{
-    HANDLE copy = nullptr;
-    if (mark) DuplicateHandle(GetCurrentProcess(), mark, process, &copy, 0, FALSE, DUPLICATE_SAME_ACCESS);
-}
 
 // A nested message loop that has seen WM_QUIT posts it again for the loops around it.
 bool threadIsQuitting()
@@ -140,7 +64,11 @@ ShellWin32::~ShellWin32()
             const ULONGLONG age = GetTickCount64() - file.startedAt;
             if (age < readingGraceMs) WaitForSingleObject(file.process, static_cast<DWORD>(readingGraceMs - age));
         }
-        DeleteFileW(file.fullPath.c_str());
+        try {
+            if (file.written) file.written->remove();
+        } catch (const Failure&) {
+            // Nobody is left to tell; the next instance in the folder replaces it.
+        }
         closeHandles(file);
     }
 }
@@ -168,56 +96,16 @@ std::optional<std::size_t> ShellWin32::lengthAsRead(const std::string& text) con
 std::string ShellWin32::writeCommandFile(const std::string& content)
 {
     removeFinished();
-    std::string tried = sharedName;
-    try {
-        const auto oemContent = toCodePage(CP_OEMCP, content);
-        if (!oemContent) throw win32Failure(ERROR_NO_UNICODE_TRANSLATION);
-        std::optional<CommandFile> file = writeShared(*oemContent);
-        if (!file) file = writeOwn(*oemContent, tried);
-        files_.push_back(*file);
-        return file->name;
-    } catch (const Failure& failure) {
-        throw CommandFileFailure(failure, tried, narrow(currentDirectory()));
-    }
-}
-
-// Nothing when the shared name is someone else's just now.
-std::optional<ShellWin32::CommandFile> ShellWin32::writeShared(const std::string& oemContent)
-{
-    CommandFile file = named(sharedName);
-    file.mark = claim(file.fullPath);
-    if (!file.mark) return std::nullopt;
-    try {
-        writeFile(file.name, oemContent, CREATE_ALWAYS);
-    } catch (const Failure& failure) {
-        CloseHandle(file.mark);
-        // Held open by an interpreter that no claim tells of, such as an earlier version's.
-        if (failure.number() == ERROR_SHARING_VIOLATION) return std::nullopt;
-        throw;
-    }
-    return file;
-}
-
-// A name of its own, never one that exists: whatever holds it may be somebody's file. `tried` is
-// the name last tried.
-ShellWin32::CommandFile ShellWin32::writeOwn(const std::string& oemContent, std::string& tried)
-{
-    for (int number = 2; number < 2 + ownNamesTried; ++number) {
-        tried = "p$xfer~." + std::to_string(number) + ".bat";
-        try {
-            writeFile(tried, oemContent, CREATE_NEW);
-            return named(tried);
-        } catch (const Failure& failure) {
-            if (failure.number() != ERROR_FILE_EXISTS && failure.number() != ERROR_ALREADY_EXISTS) throw;
-        }
-    }
-    throw win32Failure(ERROR_FILE_EXISTS);
+    CommandFileWin32 written = CommandFileWin32::write(content);
+    const std::string name = written.name();
+    files_.emplace_back(name, std::move(written));
+    return name;
 }
 
 TaskId ShellWin32::start(const std::string& path, const TransferStart& transfer)
 {
     auto file = find(path, 0);
-    if (file == files_.end()) file = files_.insert(files_.end(), named(path));
+    if (file == files_.end()) file = files_.insert(files_.end(), CommandFile(path));
     file->transfer = transfer;
 
     // The console's owner starts the interpreter: one that is not there is known before it.
@@ -233,7 +121,7 @@ TaskId ShellWin32::start(const std::string& path, const TransferStart& transfer)
                         nullptr, &startup, &started))
         return 0;
     CloseHandle(started.hThread);
-    shareClaimWith(file->mark, started.hProcess);
+    if (file->written) file->written->shareClaimWith(started.hProcess);
     file->process = started.hProcess;
     file->task = started.dwProcessId;
     file->startedAtClock = localTimeNow();
@@ -252,8 +140,8 @@ void ShellWin32::activate(TaskId task)
 void ShellWin32::release(const std::string& path, TaskId task)
 {
     auto file = find(path, task);
-    // Not one of ours: nothing of ours reads it.
-    if (file == files_.end()) file = files_.insert(files_.end(), named(path));
+    // Not one of ours: nothing of ours reads it, and it is not ours to delete.
+    if (file == files_.end()) file = files_.insert(files_.end(), CommandFile(path));
     file->released = true;
     if (finished(*file)) remove(file);
 }
@@ -263,14 +151,6 @@ std::optional<std::string> ShellWin32::transferRunningOn(int port) const
     for (const CommandFile& file : files_)
         if (file.transfer.port == port && running(file)) return file.transfer.operation;
     return std::nullopt;
-}
-
-ShellWin32::CommandFile ShellWin32::named(const std::string& name)
-{
-    CommandFile file;
-    file.name = name;
-    file.fullPath = fullPathOf(name);
-    return file;
 }
 
 ShellWin32::Files::iterator ShellWin32::find(const std::string& name, TaskId task)
@@ -294,7 +174,7 @@ bool ShellWin32::running(const CommandFile& file)
 void ShellWin32::remove(Files::iterator file)
 {
     noteEnd(*file);
-    deleteCommandFile(file->fullPath);
+    if (file->written) file->written->remove();
     closeHandles(*file);
     files_.erase(file);
 }
@@ -386,8 +266,7 @@ void ShellWin32::closeHandles(CommandFile& file)
 {
     if (file.wait) ProcessEndWatch::unwatch(file.wait);
     if (file.process) CloseHandle(file.process);
-    if (file.mark) CloseHandle(file.mark);
+    file.written.reset();
     file.wait = nullptr;
     file.process = nullptr;
-    file.mark = nullptr;
 }

@@ -6,17 +6,18 @@
 #include <deque>
 #include <functional>
 #include <list>
+#include <optional>
 #include <string>
+#include <utility>
 
+#include "command_file_win32.h"
 #include "process_end_watch.h"
 #include "shell.h"
 
-// Every command file lives in the current directory and is given to the interpreter by its plain
-// name. "p$xfer~.bat" goes to one interpreter at a time across every instance of the program in that
-// folder: a transfer started while another one's interpreter may still read it gets a file of its
-// own ("p$xfer~.2.bat", ...), so that no interpreter ever reads text written for another. A file is
-// deleted once its interpreter has ended, learned through the window thread's message loop; at
-// destruction whatever is left is deleted.
+// The command files are CommandFileWin32's: a transfer started while another one's interpreter may
+// still read "p$xfer~.bat" gets a file of its own, so that no interpreter ever reads text written
+// for another. A file is deleted once its interpreter has ended, learned through the window
+// thread's message loop; at destruction whatever is left is deleted.
 //
 // Line 2 is written in the OEM code page, the one a new console's cmd reads a batch file in; cmd
 // then gives pilot-xfer its arguments in the ANSI code page.
@@ -54,9 +55,13 @@ public:
 
 private:
     struct CommandFile {
-        std::string name;       // as written and as given to the interpreter
-        std::wstring fullPath;  // what is deleted, wherever the current directory has gone since
-        HANDLE mark = nullptr;  // the shared name's claim, while it exists
+        explicit CommandFile(std::string name, std::optional<CommandFileWin32> written = std::nullopt)
+            : name(std::move(name)), written(std::move(written))
+        {
+        }
+
+        std::string name;                         // as given to the interpreter
+        std::optional<CommandFileWin32> written;  // none for a name that this shell did not write
         HANDLE process = nullptr;
         HANDLE wait = nullptr;
         TaskId task = 0;  // the console's owner
@@ -75,9 +80,6 @@ private:
     };
     using Files = std::list<CommandFile>;
 
-    std::optional<CommandFile> writeShared(const std::string& oemContent);
-    CommandFile writeOwn(const std::string& oemContent, std::string& tried);
-    static CommandFile named(const std::string& name);
     Files::iterator find(const std::string& name, TaskId task);
     void remove(Files::iterator file);
     void removeFinished();

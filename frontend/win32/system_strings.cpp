@@ -38,6 +38,13 @@ std::wstring currentDirectory()
     return sizedAnswer([](wchar_t* buffer, DWORD size) { return GetCurrentDirectoryW(size, buffer); });
 }
 
+std::wstring finalPath(HANDLE file)
+{
+    return sizedAnswer([&](wchar_t* buffer, DWORD size) {
+        return GetFinalPathNameByHandleW(file, buffer, size, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    });
+}
+
 void setCurrentDirectory(const std::wstring& folder)
 {
     if (!SetCurrentDirectoryW(folder.c_str())) throw win32Failure(GetLastError());

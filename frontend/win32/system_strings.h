@@ -1,5 +1,5 @@
 // The system's answers that come as strings of unknown length: full paths, the current directory,
-// environment variables. Each asks for the size first and then for the string.
+// environment variables, the path of an open file. Each asks for the size first and then for the string.
 #pragma once
 
 #include <windows.h>
@@ -11,6 +11,8 @@
 std::wstring fullPath(const std::wstring& path);
 
 std::wstring currentDirectory();
+// The path of the file the handle is open on, with its drive, as the system names it now.
+std::wstring finalPath(HANDLE file);
 // Raises when the folder cannot be made current, so a lost working folder is never silent.
 void setCurrentDirectory(const std::wstring& folder);
 

@@ -12,10 +12,10 @@ WindowBase::~WindowBase()
 }
 
 void WindowBase::create(DWORD exStyle, const wchar_t* className, const wchar_t* title, DWORD style, HWND parent,
-                        HMENU menu, HINSTANCE instance)
+                        HMENU menu, HINSTANCE instance, SIZE size)
 {
-    if (!CreateWindowExW(exStyle, className, title, style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                         CW_USEDEFAULT, parent, menu, instance, this))
+    if (!CreateWindowExW(exStyle, className, title, style, CW_USEDEFAULT, CW_USEDEFAULT, size.cx, size.cy, parent, menu,
+                         instance, this))
         throw win32Failure(GetLastError());
 }
 

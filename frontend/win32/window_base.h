@@ -22,8 +22,9 @@ protected:
     virtual ~WindowBase();
 
     // Raises when the window cannot be made; the menu, if any, then belongs to the caller still.
-    void create(DWORD exStyle, const wchar_t* className, const wchar_t* title, DWORD style, HWND parent,
-                HMENU menu, HINSTANCE instance);
+    // Placed where the system places a new window, and of the system's size unless given one.
+    void create(DWORD exStyle, const wchar_t* className, const wchar_t* title, DWORD style, HWND parent, HMENU menu,
+                HINSTANCE instance, SIZE size = {CW_USEDEFAULT, CW_USEDEFAULT});
 
     // Runs for every message from WM_NCCREATE to WM_NCDESTROY; DefWindowProcW by default.
     virtual LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);

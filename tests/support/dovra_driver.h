@@ -126,7 +126,13 @@ public:
         info.cbSize = sizeof info;
         return GetGUIThreadInfo(thread(), &info) ? info.hwndFocus : nullptr;
     }
-    int focusId() const { return GetDlgCtrlID(focus()); }
+    // The id of the window's control that holds the focus: a drop-down box's, when its text box has it.
+    int focusId() const
+    {
+        HWND held = focus();
+        while (held && GetParent(held) != window_) held = GetParent(held);
+        return GetDlgCtrlID(held);
+    }
 
     // Presses Tab and waits until the focus has moved; the id of the control it moved to.
     int tab() const

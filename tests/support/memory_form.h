@@ -29,6 +29,9 @@ public:
     int16_t state(CheckBox box) const override { return states_[index(box)]; }
     void setState(CheckBox box, int16_t value) override { states_[index(box)] = value; }
 
+    std::string otherPort() const override { return otherPort_; }
+    void setOtherPort(const std::string& value) override { otherPort_ = value; }
+
     // Leaves no button of the group selected.
     void selectNone(OptionGroup group) { for (auto& b : buttons(group)) b = 0; }
 
@@ -39,9 +42,10 @@ private:
     const std::vector<char>& buttons(OptionGroup g) const { return g == OptionGroup::COMR ? comr_ : speed_; }
 
     std::array<std::string, 3> texts_;
-    std::vector<char> comr_ = std::vector<char>(4, 0);
-    std::vector<char> speed_ = std::vector<char>(6, 0);
+    std::vector<char> comr_ = std::vector<char>(optionCount(OptionGroup::COMR), 0);
+    std::vector<char> speed_ = std::vector<char>(optionCount(OptionGroup::SPEED), 0);
     std::array<int16_t, 2> states_{0, 0};
+    std::string otherPort_;
 };
 
 // Records every message shown, in order.

@@ -65,32 +65,27 @@ std::string escaped(const std::string& field)
     return out;
 }
 
-bool appendAlone(const std::string& path, const std::string& record)
-{
-    HANDLE log = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                             nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (log == INVALID_HANDLE_VALUE) return false;
-    DWORD written = 0;
-    BOOL ok = WriteFile(log, record.data(), static_cast<DWORD>(record.size()), &written, nullptr);
-    CloseHandle(log);
-    return ok && written == record.size();
-}
-
-// One write in append mode, so that stand-ins running at the same time never mix their records; and
-// one stand-in at a time, for under Wine two appends at the same moment can land at the same offset,
-// and the later one then overwrites the other's record.
+// Under Wine, two stand-ins appending at once were seen to write over each other's record (one
+// record lost, or its tail left as a line of its own): a named mutex takes them one at a time.
 bool append(const std::string& path, const std::string& record)
 {
-    const HANDLE turn = CreateMutexA(nullptr, FALSE, "DovraStandInLog");
+    HANDLE turn = CreateMutexA(nullptr, FALSE, "Local\\Dovra-stand-in-log");
     if (!turn) return false;
-    if (WaitForSingleObject(turn, longestWaitMs) == WAIT_TIMEOUT) {
+    // An abandoned turn, of a stand-in ended while it wrote, is this one's all the same.
+    const DWORD waited = WaitForSingleObject(turn, 30000);
+    if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
         CloseHandle(turn);
         return false;
     }
-    const bool written = appendAlone(path, record);
+    HANDLE log = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    const BOOL ok = log != INVALID_HANDLE_VALUE &&
+                    WriteFile(log, record.data(), static_cast<DWORD>(record.size()), &written, nullptr);
+    if (log != INVALID_HANDLE_VALUE) CloseHandle(log);
     ReleaseMutex(turn);
     CloseHandle(turn);
-    return written;
+    return ok && written == record.size();
 }
 
 void waitWhileHeld()

@@ -143,7 +143,7 @@ protected:
     void forEachCaption(Check check)
     {
         for (const ControlEntry& item : controlLayout()) {
-            if (item.kind == ControlKind::TextBox) continue;
+            if (!showsCaption(item.kind)) continue;
             const HWND control = GetDlgItem(window_.handle(), item.id);
             ASSERT_NE(control, nullptr) << item.caption;
             check(item, control);

@@ -16,6 +16,7 @@
 #include "dovra_driver.h"
 #include "environment.h"
 #include "file_bytes.h"
+#include "form_fields.h"
 #include "stand_in_log.h"
 #include "temp_folder.h"
 
@@ -83,7 +84,8 @@ TEST(MainWindow, StartsWithCaptionClearedFieldsAndFocusOnBackup)
     EXPECT_FALSE(IsIconic(dovra.window()));
     EXPECT_FALSE(IsZoomed(dovra.window()));
     for (int id : {ids::BDIR, ids::FNAME, ids::DBNAME}) EXPECT_EQ(dovra.text(id), "") << "control " << id;
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(dovra.check(ids::COMR + i), i == 0 ? BST_CHECKED : BST_UNCHECKED) << "COM" << i + 1;
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(dovra.check(ids::COMR + i), i == 0 ? BST_CHECKED : BST_UNCHECKED) << "COMR " << i;
+    EXPECT_EQ(dovra.text(ids::OtherPort), "");
     for (int i = 0; i < 6; ++i) EXPECT_EQ(dovra.check(ids::SPEED + i), i == 2 ? BST_CHECKED : BST_UNCHECKED) << "speed " << i;
     EXPECT_EQ(dovra.check(ids::ROM), BST_UNCHECKED);
     EXPECT_EQ(dovra.check(ids::EXCLUDE), BST_UNCHECKED);
@@ -105,7 +107,11 @@ const ExpectedRect expectedRects[] = {
     {ids::List, {8, 296, 113, 25}, {12, 444, 170, 38}},
     {ids::Label1, {224, 48, 193, 17}, {336, 72, 290, 26}},
     {ids::BDIR, {200, 64, 241, 25}, {300, 96, 362, 38}},
-    {ids::Frame2, {328, 224, 121, 121}, {492, 336, 182, 182}},
+    {ids::Frame1, {192, 224, 113, 146}, {288, 336, 170, 219}},
+    {ids::Frame2, {328, 224, 121, 146}, {492, 336, 182, 219}},
+    {ids::COMR + 4, {200, 336, 54, 17}, {300, 504, 81, 26}},
+    // A drop-down box takes the height its font gives it.
+    {ids::OtherPort, {255, 334, 47, 20}, {383, 501, 71, 26}},
     {ids::COMR + 2, {216, 288, 57, 17}, {324, 432, 86, 26}},
     {ids::SPEED + 5, {352, 320, 57, 17}, {528, 480, 86, 26}},
     {ids::EXCLUDE, {8, 352, 97, 17}, {12, 528, 146, 26}},
@@ -157,8 +163,8 @@ TEST(MainWindow, TabFollowsTheTabColumn)
     // The port group is reached at its selected button, as is the speed group.
     const std::vector<int> expected = {
         ids::Restore, ids::Update, ids::Sync,   ids::Fetch, ids::Merge,     ids::Install,   ids::Delete, ids::List,
-        ids::Purge,   ids::BDIR,   ids::FNAME,  ids::DBNAME, ids::ROM,      ids::COMR + 0, ids::SPEED + 2,
-        ids::EXCLUDE, ids::Backup,
+        ids::Purge,   ids::BDIR,   ids::FNAME,  ids::DBNAME, ids::ROM,      ids::COMR + 0, ids::OtherPort,
+        ids::SPEED + 2, ids::EXCLUDE, ids::Backup,
     };
     std::vector<int> seen;
     for (std::size_t i = 0; i < expected.size(); ++i) seen.push_back(dovra.tab());
@@ -357,6 +363,160 @@ TEST(MainWindow, AGreyedBoxFromAProfileIsTickedByAClick)
     dovra.click(ids::ROM);
     EXPECT_TRUE(driver::waitFor([&] { return dovra.check(ids::ROM) == BST_CHECKED; }));
 }
+
+// The box beside Other: the test ports COM7 and COM12 are mapped to ptys in the prefix, COM9 to
+// nothing.
+namespace other_port {
+
+HWND textBox(const Dovra& dovra)
+{
+    return FindWindowExA(dovra.control(ids::OtherPort), nullptr, "Edit", nullptr);
+}
+
+// Typed key by key into the box's text box, through Dovra's own message loop.
+void typeKeys(const Dovra& dovra, const std::string& typed)
+{
+    for (char c : typed) PostMessageA(textBox(dovra), WM_CHAR, static_cast<unsigned char>(c), 1);
+}
+
+// Opens the list, as a click on its button does, and closes it again; what it held while open.
+// (Across processes Wine hands the ANSI form of a list's text back in UTF-16: the wide one it is.)
+std::vector<std::string> droppedList(const Dovra& dovra)
+{
+    const HWND box = dovra.control(ids::OtherPort);
+    SendMessageW(box, CB_SHOWDROPDOWN, TRUE, 0);
+    std::vector<std::string> items;
+    const auto count = SendMessageW(box, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        std::wstring item(static_cast<std::size_t>(SendMessageW(box, CB_GETLBTEXTLEN, i, 0)) + 1, L'\0');
+        item.resize(static_cast<std::size_t>(SendMessageW(box, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item.data()))));
+        items.push_back(std::string(item.begin(), item.end()));
+    }
+    SendMessageA(box, CB_SHOWDROPDOWN, FALSE, 0);
+    return items;
+}
+
+bool otherChosen(const Dovra& dovra)
+{
+    return driver::waitFor([&] { return dovra.check(ids::COMR + otherPortIndex) == BST_CHECKED; });
+}
+
+TEST(OtherPort, ListsTheSystemsPortsAboveCom4OnlyOnceItDropsDown)
+{
+    Dovra dovra;
+    EXPECT_EQ(SendMessageA(dovra.control(ids::OtherPort), CB_GETCOUNT, 0, 0), 0) << "read at start";
+    EXPECT_EQ(droppedList(dovra), (std::vector<std::string>{"7", "12"}));
+    EXPECT_EQ(dovra.check(ids::COMR + 0), BST_CHECKED) << "opening the list chose Other";
+    typeKeys(dovra, "7");
+    ASSERT_TRUE(otherChosen(dovra));
+    EXPECT_EQ(droppedList(dovra), (std::vector<std::string>{"7", "12"})) << "read again";
+    EXPECT_EQ(dovra.text(ids::OtherPort), "7") << "the list's refresh lost what was typed";
+}
+
+TEST(OtherPort, ChosenFromTheListReachesPilotXferInTheDeviceNamespace)
+{
+    WithStandIn run;
+    Dovra& dovra = run.dovra();
+    dovra.type(ids::BDIR, "C:\\pilot");
+    ASSERT_EQ(droppedList(dovra).size(), 2u);
+    ASSERT_TRUE(dovra.tabTo(ids::OtherPort));
+    dovra.press(VK_DOWN);
+    dovra.press(VK_DOWN);
+    ASSERT_TRUE(driver::waitFor([&] { return dovra.text(ids::OtherPort) == "12"; }));
+    ASSERT_TRUE(otherChosen(dovra));
+    EXPECT_EQ(dovra.check(ids::COMR + 0), BST_UNCHECKED);
+    dovra.click(ids::Backup);
+    ASSERT_TRUE(driver::waitFor([&] { return !run.records().empty(); }, 20000)) << "pilot-xfer never ran";
+    EXPECT_EQ(run.records().at(0).arguments, " -p \\\\.\\COM12 -b C:\\pilot");
+}
+
+TEST(OtherPort, TypedChoosesOtherAndReachesPilotXfer)
+{
+    WithStandIn run;
+    Dovra& dovra = run.dovra();
+    typeKeys(dovra, " com7 ");
+    ASSERT_TRUE(otherChosen(dovra));
+    EXPECT_EQ(dovra.check(ids::COMR + 0), BST_UNCHECKED);
+    dovra.click(ids::Purge);
+    ASSERT_TRUE(driver::waitFor([&] { return !run.records().empty(); }, 20000)) << "pilot-xfer never ran";
+    EXPECT_EQ(run.records().at(0).arguments, " -p COM7 -P ");
+}
+
+struct Refused {
+    const char* name;
+    const char* typed;
+    const char* message;
+};
+
+class OtherPortRefused : public testing::TestWithParam<Refused> {};
+
+TEST_P(OtherPortRefused, ShowsItsMessageAndRunsNothing)
+{
+    WithStandIn run;
+    Dovra& dovra = run.dovra();
+    ASSERT_TRUE(dovra.select(ids::COMR + otherPortIndex));
+    typeKeys(dovra, GetParam().typed);
+    ASSERT_TRUE(driver::waitFor([&] { return dovra.text(ids::OtherPort) == GetParam().typed; }));
+    dovra.click(ids::List);
+    EXPECT_EQ(dovra.closeMessageBox(), GetParam().message);
+    // Posted after the box was closed, so handled after anything the refusal might still do.
+    dovra.choose(ids::About);
+    EXPECT_EQ(dovra.closeMessageBox().rfind("Dovra vs 1.1", 0), 0u) << "a second message";
+    EXPECT_TRUE(run.records().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MainWindow, OtherPortRefused,
+    testing::Values(Refused{"Empty", "", "Type the number of the port, 5 to 256, beside Other."},
+                    Refused{"PastTheLast", "257", "Type the number of the port, 5 to 256, beside Other."},
+                    Refused{"NoDevice", "COM9", "COM9: is an invalid port number (doesn't exist?).  Please try again."}),
+    [](const testing::TestParamInfo<Refused>& info) { return info.param.name; });
+
+TEST(OtherPort, ArrowKeysMoveFromCom4ToOther)
+{
+    Dovra dovra;
+    ASSERT_TRUE(dovra.select(ids::COMR + 3));
+    ASSERT_TRUE(dovra.tabTo(ids::COMR + 3));
+    dovra.press(VK_DOWN);
+    ASSERT_TRUE(driver::waitFor([&] { return dovra.focusId() == ids::COMR + otherPortIndex; }));
+    EXPECT_TRUE(otherChosen(dovra));
+    EXPECT_EQ(dovra.check(ids::COMR + 3), BST_UNCHECKED);
+}
+
+TEST(OtherPort, ProfileRoundTripWithCom12AndClearFields)
+{
+    Dovra dovra;
+    const std::filesystem::path profile = dovra.folder() / "com12.pxf";
+    typeKeys(dovra, "COM12");
+    ASSERT_TRUE(otherChosen(dovra));
+    dovra.choose(ids::Saveas);
+    ASSERT_TRUE(dovra.answerFileDialog("Save As", profile.string()));
+    EXPECT_EQ(dovra.closeMessageBox(), savedMessage);
+    EXPECT_EQ(fileBytes(profile), "\r\n\r\n\r\n12\r\n9600\r\n0\r\n0\r\n");
+
+    dovra.choose(ids::clearem);
+    ASSERT_TRUE(driver::waitFor([&] { return dovra.check(ids::COMR + 0) == BST_CHECKED; }));
+    EXPECT_EQ(dovra.check(ids::COMR + otherPortIndex), BST_UNCHECKED);
+    EXPECT_EQ(dovra.text(ids::OtherPort), "");
+
+    dovra.choose(ids::Open);
+    ASSERT_TRUE(dovra.answerFileDialog("Open", profile.string()));
+    ASSERT_TRUE(otherChosen(dovra));
+    EXPECT_EQ(dovra.text(ids::OtherPort), "12");
+    EXPECT_EQ(dovra.check(ids::COMR + 0), BST_UNCHECKED);
+}
+
+// Screen readers name a box by the label before it; Other's is never shown.
+TEST(OtherPort, IsNamedForScreenReaders)
+{
+    Dovra dovra;
+    const HWND label = GetWindow(dovra.control(ids::OtherPort), GW_HWNDPREV);
+    EXPECT_EQ(driver::className(label), "Static");
+    EXPECT_EQ(driver::windowText(label), "Other port");
+    EXPECT_FALSE(IsWindowVisible(label));
+}
+
+}  // namespace other_port
 
 // The icon as the program file carries it, drawn at one of its sizes on a black ground.
 std::vector<COLORREF> drawnIcon(HMODULE program, int size)

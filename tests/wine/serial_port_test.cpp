@@ -5,10 +5,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ostream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "failure.h"
 #include "form_rig.h"
@@ -134,7 +136,21 @@ TEST_P(SerialPortMissing, RaisesDoesNotExistAndLeaksNothing)
 INSTANTIATE_TEST_SUITE_P(Ports, SerialPortMissing,
                          testing::Values(MissingPort{4, "mapped to a device that is not there"},
                                          MissingPort{2, "not mapped"}, MissingPort{9, "not mapped"},
-                                         MissingPort{12, "not mapped, two digits"}));
+                                         MissingPort{11, "not mapped, two digits"}));
+
+// The test world maps these to ptys of their own; COM12 has a name that only the device namespace
+// opens.
+TEST(SerialPortWin32, OpensPortsAboveCom4)
+{
+    for (const int16_t port : {7, 12}) EXPECT_EQ(openFailure(port), 0) << "COM" << port;
+}
+
+TEST(SystemSerialPorts, ListsTheMappedPorts)
+{
+    const std::vector<std::string> ports = systemSerialPorts();
+    for (const char* port : {"COM3", "COM7", "COM12"})
+        EXPECT_NE(std::find(ports.begin(), ports.end(), port), ports.end()) << port;
+}
 
 TEST(PortFailureNumber, TellsMissingAndBusyApartFromEverythingElse)
 {

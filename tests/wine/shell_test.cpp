@@ -19,6 +19,7 @@
 #include "environment.h"
 #include "failure.h"
 #include "form_fields.h"
+#include "host_link.h"
 #include "host_path.h"
 #include "in_folder.h"
 #include "process_tree.h"
@@ -301,28 +302,96 @@ TEST_F(ShellWin32Test, OverlappingTransfersEachRunTheirOwnTwoLinesOnly)
     EXPECT_TRUE(gone(inFolder(thirdPath)));
 }
 
-TEST_F(ShellWin32Test, AnOwnFileNeverReplacesOneThatExists)
+// A killed instance leaves numbered files that no claim holds: the next write in the folder removes
+// them, and takes a numbered name over while it is free. Only the program's own names go, and no
+// name that a link has, nor one that a running transfer holds.
+TEST_F(ShellWin32Test, NumberedFilesThatNoClaimHoldsAreTakenOverAndRemoved)
+{
+    const std::string victim = inFolder("victim.txt");
+    putFile(victim, "precious");
+    for (const char* stale : {"p$xfer~.2.bat", "p$xfer~.7.bat", "p$xfer~.1001.bat"}) putFile(inFolder(stale), "stale");
+    for (const char* other : {"p$xfer~.02.bat", "p$xfer~.x.bat", "p$xfer~.1002.bat"}) putFile(inFolder(other), "mine");
+    const HostSymlink link("victim.txt", inFolder("p$xfer~.3.bat"));
+
+    ShellWin32 first(recordReports(), dovraExe);
+    ShellWin32 second(recordReports(), dovraExe);
+    ShellWin32 third(recordReports(), dovraExe);
+    const std::string firstPath = first.writeCommandFile(commandFile("2400", "pilot-xfer -p COM1 -l "));
+    EXPECT_EQ(firstPath, "p$xfer~.bat");
+    for (const char* stale : {"p$xfer~.2.bat", "p$xfer~.7.bat", "p$xfer~.1001.bat"})
+        EXPECT_TRUE(gone(inFolder(stale))) << stale << " was left";
+    const std::string secondContent = commandFile("4800", "pilot-xfer -p COM1 -P ");
+    putFile(inFolder("p$xfer~.2.bat"), "stale");
+    const std::string secondPath = second.writeCommandFile(secondContent);
+    EXPECT_EQ(secondPath, "p$xfer~.2.bat") << "a free numbered name was not taken over";
+    const std::string thirdPath = third.writeCommandFile(commandFile("9600", "pilot-xfer -p COM1 -P "));
+    EXPECT_EQ(thirdPath, "p$xfer~.4.bat") << "past the held name and the link";
+
+    EXPECT_EQ(fileBytes(inFolder(secondPath)), secondContent) << "a held name was touched";
+    EXPECT_EQ(fileBytes(inFolder("p$xfer~.3.bat")), "precious");
+    EXPECT_EQ(fileBytes(victim), "precious");
+    for (const char* other : {"p$xfer~.02.bat", "p$xfer~.x.bat", "p$xfer~.1002.bat"})
+        EXPECT_EQ(fileBytes(inFolder(other)), "mine") << other;
+    first.release(firstPath, 0);
+    second.release(secondPath, 0);
+    third.release(thirdPath, 0);
+    EXPECT_TRUE(gone(inFolder(firstPath)) && gone(inFolder(secondPath)) && gone(inFolder(thirdPath)));
+}
+
+struct LinkedName {
+    const char* what;
+    bool hardLink;
+    const char* target;  // relative to the test's folder
+};
+
+void PrintTo(const LinkedName& c, std::ostream* out) { *out << c.what; }
+
+class LinkedSharedName : public ShellWin32Test, public testing::WithParamInterface<LinkedName> {};
+
+// Whatever the link leads to keeps its bytes, the link stays, and the transfer runs from a name of
+// its own.
+TEST_P(LinkedSharedName, IsNeitherWrittenThroughNorDeleted)
+{
+    ASSERT_TRUE(CreateDirectoryA(inFolder("elsewhere").c_str(), nullptr));
+    const std::string target = inFolder(GetParam().target);
+    putFile(target, "precious");
+    const std::string shared = inFolder("p$xfer~.bat");
+    std::unique_ptr<HostSymlink> symlink;
+    if (GetParam().hardLink)
+        ASSERT_TRUE(CreateHardLinkA(shared.c_str(), target.c_str(), nullptr)) << "error " << GetLastError();
+    else
+        symlink = std::make_unique<HostSymlink>(GetParam().target, shared);
+
+    ShellWin32 shell(recordReports(), dovraExe);
+    const std::string line = "pilot-xfer -p COM1 -b C:\\backup";
+    const Run run = runLine(shell, line, "Backup");
+    EXPECT_EQ(run.path, "p$xfer~.2.bat");
+    EXPECT_TRUE(pumpUntil([&] { return run.interpreter->ended() && gone(inFolder(run.path)); }));
+    EXPECT_THAT(records(), testing::ElementsAre(ran("9600", line)));
+    EXPECT_EQ(fileBytes(target), "precious");
+    EXPECT_EQ(fileBytes(shared), "precious") << "the link went";
+    if (GetParam().hardLink) DeleteFileA(shared.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, LinkedSharedName,
+    testing::Values(LinkedName{"symbolic link to a file of the folder", false, "victim.txt"},
+                    LinkedName{"symbolic link to the same name in another folder", false, "elsewhere/p$xfer~.bat"},
+                    LinkedName{"hard link", true, "victim.txt"}),
+    [](const testing::TestParamInfo<LinkedName>& info) { return "case" + std::to_string(info.index); });
+
+// A link put in the file's place after it was written is not deleted, nor is what it leads to.
+TEST_F(ShellWin32Test, AFileReplacedByALinkIsNotDeletedThroughIt)
 {
     ShellWin32 shell(recordReports(), dovraExe);
-    holdStandIns();
-    const std::string usersFile = inFolder("p$xfer~.2.bat");
-    putFile(usersFile, "mine", CREATE_NEW);
-    const std::string line = "pilot-xfer -p COM1 -P ";
-    const std::string firstPath = shell.writeCommandFile(commandFile("2400", line));
-    const TaskId firstTask = shell.start(firstPath, {"List"});
-    ASSERT_NE(firstTask, 0u);
-    Interpreter firstInterpreter(firstTask);
-    shell.release(firstPath, firstTask);
-
-    const std::string secondPath = shell.writeCommandFile(commandFile("4800", line));
-    EXPECT_NE(secondPath, firstPath);
-    EXPECT_NE(inFolder(secondPath), usersFile);
-    shell.release(secondPath, 0);
-    EXPECT_TRUE(gone(inFolder(secondPath)));
-    EXPECT_EQ(fileBytes(usersFile), "mine");
-    releaseStandIns();
-    EXPECT_TRUE(pumpUntil([&] { return firstInterpreter.ended() && gone(inFolder(firstPath)); }));
-    EXPECT_EQ(fileBytes(usersFile), "mine");
+    const std::string path = shell.writeCommandFile(commandFile("9600", "pilot-xfer -p COM1 -l "));
+    const std::string victim = inFolder("victim.txt");
+    putFile(victim, "precious");
+    ASSERT_TRUE(DeleteFileA(inFolder(path).c_str()));
+    const HostSymlink link("victim.txt", inFolder(path));
+    shell.release(path, 0);
+    EXPECT_EQ(fileBytes(victim), "precious");
+    EXPECT_EQ(fileBytes(inFolder(path)), "precious") << "the link went";
 }
 
 TEST_F(ShellWin32Test, AStartThatFailsGivesTaskZeroAndTheFileGoesAtOnce)

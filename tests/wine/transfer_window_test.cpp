@@ -1,10 +1,12 @@
 // Transfers through the real Dovra.exe and the stand-in pilot-xfer: instances side by side in one
 // folder, and what the window says when pilot-xfer fails.
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "dovra_driver.h"
+#include "host_link.h"
 #include "stand_in_log.h"
 #include "temp_folder.h"
 
@@ -23,14 +26,19 @@ using testing::UnorderedElementsAre;
 // A folder and a stand-in log for one test, gone again at its end.
 class World {
 public:
-    World() { std::filesystem::create_directory(folder_); }
+    explicit World(const std::string& folderName = "folder") : folder_(world_.path() / folderName)
+    {
+        std::filesystem::create_directory(folder_);
+    }
 
-    // Dovra in the shared folder, the stand-in first on its PATH unless `withStandIn` is false.
-    std::unique_ptr<Dovra> start(std::map<std::string, std::string> environment = {}, bool withStandIn = true) const
+    // Dovra in the shared folder or another spelling of it, the stand-in first on its PATH unless
+    // `withStandIn` is false.
+    std::unique_ptr<Dovra> start(std::map<std::string, std::string> environment = {}, bool withStandIn = true,
+                                 const std::filesystem::path& folder = {}) const
     {
         environment["DOVRA_STAND_IN_LOG"] = log_;
         driver::Options options{environment, withStandIn ? standInFolder() : ""};
-        options.folder = folder_;
+        options.folder = folder.empty() ? folder_ : folder;
         return std::make_unique<Dovra>(options);
     }
 
@@ -39,11 +47,23 @@ public:
     {
         return driver::waitFor([&] { return records().size() >= count; }, 20000);
     }
+    const std::filesystem::path& root() const { return world_.path(); }
     const std::filesystem::path& folder() const { return folder_; }
+
+    // The command files the folder holds.
+    std::vector<std::string> commandFiles() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("p$xfer~.", 0) == 0) names.push_back(name);
+        }
+        return names;
+    }
 
 private:
     TempFolder world_{"transfer"};
-    std::filesystem::path folder_ = world_.path() / "folder";
+    std::filesystem::path folder_;
     std::string log_ = world_.file("stand-in.log");
 };
 
@@ -66,26 +86,70 @@ StandInRecord deleteOfB(const std::string& folder)
     return {"9600", " -p COM3 -d FromB", folder, {"-p", "COM3", "-d", "FromB"}};
 }
 
+std::string says(const Dovra& dovra)
+{
+    return dovra.messageBox(0) ? dovra.closeMessageBox() : "nothing";
+}
+
+// Three rounds of A's Backup and B's Delete clicked at once: each round runs each command once.
+void clickBothThreeTimes(const World& world, const Dovra& a, const Dovra& b, const std::string& folderOfA,
+                         const std::string& folderOfB)
+{
+    for (std::size_t round = 1; round <= 3; ++round) {
+        a.click(ids::Backup);
+        // Its handler trims the blank: a failure tells a click that was lost from a lost command.
+        b.type(ids::DBNAME, "FromB ");
+        b.click(ids::Delete);
+        ASSERT_TRUE(world.waitForRecords(2 * round))
+            << "round " << round << ": " << world.records().size() << " runs; A says " << says(a) << "; B says "
+            << says(b) << "; B's field [" << b.text(ids::DBNAME) << "]; ran " << testing::PrintToString(world.records());
+        driver::waitFor([&] { return world.records().size() > 2 * round; }, 300);
+        const auto records = world.records();
+        ASSERT_EQ(records.size(), 2 * round) << "round " << round;
+        EXPECT_THAT(std::vector<StandInRecord>(records.end() - 2, records.end()),
+                    UnorderedElementsAre(backupOfA(folderOfA), deleteOfB(folderOfB)))
+            << "round " << round;
+    }
+    EXPECT_EQ(a.messageBox(300), nullptr);
+    EXPECT_EQ(b.messageBox(300), nullptr);
+}
+
 TEST(TwoInstancesInOneFolder, EachRunsExactlyItsOwnCommandAlsoWhenBothStartAtOnce)
 {
     World world;
     const auto a = world.start({{"DOVRA_STAND_IN_SLEEP_MS", "1500"}});
     const auto b = world.start({{"DOVRA_STAND_IN_SLEEP_MS", "1500"}});
     prepare(*a, *b);
-    const std::string folder = world.folder().string();
-    for (std::size_t round = 1; round <= 3; ++round) {
-        a->click(ids::Backup);
-        b->click(ids::Delete);
-        ASSERT_TRUE(world.waitForRecords(2 * round)) << "round " << round << ": " << world.records().size() << " runs";
-        driver::waitFor([&] { return world.records().size() > 2 * round; }, 300);
-        const auto records = world.records();
-        ASSERT_EQ(records.size(), 2 * round) << "round " << round;
-        EXPECT_THAT(std::vector<StandInRecord>(records.end() - 2, records.end()),
-                    UnorderedElementsAre(backupOfA(folder), deleteOfB(folder)))
-            << "round " << round;
-    }
-    EXPECT_EQ(a->messageBox(300), nullptr);
-    EXPECT_EQ(b->messageBox(300), nullptr);
+    clickBothThreeTimes(world, *a, *b, world.folder().string(), world.folder().string());
+}
+
+// The processes whose parent is `parent` and whose program is `exe`.
+std::vector<DWORD> childrenOf(DWORD parent, const char* exe)
+{
+    std::vector<DWORD> found;
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return found;
+    PROCESSENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
+        if (entry.th32ParentProcessID == parent && _stricmp(entry.szExeFile, exe) == 0)
+            found.push_back(entry.th32ProcessID);
+    CloseHandle(snapshot);
+    return found;
+}
+
+// The program's transfer once its interpreter runs: the Dovra.exe child that owns the transfer's
+// console, started the interpreter and holds the command file's claim until that has ended. Opened
+// for waiting; null when none ran in time.
+HANDLE waitForRunningTransfer(DWORD program)
+{
+    DWORD owner = 0;
+    driver::waitFor([&] {
+        for (DWORD child : childrenOf(program, "Dovra.exe"))
+            if (!childrenOf(child, "cmd.exe").empty()) owner = child;
+        return owner != 0;
+    });
+    return owner ? OpenProcess(SYNCHRONIZE, FALSE, owner) : nullptr;
 }
 
 TEST(TwoInstancesInOneFolder, AKilledInstancesRunningInterpreterKeepsItsFile)
@@ -95,15 +159,108 @@ TEST(TwoInstancesInOneFolder, AKilledInstancesRunningInterpreterKeepsItsFile)
     const auto b = world.start();
     prepare(*a, *b);
     a->click(ids::Backup);
-    ASSERT_TRUE(driver::waitFor([&] { return std::filesystem::exists(world.folder() / "p$xfer~.bat"); }));
-    Sleep(500);  // its interpreter is in pilot-xfer now
+    const HANDLE transfer = waitForRunningTransfer(a->processId());
+    ASSERT_NE(transfer, nullptr) << "A's transfer never started";
+    CloseHandle(transfer);
     a.reset();
     b->click(ids::Delete);
     ASSERT_TRUE(world.waitForRecords(2)) << world.records().size() << " runs";
     const std::string folder = world.folder().string();
     EXPECT_THAT(world.records(), UnorderedElementsAre(backupOfA(folder), deleteOfB(folder)));
-    EXPECT_EQ(b->messageBox(300), nullptr) << "B said: " << (b->messageBox(0) ? b->closeMessageBox() : "");
+    EXPECT_EQ(b->messageBox(300), nullptr) << "B said: " << says(*b);
 }
+
+// What killed instances leave, the shared file and a numbered one, goes with the next transfer in
+// the folder once their interpreters have ended.
+TEST(TwoInstancesInOneFolder, KilledInstancesFilesGoWithTheNextTransfer)
+{
+    World world;
+    auto a = world.start({{"DOVRA_STAND_IN_SLEEP_MS", "1000"}});
+    auto c = world.start({{"DOVRA_STAND_IN_SLEEP_MS", "1000"}});
+    const auto b = world.start();
+    prepare(*a, *b);
+    c->type(ids::DBNAME, "FromC");
+    c->click(ids::COMR + 2);
+    a->click(ids::Backup);
+    const HANDLE ofA = waitForRunningTransfer(a->processId());
+    c->click(ids::Delete);
+    const HANDLE ofC = waitForRunningTransfer(c->processId());
+    ASSERT_TRUE(ofA && ofC) << "a transfer never started";
+    a.reset();
+    c.reset();
+    for (HANDLE transfer : {ofA, ofC}) {
+        EXPECT_EQ(WaitForSingleObject(transfer, 20000), WAIT_OBJECT_0) << "a transfer did not end";
+        CloseHandle(transfer);
+    }
+    EXPECT_EQ(world.records().size(), 2u);
+    EXPECT_THAT(world.commandFiles(), UnorderedElementsAre("p$xfer~.bat", "p$xfer~.2.bat"));
+
+    b->click(ids::Delete);
+    ASSERT_TRUE(world.waitForRecords(3)) << world.records().size() << " runs";
+    EXPECT_EQ(world.records().back(), deleteOfB(world.folder().string()));
+    EXPECT_TRUE(driver::waitFor([&] { return world.commandFiles().empty(); }))
+        << "left: " << testing::PrintToString(world.commandFiles());
+    EXPECT_EQ(b->messageBox(300), nullptr) << "B said: " << says(*b);
+}
+
+// B reaches A's folder by another way; either has the folder's own path text.
+struct Spelling {
+    const char* what;
+    std::filesystem::path (*make)(const World& world, std::unique_ptr<HostSymlink>& link);
+};
+
+void PrintTo(const Spelling& c, std::ostream* out) { *out << c.what; }
+
+std::filesystem::path throughASymbolicLink(const World& world, std::unique_ptr<HostSymlink>& link)
+{
+    const std::filesystem::path spelled = world.root() / "link";
+    link = std::make_unique<HostSymlink>(hostPath(world.folder().string()), spelled.string());
+    return spelled;
+}
+
+// A letter that no drive has, mapped as Wine maps its drives: a link in the prefix's dosdevices.
+std::filesystem::path throughAMappedDrive(const World& world, std::unique_ptr<HostSymlink>& link)
+{
+    const char* prefix = std::getenv("WINEPREFIX");
+    if (!prefix) return {};
+    const DWORD drives = GetLogicalDrives();
+    for (char letter = 'M'; letter >= 'G'; --letter) {
+        if (drives & (1u << (letter - 'A'))) continue;
+        const std::string root = std::string(1, letter) + ":\\";
+        const std::string device = std::string(prefix) + "/dosdevices/" + char(letter - 'A' + 'a') + ":";
+        link = std::make_unique<HostSymlink>(hostPath(world.folder().string()), device, root);
+        return root;
+    }
+    return {};
+}
+
+std::filesystem::path throughItsShortName(const World& world, std::unique_ptr<HostSymlink>&)
+{
+    char shortName[MAX_PATH];
+    const DWORD length = GetShortPathNameA(world.folder().string().c_str(), shortName, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH || world.folder().string() == shortName) return {};
+    return shortName;
+}
+
+class OneFolderTwoSpellings : public testing::TestWithParam<Spelling> {};
+
+TEST_P(OneFolderTwoSpellings, EachInstanceRunsExactlyItsOwnCommand)
+{
+    World world("a folder with a long name");
+    std::unique_ptr<HostSymlink> link;
+    const std::filesystem::path other = GetParam().make(world, link);
+    if (other.empty()) GTEST_SKIP() << "no such spelling here: " << GetParam().what;
+    const auto a = world.start({{"DOVRA_STAND_IN_SLEEP_MS", "1500"}});
+    const auto b = world.start({{"DOVRA_STAND_IN_SLEEP_MS", "1500"}}, true, other);
+    prepare(*a, *b);
+    clickBothThreeTimes(world, *a, *b, world.folder().string(), other.string());
+}
+
+INSTANTIATE_TEST_SUITE_P(Spellings, OneFolderTwoSpellings,
+                         testing::Values(Spelling{"a symbolic link", throughASymbolicLink},
+                                         Spelling{"a mapped drive letter", throughAMappedDrive},
+                                         Spelling{"an 8.3 short name", throughItsShortName}),
+                         [](const testing::TestParamInfo<Spelling>& info) { return "case" + std::to_string(info.index); });
 
 struct FailedRun {
     const char* what;

@@ -35,12 +35,21 @@ Place laidOut(const ControlEntry& item, int dpi)
             MulDiv(rect.height, dpi, 1440)};
 }
 
-Place placeOf(HWND control)
+bool isComboBox(HWND control)
+{
+    wchar_t name[32] = L"";
+    GetClassNameW(control, name, 32);
+    return lstrcmpiW(name, L"ComboBox") == 0;
+}
+
+// A drop-down box's height is the system's, from its font: only its place and width are the layout's.
+Place placeOf(HWND control, const Place& laidOut)
 {
     RECT rect{};
     GetWindowRect(control, &rect);
     MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&rect), 2);
-    return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+    const int height = isComboBox(control) ? laidOut.height : rect.bottom - rect.top;
+    return {rect.left, rect.top, rect.right - rect.left, height};
 }
 
 HFONT fontOf(HWND control)
@@ -80,7 +89,8 @@ protected:
         const HFONT font = fontOf(control(ids::Backup));
         for (const ControlEntry& item : controlLayout()) {
             const HWND each = control(item.id);
-            EXPECT_EQ(placeOf(each), laidOut(item, dpi)) << "[" << item.caption << "] at " << dpi;
+            const Place wanted = laidOut(item, dpi);
+            EXPECT_EQ(placeOf(each, wanted), wanted) << "[" << item.caption << "] (" << item.id << ") at " << dpi;
             EXPECT_EQ(fontOf(each), font) << "[" << item.caption << "] at " << dpi;
         }
         return font;
