@@ -64,9 +64,9 @@ Row sizeRow(const char* program, const ProgramSize& size, double limitKb)
 {
     double kb = static_cast<double>(size.bytes) / 1024.0;
     std::string value = format("%.0f KB", kb);
-    if (!size.foreignDlls.empty()) value += ", needs " + joined(size.foreignDlls);
-    return {std::string(program) + " size", value, format("<= %.0f KB, only system DLLs", limitKb),
-            kb <= limitKb && size.foreignDlls.empty()};
+    if (!size.windows7Faults.empty()) value += "; " + joined(size.windows7Faults);
+    return {std::string(program) + " size", value, format("<= %.0f KB, only what Windows 7 has", limitKb),
+            kb <= limitKb && size.windows7Faults.empty()};
 }
 
 Row countRow(const char* what, DWORD first, DWORD last, int stretch)
@@ -86,9 +86,11 @@ void addStartupRows(std::vector<Row>& rows, const StartupFigures& s)
     const Floor floors[] = {{"bare window", s.bare, 1.10}, {"themed window", s.themed, 1.05}};
     for (const Floor& floor : floors) {
         const FloorFigures& f = floor.figures;
-        rows.push_back({std::string("Start-up, Dovra / ") + floor.name + format(" (median of %.0f pairs)", s.pairs),
-                        format("%.2f (%.0f ms / %.0f ms)", f.timeRatio, s.dovraMs, f.floorMs),
-                        format("<= %.2f", floor.startupLimit), f.timeRatio <= floor.startupLimit});
+        rows.push_back(
+            {std::string("Start-up, Dovra / ") + floor.name + format(" (median and quartiles of %.0f rounds)", s.pairs),
+             format("%.2f (%.2f to %.2f", f.timeRatio, f.timeRatioLowerQuartile, f.timeRatioUpperQuartile) +
+                 format("; %.0f ms / %.0f ms)", s.dovraMs, f.floorMs),
+             format("<= %.2f", floor.startupLimit), f.timeRatio <= floor.startupLimit});
     }
     for (const Floor& floor : floors) {
         const FloorFigures& f = floor.figures;

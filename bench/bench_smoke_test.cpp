@@ -9,6 +9,7 @@
 #include <cctype>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "bench_paths.h"
 #include "child_process.h"
@@ -18,6 +19,7 @@
 #include "sizes.h"
 #include "soak.h"
 #include "startup.h"
+#include "stats.h"
 
 namespace {
 
@@ -35,7 +37,9 @@ TEST_F(BenchSmoke, StartupTimesAndMeasuresDovraAndBothFloors)
     for (const FloorFigures* floor : {&figures.bare, &figures.themed}) {
         EXPECT_GT(floor->floorMs, 0);
         EXPECT_GT(floor->floorPeakBytes, 1u << 20);
-        EXPECT_GT(floor->timeRatio, 0);
+        EXPECT_GT(floor->timeRatioLowerQuartile, 0);
+        EXPECT_LE(floor->timeRatioLowerQuartile, floor->timeRatio);
+        EXPECT_LE(floor->timeRatio, floor->timeRatioUpperQuartile);
         EXPECT_GT(floor->memoryRatio, 0);
     }
 }
@@ -171,6 +175,28 @@ TEST(ResourceCounts, SeeHandlesGdiObjectsAndWindowsComeAndGo)
     EXPECT_LE(after.handles, before.handles);
     EXPECT_LE(after.gdiObjects, before.gdiObjects);
     EXPECT_LE(after.userObjects, before.userObjects);
+}
+
+struct SpreadCase {
+    std::vector<double> values;
+    Spread<double> expected;
+};
+
+TEST(Spread, GivesTheMediansOfBothHalvesAndOfAll)
+{
+    const SpreadCase cases[] = {
+        {{7}, {7, 7, 7}},
+        {{2, 1}, {1, 1.5, 2}},
+        {{5, 1, 3}, {1, 3, 5}},
+        {{8, 1, 7, 2, 6, 3, 5, 4}, {2.5, 4.5, 6.5}},
+        {{9, 1, 8, 2, 7, 3, 6, 4, 5}, {2.5, 5, 7.5}},
+    };
+    for (const SpreadCase& c : cases) {
+        const Spread<double> got = spread(c.values);
+        EXPECT_EQ(got.lowerQuartile, c.expected.lowerQuartile) << c.values.size() << " values";
+        EXPECT_EQ(got.median, c.expected.median) << c.values.size() << " values";
+        EXPECT_EQ(got.upperQuartile, c.expected.upperQuartile) << c.values.size() << " values";
+    }
 }
 
 }  // namespace

@@ -39,6 +39,13 @@ bool ChildProcess::waitForExit(DWORD timeoutMs) const
 
 namespace {
 
+// Wine starts its desktop process as a child of the first GUI program of a session, and it lives on
+// for the session: it is none of the program's work.
+bool isWineDesktop(const PROCESSENTRY32& entry)
+{
+    return lstrcmpiA(entry.szExeFile, "explorer.exe") == 0;
+}
+
 std::vector<DWORD> childrenOf(DWORD parentId)
 {
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
@@ -47,7 +54,7 @@ std::vector<DWORD> childrenOf(DWORD parentId)
     PROCESSENTRY32 entry = {};
     entry.dwSize = sizeof entry;
     for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
-        if (entry.th32ParentProcessID == parentId) children.push_back(entry.th32ProcessID);
+        if (entry.th32ParentProcessID == parentId && !isWineDesktop(entry)) children.push_back(entry.th32ProcessID);
     CloseHandle(snapshot);
     return children;
 }

@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "failure.h"
+#include "newer_functions.h"
 #include "system_dlls.h"
 
 namespace {
@@ -72,6 +73,21 @@ public:
         return at<IMAGE_IMPORT_DESCRIPTOR>(bytes_, offset, path_);
     }
 
+    DWORD dwordAt(DWORD rva) const { return at<DWORD>(bytes_, offsetOf(rva), path_); }
+
+    // Each import descriptor in turn, until the empty one that ends the directory.
+    template <typename Visit>
+    void forEachImport(Visit visit) const
+    {
+        const auto& directory = headers().OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+        if (directory.VirtualAddress == 0) return;
+        for (std::size_t offset = offsetOf(directory.VirtualAddress);; offset += sizeof(IMAGE_IMPORT_DESCRIPTOR)) {
+            const auto& descriptor = importAt(offset);
+            if (descriptor.Name == 0) return;
+            visit(descriptor);
+        }
+    }
+
 private:
     std::string path_;
     std::vector<char> bytes_;
@@ -89,20 +105,49 @@ std::string lowerCase(std::string text)
 
 std::vector<std::string> importedDlls(const std::string& path)
 {
-    Image image(path);
-    const auto& directory = image.headers().OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    const Image image(path);
     std::vector<std::string> names;
-    if (directory.VirtualAddress == 0) return names;
-    std::size_t offset = image.offsetOf(directory.VirtualAddress);
-    for (;; offset += sizeof(IMAGE_IMPORT_DESCRIPTOR)) {
-        const auto& descriptor = image.importAt(offset);
-        if (descriptor.Name == 0) return names;
-        names.push_back(image.textAt(descriptor.Name));
-    }
+    image.forEachImport(
+        [&](const IMAGE_IMPORT_DESCRIPTOR& descriptor) { names.push_back(image.textAt(descriptor.Name)); });
+    return names;
+}
+
+// A name's entry in a lookup table holds the address of its hint (two bytes) and then the name;
+// the high bit marks an import by number.
+std::vector<Import> importedFunctions(const std::string& path)
+{
+    const Image image(path);
+    std::vector<Import> imports;
+    image.forEachImport([&](const IMAGE_IMPORT_DESCRIPTOR& descriptor) {
+        const std::string dll = image.textAt(descriptor.Name);
+        DWORD table = descriptor.OriginalFirstThunk ? descriptor.OriginalFirstThunk : descriptor.FirstThunk;
+        for (;; table += sizeof(DWORD)) {
+            const DWORD entry = image.dwordAt(table);
+            if (entry == 0) break;
+            imports.push_back({dll, (entry & IMAGE_ORDINAL_FLAG32) ? std::string() : image.textAt(entry + 2)});
+        }
+    });
+    return imports;
 }
 
 bool isSystemDll(const std::string& name)
 {
     std::string lower = lowerCase(name);
     return std::any_of(std::begin(systemDlls), std::end(systemDlls), [&](const char* dll) { return lower == dll; });
+}
+
+std::vector<std::string> windows7Faults(const std::string& path)
+{
+    std::vector<std::string> faults;
+    for (const std::string& dll : importedDlls(path))
+        if (!isSystemDll(dll))
+            faults.push_back("imports " + lowerCase(dll) + ", which is not one of the system's own DLLs");
+    for (const Import& import : importedFunctions(path)) {
+        const bool newer = std::any_of(std::begin(newerFunctions), std::end(newerFunctions),
+                                       [&](const char* name) { return import.function == name; });
+        if (newer)
+            faults.push_back("imports " + import.function + " from " + lowerCase(import.dll) +
+                             ", which Windows 7 lacks");
+    }
+    return faults;
 }

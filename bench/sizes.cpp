@@ -13,8 +13,7 @@ ProgramSize measureProgram(const std::string& path)
     if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) throw win32Failure(GetLastError());
     ProgramSize size;
     size.bytes = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-    for (const auto& dll : importedDlls(path))
-        if (!isSystemDll(dll)) size.foreignDlls.push_back(dll);
+    size.windows7Faults = windows7Faults(path);
     return size;
 }
 

@@ -9,8 +9,8 @@
 
 struct ProgramSize {
     std::uint64_t bytes = 0;
-    // Imported DLLs that Windows does not ship: each one would have to be installed beside it.
-    std::vector<std::string> foreignDlls;
+    // What in its imports a bare Windows 7 lacks: a DLL to install beside it, a newer function.
+    std::vector<std::string> windows7Faults;
 };
 
 struct SizeFigures {

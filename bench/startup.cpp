@@ -60,7 +60,9 @@ FloorFigures against(const Runs& dovra, const Runs& floor)
         memoryRatios.push_back(static_cast<double>(dovra.peakBytes[round]) /
                                static_cast<double>(floor.peakBytes[round]));
     }
-    return {median(timeRatios), median(floor.milliseconds), median(memoryRatios), median(floor.peakBytes)};
+    const Spread<double> time = spread(timeRatios);
+    return {time.median,          time.lowerQuartile,     time.upperQuartile, median(floor.milliseconds),
+            median(memoryRatios), median(floor.peakBytes)};
 }
 
 }  // namespace
@@ -70,6 +72,9 @@ StartupFigures measureStartup(const BenchPaths& paths, int pairs)
     const std::string* programs[] = {&paths.dovra, &paths.bareWindow, &paths.themedWindow};
     constexpr int count = static_cast<int>(std::size(programs));
     Runs runs[count];
+    // The first GUI program of a Wine session also starts Wine's desktop process, and the first start
+    // of all fills the caches that every later one finds: neither belongs to a round.
+    startOnce(paths.bareWindow, paths.windowFolder);
     Progress progress("start-up", pairs, "rounds of Dovra, bare and themed window");
     for (int round = 0; round < pairs; ++round) {
         // Each round starts with the next program, so that none always inherits another's warm caches.

@@ -7,9 +7,11 @@
 #include "bench_paths.h"
 
 // Dovra against one floor: medians over the rounds of each round's ratio, and of the floor's own
-// figures.
+// figures; for the time, the quartiles of the ratio too.
 struct FloorFigures {
     double timeRatio = 0;
+    double timeRatioLowerQuartile = 0;
+    double timeRatioUpperQuartile = 0;
     double floorMs = 0;
     double memoryRatio = 0;
     std::size_t floorPeakBytes = 0;
@@ -24,5 +26,6 @@ struct StartupFigures {
 };
 
 // From CreateProcess to the window shown and idle for input; the peak working set is read once the
-// window is up. Raises Failure when a program does not come up or cannot be queried.
+// window is up. One start of the bare window comes first and is not counted. Raises Failure when a
+// program does not come up or cannot be queried.
 StartupFigures measureStartup(const BenchPaths& paths, int pairs);

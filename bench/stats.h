@@ -1,4 +1,4 @@
-// The median, the one statistic the figures use: it stays put when a noisy neighbour spoils a few runs.
+// The median and the quartiles around it: they stay put when a noisy neighbour spoils a few runs.
 #pragma once
 
 #include <algorithm>
@@ -14,4 +14,26 @@ T median(std::vector<T> values)
     if (values.size() % 2 == 1) return *middle;
     T below = *std::max_element(values.begin(), middle);
     return (below + *middle) / 2;
+}
+
+// Where the middle half of the values lies, and its middle.
+template <typename T>
+struct Spread {
+    T lowerQuartile;
+    T median;
+    T upperQuartile;
+};
+
+// The quartiles are the medians of the lower and the upper half, the middle value of an odd count
+// in neither; a single value is all three.
+template <typename T>
+Spread<T> spread(std::vector<T> values)
+{
+    if (values.empty()) throw std::invalid_argument("spread of no values");
+    std::sort(values.begin(), values.end());
+    const std::size_t half = values.size() / 2;
+    if (half == 0) return {values[0], values[0], values[0]};
+    const auto lower = std::vector<T>(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(half));
+    const auto upper = std::vector<T>(values.end() - static_cast<std::ptrdiff_t>(half), values.end());
+    return {median(lower), median(values), median(upper)};
 }

@@ -2,7 +2,7 @@
 # Installs what building and testing Dovra needs on Debian or Ubuntu, and nothing that is already there.
 set -euo pipefail
 
-packages=(cmake g++ googletest g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 xvfb socat xdotool clang libclang-rt-dev python3 imagemagick fonts-wine locales)
+packages=(cmake g++ googletest g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 xvfb socat xdotool clang libclang-rt-dev python3 imagemagick librsvg2-bin fonts-wine locales)
 
 # Wine takes a program's code pages from the host locale it starts under, and names host files in
 # it: users in these languages, and the tests, need them compiled on the host.

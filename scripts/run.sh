@@ -16,6 +16,12 @@ exe=$build/bin/Dovra.exe
 if [ -n "${DISPLAY:-}" ]; then
   # The user's own Wine prefix, where their COM ports are mapped; the command file is written to
   # the current directory.
+  export WINEPREFIX=${WINEPREFIX:-$HOME/.wine}
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    echo "making the Wine prefix $WINEPREFIX"
+    wineboot -i >/dev/null 2>&1
+  fi
+  add_missing_wine_fonts
   exec wine "$exe"
 fi
 

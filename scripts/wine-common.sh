@@ -42,12 +42,30 @@ make_prefix() {
 # and MS Shell Dlg every dialog font falls back to a face no Windows user has. fonts-wine has them,
 # but Wine 8 does not look where that package puts them; in the prefix's own Fonts folder it does.
 # Also done for a prefix made before, so that an old build folder gets them too.
+wine_fonts=/usr/share/wine/fonts
 copy_wine_fonts() {
-  local fonts=/usr/share/wine/fonts
-  if [ ! -f "$fonts/marlett.ttf" ]; then
-    echo "fonts-wine is not installed ($fonts); run scripts/install-deps.sh" >&2
-    return 1
-  fi
+  wine_fonts_installed || return 1
   mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
-  cp -u "$fonts"/* "$WINEPREFIX/drive_c/windows/Fonts/"
+  cp -u "$wine_fonts"/* "$WINEPREFIX/drive_c/windows/Fonts/"
+}
+
+wine_fonts_installed() {
+  [ -f "$wine_fonts/marlett.ttf" ] && return 0
+  echo "fonts-wine is not installed ($wine_fonts); run scripts/install-deps.sh" >&2
+  return 1
+}
+
+# Into a prefix that is not the tests' own: only the font files it lacks, none of its own replaced,
+# and a line saying which.
+add_missing_wine_fonts() {
+  wine_fonts_installed || return 1
+  local folder="$WINEPREFIX/drive_c/windows/Fonts" font missing=()
+  for font in "$wine_fonts"/*; do
+    [ -e "$folder/${font##*/}" ] || missing+=("$font")
+  done
+  [ ${#missing[@]} -gt 0 ] || return 0
+  echo "adding ${#missing[@]} of Wine's fonts (those it draws captions and dialogs with) to $folder," \
+       "so that windows look as on Windows"
+  mkdir -p "$folder"
+  cp -n "${missing[@]}" "$folder/"
 }

@@ -11,16 +11,10 @@ add_library(dovra_manifest INTERFACE)
 target_include_directories(dovra_manifest INTERFACE ${CMAKE_CURRENT_BINARY_DIR}/manifest)
 set_property(TARGET dovra_manifest PROPERTY DOVRA_MANIFEST_FILE ${dovra_manifest})
 
-# The icon is drawn as text; a CMake script turns it into resource data, so a cross build needs no
-# program of its own for the build machine.
-set(dovra_icon_data ${CMAKE_CURRENT_BINARY_DIR}/dovra_icon.rc2)
-add_custom_command(OUTPUT ${dovra_icon_data}
-  COMMAND ${CMAKE_COMMAND} -DART=${CMAKE_CURRENT_SOURCE_DIR}/dovra_icon.txt -DOUT=${dovra_icon_data}
-          -P ${CMAKE_CURRENT_SOURCE_DIR}/icon_to_rc.cmake
-  DEPENDS dovra_icon.txt icon_to_rc.cmake
-  COMMENT "Drawing the icon")
+# The icon file is checked in beside its pictures (scripts/make-icon.sh draws it), so that a build
+# needs no drawing tool, for the build machine or any other.
 set_source_files_properties(dovra.rc PROPERTIES
-  OBJECT_DEPENDS "${dovra_icon_data};${dovra_manifest}")
+  OBJECT_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/icon/dovra.ico;${dovra_manifest}")
 
 # The window apart from the program, so that tests can make one in their own process.
 add_library(dovra_window STATIC
@@ -29,7 +23,6 @@ add_library(dovra_window STATIC
   form_fields_win32.cpp
   msg_box_win32.cpp
   dpi.cpp
-  test_switch.cpp
   dropped_files.cpp
   path_completion.cpp
 )
@@ -40,7 +33,6 @@ target_link_libraries(dovra_window PUBLIC dovra_win32 user32 gdi32 uuid)
 add_executable(Dovra WIN32
   main.cpp
   dovra.rc
-  ${dovra_icon_data}
 )
 target_include_directories(Dovra PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR})
 target_link_libraries(Dovra PRIVATE dovra_window dovra_manifest)
@@ -49,3 +41,19 @@ if(MSVC)
   # The manifest comes from the resource script; the linker's own would be a second one.
   target_link_options(Dovra PRIVATE /MANIFEST:NO)
 endif()
+
+# Dovra again for the tests, with a path that a healthy system never takes compiled in (the
+# definition names it): the released program holds no switch of the tests.
+function(dovra_test_build name definition)
+  set(dir ${CMAKE_CURRENT_FUNCTION_LIST_DIR})
+  get_target_property(window_sources dovra_window SOURCES)
+  list(TRANSFORM window_sources PREPEND ${dir}/)
+  get_target_property(generated Dovra BINARY_DIR)
+  add_executable(${name} WIN32 ${dir}/main.cpp ${dir}/dovra.rc ${window_sources})
+  target_include_directories(${name} PRIVATE ${dir} ${generated})
+  target_link_libraries(${name} PRIVATE dovra_win32 dovra_manifest user32 gdi32)
+  target_compile_definitions(${name} PRIVATE ${definition})
+  if(MSVC)
+    target_link_options(${name} PRIVATE /MANIFEST:NO)
+  endif()
+endfunction()

@@ -3,18 +3,9 @@
 #include "dpi.h"
 
 #include "system_library.h"
-#include "test_switch.h"
 #include "win32_failure.h"
 
 namespace {
-
-// Test switch: DOVRA_TEST_NO_DPI_API=1 makes every lookup below fail, so that the Windows 7
-// fallbacks can be tried on any system.
-bool lookupsDisabled()
-{
-    static const bool disabled = testSwitchOn(L"DOVRA_TEST_NO_DPI_API");
-    return disabled;
-}
 
 HMODULE user32()
 {
@@ -27,10 +18,18 @@ HMODULE shcore()
     return module;
 }
 
+// A build for the tests only (never the released one) finds none of them, so that the Windows 7
+// fallbacks can be tried on any system.
 template <typename Function>
 Function lookup(HMODULE module, const char* name)
 {
-    return lookupsDisabled() ? nullptr : systemFunction<Function>(module, name);
+#ifdef DOVRA_TEST_NO_DPI_API
+    (void)module;
+    (void)name;
+    return nullptr;
+#else
+    return systemFunction<Function>(module, name);
+#endif
 }
 
 // DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2, which the Windows 7 headers do not know.

@@ -7,20 +7,22 @@
 #include "main_window_win32.h"
 #include "msg_box_win32.h"
 #include "system_strings.h"
-#include "test_switch.h"
 #include "transfer_console.h"
 #include "uncaught.h"
 #include "win32_failure.h"
 
 namespace {
 
-// GetMessageW; with the test switch on, its failure, to try that path.
+// GetMessageW; in a build for the tests (never the released one), its failure, to try that path.
 BOOL nextMessage(MSG& message)
 {
-    static const bool fails = testSwitchOn(L"DOVRA_TEST_FAIL_MESSAGE_LOOP");
-    if (!fails) return GetMessageW(&message, nullptr, 0, 0);
+#ifdef DOVRA_TEST_FAIL_MESSAGE_LOOP
+    (void)message;
     SetLastError(ERROR_INVALID_HANDLE);
     return -1;
+#else
+    return GetMessageW(&message, nullptr, 0, 0);
+#endif
 }
 
 // Every message goes to the dialog manager first, for the window it is for, the main window or the

@@ -10,7 +10,6 @@
 #include "messages.h"
 #include "path_completion.h"
 #include "resources.h"
-#include "test_switch.h"
 #include "win32_failure.h"
 
 namespace {
@@ -204,8 +203,11 @@ MainWindowWin32::MainWindowWin32(HINSTANCE instance)
     font_.reset(createCaptionFont(handle(), dpi_));
     createControls(instance);
     fitClientArea();
-    // Test switch: the window is complete but its construction fails, as when its last step fails.
-    if (testSwitchOn(L"DOVRA_TEST_FAIL_AFTER_WINDOW")) throw win32Failure(ERROR_NOT_ENOUGH_MEMORY);
+#ifdef DOVRA_TEST_FAIL_AFTER_WINDOW
+    // A build for the tests only: the window is complete but its construction fails, as when its
+    // last step fails.
+    throw win32Failure(ERROR_NOT_ENOUGH_MEMORY);
+#endif
     lastFocus_ = GetDlgItem(handle(), ids::Backup);
 }
 

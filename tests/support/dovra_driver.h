@@ -16,6 +16,7 @@
 
 #include "host_path.h"
 #include "main_window_ids.h"
+#include "process_tree.h"
 #include "process_windows.h"
 #include "temp_folder.h"
 
@@ -171,6 +172,30 @@ public:
         return waitForDialog(thread(), applicationTitle, nullptr, timeout);
     }
 
+    // Waits until every process Dovra started, and theirs, has ended: a console left behind would keep
+    // the next Dovra of the test program from the foreground, and so from its keyboard focus. The
+    // names of those still running after the wait.
+    std::vector<std::string> runningAfterItsTransfers() const
+    {
+        std::vector<std::string> running;
+        for (const PROCESSENTRY32& each : descendantsOf(process_.dwProcessId)) {
+            const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, each.th32ProcessID);
+            if (process && WaitForSingleObject(process, patience) != WAIT_OBJECT_0) running.push_back(each.szExeFile);
+            if (process) CloseHandle(process);
+        }
+        return running;
+    }
+
+    // Chooses About, which runs once everything posted before it has been handled, and closes its box:
+    // true when no other box showed before it or under it. An absence is so seen only after the
+    // command that could have shown a box has had its turn.
+    bool showsNoOtherMessageBox() const
+    {
+        choose(ids::About);
+        const std::string first = closeMessageBox();
+        return first.rfind("Dovra vs ", 0) == 0 && messageBox(0) == nullptr;
+    }
+
     // Waits for the message box, reads its text, presses OK and waits until it has gone.
     std::string closeMessageBox() const
     {
@@ -228,6 +253,8 @@ private:
             process_ = {};
         }
     }
+
+
 
     static std::string builtExe()
     {

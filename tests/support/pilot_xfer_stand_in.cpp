@@ -6,7 +6,8 @@
 // page. A backslash, TAB, CR or LF inside a field is written as \\, \t, \r or \n, so a record always
 // stays on one line. A variable that is not set is written as an empty field. The log is named by
 // DOVRA_STAND_IN_LOG. With DOVRA_STAND_IN_OUTPUT set, the stand-in first writes that file's bytes to
-// its standard output as they are (lines, CRs, bytes of the OEM code page); with
+// its standard output as they are (lines, CRs, bytes of the OEM code page); with DOVRA_STAND_IN_HOLD
+// naming an event, it then waits until the event is set (a minute at most); with
 // DOVRA_STAND_IN_SLEEP_MS set, it then sleeps that many milliseconds before it logs; it ends with the
 // status in DOVRA_STAND_IN_EXIT, 0 when that is not set.
 #include <windows.h>
@@ -15,6 +16,10 @@
 #include <string>
 
 namespace {
+
+// So that a test which failed before it let the stand-in go, or another stand-in that hangs, leaves
+// no process behind for long.
+constexpr DWORD longestWaitMs = 60000;
 
 std::string variable(const char* name)
 {
@@ -83,6 +88,16 @@ bool append(const std::string& path, const std::string& record)
     return ok && written == record.size();
 }
 
+void waitWhileHeld()
+{
+    const std::string hold = variable("DOVRA_STAND_IN_HOLD");
+    if (hold.empty()) return;
+    if (HANDLE event = OpenEventA(SYNCHRONIZE, FALSE, hold.c_str())) {
+        WaitForSingleObject(event, longestWaitMs);
+        CloseHandle(event);
+    }
+}
+
 // In one write, so that a console shows it all at once.
 bool print(const std::string& path)
 {
@@ -104,6 +119,7 @@ int main(int argc, char** argv)
 {
     std::string output = variable("DOVRA_STAND_IN_OUTPUT");
     if (!output.empty() && !print(output)) return 1;
+    waitWhileHeld();
     std::string sleepMs = variable("DOVRA_STAND_IN_SLEEP_MS");
     if (!sleepMs.empty()) Sleep(static_cast<DWORD>(std::strtoul(sleepMs.c_str(), nullptr, 10)));
 

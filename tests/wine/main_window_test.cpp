@@ -1,6 +1,7 @@
 // The real Dovra.exe driven from another process: its layout, captions, keyboard, menus, message
 // boxes, text in any script, closes that arrive while a command runs, a start that fails, and the
 // Backup road through the stand-in pilot-xfer.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -24,8 +25,6 @@ using driver::Dovra;
 using driver::Rect;
 
 namespace {
-
-constexpr const char* noDpiApi = "DOVRA_TEST_NO_DPI_API";
 
 // Dovra with the stand-in pilot-xfer first on its PATH, logging to a folder of its own.
 class WithStandIn {
@@ -143,18 +142,19 @@ TEST(MainWindow, ResizingMovesAndResizesNothing)
         EXPECT_EQ(dovra.rect(expected.id), expected.at96) << "control " << expected.id;
 }
 
-class At144Dpi : public testing::TestWithParam<bool> {};
+// The released Dovra, and Dovra built to find none of the DPI functions newer than Windows 7.
+class At144Dpi : public testing::TestWithParam<const char*> {};
 
 TEST_P(At144Dpi, LaysOutScaled)
 {
     driver::Options options;
-    if (GetParam()) options.environment[noDpiApi] = "1";
+    options.exe = windows_path(GetParam());
     expectLayout(*startAtDpi(144, options), true);
 }
 
-INSTANTIATE_TEST_SUITE_P(DpiLookups, At144Dpi, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& info) {
-                             return info.param ? "Windows7Fallbacks" : "NewerFunctions";
+INSTANTIATE_TEST_SUITE_P(DpiLookups, At144Dpi, testing::Values(DOVRA_EXE, DOVRA_WITHOUT_DPI_FUNCTIONS_EXE),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return info.index == 0 ? "NewerFunctions" : "Windows7Fallbacks";
                          });
 
 // The View menu's one item opens the Transfer Log, owned by the window and made at the DPI the
@@ -295,7 +295,7 @@ TEST(MainWindow, BackupRunsTheStandInWithSpeedPortAndDirectory)
     EXPECT_EQ(records[0].pilotRate, "57600");
     EXPECT_EQ(records[0].arguments, " -p COM3 -b \"C:\\pilot backup\"");
     EXPECT_EQ(dovra.text(ids::BDIR), "C:\\pilot backup");
-    EXPECT_EQ(dovra.messageBox(500), nullptr);
+    EXPECT_TRUE(dovra.showsNoOtherMessageBox());
 }
 
 struct Refusal {
@@ -317,7 +317,7 @@ TEST_P(RefusedBackup, ShowsItsMessageAndRunsNothing)
     }
     dovra.click(ids::Backup);
     EXPECT_EQ(dovra.closeMessageBox(), GetParam().message);
-    EXPECT_EQ(dovra.messageBox(500), nullptr) << "a second message";
+    EXPECT_TRUE(dovra.showsNoOtherMessageBox()) << "a second message";
     EXPECT_TRUE(run.records().empty());
 }
 
@@ -374,7 +374,7 @@ TEST(MainWindow, ProfileSavedAndOpenedAgainThroughTheMenu)
     EXPECT_EQ(dovra.check(ids::SPEED + 2), BST_UNCHECKED);
     EXPECT_EQ(dovra.check(ids::ROM), BST_CHECKED);
     EXPECT_EQ(dovra.check(ids::EXCLUDE), BST_UNCHECKED);
-    EXPECT_EQ(dovra.messageBox(500), nullptr);
+    EXPECT_TRUE(dovra.showsNoOtherMessageBox());
 }
 
 TEST(MainWindow, CancelledOpenChangesNothingAndSaysNothing)
@@ -383,7 +383,7 @@ TEST(MainWindow, CancelledOpenChangesNothingAndSaysNothing)
     dovra.type(ids::FNAME, "kept.txt");
     dovra.choose(ids::Open);
     ASSERT_TRUE(dovra.cancelFileDialog("Open"));
-    EXPECT_EQ(dovra.messageBox(500), nullptr);
+    EXPECT_TRUE(dovra.showsNoOtherMessageBox());
     EXPECT_EQ(dovra.text(ids::FNAME), "kept.txt");
     EXPECT_TRUE(IsWindowEnabled(dovra.window()));
 }
@@ -575,21 +575,40 @@ std::vector<COLORREF> drawnIcon(HMODULE program, int size)
     return pixels;
 }
 
-TEST(MainWindow, CarriesItsIconAtThreeSizes)
+// A point of each size's picture and the colour the picture has there (0 where it is clear, and
+// the black ground shows).
+struct IconPoint {
+    int size;
+    int x;
+    int y;
+    COLORREF colour;  // as a DIB holds it: 0xRRGGBB
+};
+
+constexpr COLORREF clear = 0x000000;
+constexpr COLORREF body = 0x2C3E50;
+constexpr COLORREF screen = 0xB5DD8F;
+constexpr COLORREF arrow = 0xE67E22;
+
+const IconPoint iconPoints[] = {
+    {16, 0, 0, clear},  {16, 15, 15, clear},  {16, 2, 2, screen},    {16, 2, 10, body},    {16, 13, 8, arrow},
+    {32, 0, 0, clear},  {32, 31, 0, clear},   {32, 5, 5, screen},    {32, 3, 20, body},    {32, 26, 16, arrow},
+    {48, 0, 0, clear},  {48, 47, 0, clear},   {48, 8, 8, screen},    {48, 5, 30, body},    {48, 35, 20, arrow},
+    {256, 0, 0, clear}, {256, 255, 0, clear}, {256, 43, 43, screen}, {256, 27, 160, body}, {256, 189, 107, arrow},
+};
+
+TEST(MainWindow, CarriesItsIconAtEachSizeItWasDrawnFor)
 {
     const std::string exe = windows_path(DOVRA_EXE);
     const HMODULE program = LoadLibraryExA(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(program, nullptr);
-    constexpr COLORREF white = 0xFFFFFF;
-    constexpr COLORREF grey = 0x808080;
-    for (int size : {16, 32, 48}) {
+    for (int size : {16, 32, 48, 256}) {
         const std::vector<COLORREF> pixels = drawnIcon(program, size);
         ASSERT_EQ(pixels.size(), static_cast<std::size_t>(size * size)) << size;
-        const int scale = size / 16;
-        // The picture's corner is ground; the top-left of the D's upright is letter.
-        EXPECT_EQ(pixels[0] & 0xFFFFFF, white) << size;
-        EXPECT_EQ(pixels[(2 * scale) * size + scale] & 0xFFFFFF, grey) << size;
-        EXPECT_EQ(pixels[(2 * scale) * size + 2 * scale] & 0xFFFFFF, white) << size;
+        for (const IconPoint& point : iconPoints) {
+            if (point.size != size) continue;
+            EXPECT_EQ(pixels[static_cast<std::size_t>(point.y * size + point.x)] & 0xFFFFFF, point.colour)
+                << "at " << point.x << "," << point.y << " of " << size;
+        }
     }
     FreeLibrary(program);
 }
@@ -711,6 +730,7 @@ TEST_P(UnicodeText, TypedInAFieldComesBackFromTheRulesExactly)
     dovra.click(GetParam().button);
     EXPECT_TRUE(driver::waitFor([&] { return dovra.text(GetParam().field) == GetParam().checked; }))
         << "[" << dovra.text(GetParam().field) << "]";
+    EXPECT_THAT(dovra.runningAfterItsTransfers(), testing::IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(MainWindow, UnicodeText, testing::ValuesIn(typedTexts),
@@ -776,9 +796,11 @@ TEST_P(CloseWhileACommandRuns, WaitsForItsEndAndThenEndsTheProgram)
     const HWND modal = GetParam().start(dovra, profile);
     ASSERT_NE(modal, nullptr) << "the command's modal window did not show";
 
-    PostMessageA(dovra.window(), WM_CLOSE, 0, 0);
-    EXPECT_FALSE(dovra.exited(500)) << "exit status " << dovra.exitCode();
+    // Sent, so that the close has been handled once the call returns.
+    DWORD_PTR result = 0;
+    ASSERT_TRUE(SendMessageTimeoutA(dovra.window(), WM_CLOSE, 0, 0, SMTO_NORMAL, patience, &result));
     ASSERT_TRUE(IsWindow(dovra.window())) << "the window went from under its modal window";
+    EXPECT_FALSE(dovra.exited(0)) << "exit status " << dovra.exitCode();
     EXPECT_TRUE(IsWindowVisible(modal));
 
     GetParam().finish(dovra, modal, profile);
@@ -816,21 +838,32 @@ std::vector<HWND> windowsOfProcess(DWORD processId)
     return search.found;
 }
 
-// A start that fails once the window exists (a test switch): in its construction, or in the
-// message loop. The failure is shown once, in a box of its own that stays until it is answered,
-// and by then no window of Dovra is left that a message could reach.
+// A start that fails once the window exists, in Dovra built to fail there: in its construction,
+// or in the message loop. The failure is shown once, in a box of its own that stays until it is
+// answered, and by then no window of Dovra is left that a message could reach.
 struct FailedStart {
     const char* name;
-    const char* testSwitch;
+    const char* exe;
     const char* reportStart;  // the system's description follows in the system's language
 };
+
+// True once the box's thread has handled two messages sent to it while the box stayed: a quit
+// message left for it would have ended the box's loop by then.
+bool outlivesItsMessages(HWND box)
+{
+    for (int round = 0; round < 2; ++round) {
+        DWORD_PTR result = 0;
+        if (!SendMessageTimeoutA(box, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &result)) return false;
+    }
+    return IsWindow(box) && IsWindowVisible(box);
+}
 
 class FailedStartTest : public testing::TestWithParam<FailedStart> {};
 
 TEST_P(FailedStartTest, IsReportedAndLeavesNoWindowBehind)
 {
     driver::Options options;
-    options.environment[GetParam().testSwitch] = "1";
+    options.exe = windows_path(GetParam().exe);
     options.windowExpected = false;
     Dovra dovra(options);
     const HWND box = dovra.messageBox();
@@ -844,15 +877,16 @@ TEST_P(FailedStartTest, IsReportedAndLeavesNoWindowBehind)
         EXPECT_NE(name, "DovraMainWindow") << "the main window survived";
         EXPECT_NE(name, "DovraProcessEndWatch") << "the process-end watch survived";
     }
-    EXPECT_FALSE(dovra.exited(300)) << "the report went away by itself";
+    EXPECT_TRUE(outlivesItsMessages(box)) << "the report went away by itself";
+    EXPECT_FALSE(dovra.exited(0)) << "the program ended under its report";
     EXPECT_EQ(dovra.closeMessageBox(), shown);
     ASSERT_TRUE(dovra.exited());
     EXPECT_EQ(dovra.exitCode(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(MainWindow, FailedStartTest,
-                         testing::Values(FailedStart{"InTheConstruction", "DOVRA_TEST_FAIL_AFTER_WINDOW", "Error 8: "},
-                                         FailedStart{"InTheMessageLoop", "DOVRA_TEST_FAIL_MESSAGE_LOOP", "Error 6: "}),
+                         testing::Values(FailedStart{"InTheConstruction", DOVRA_FAILING_WINDOW_EXE, "Error 8: "},
+                                         FailedStart{"InTheMessageLoop", DOVRA_FAILING_LOOP_EXE, "Error 6: "}),
                          [](const testing::TestParamInfo<FailedStart>& info) { return info.param.name; });
 
 }  // namespace

@@ -61,7 +61,7 @@ TEST_P(SavedThroughTheWindow, IsWrittenUnderTheNameTheDialogGaveAndOpensAgain)
     dovra.choose(ids::Open);
     ASSERT_TRUE(answerWide(dovra, "Open", dovra.folder() / c.written));
     EXPECT_TRUE(driver::waitFor([&] { return dovra.text(ids::BDIR) == "C:\\pilot"; }));
-    EXPECT_EQ(dovra.messageBox(500), nullptr);
+    EXPECT_TRUE(dovra.showsNoOtherMessageBox());
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, SavedThroughTheWindow, testing::Values(

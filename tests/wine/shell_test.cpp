@@ -22,6 +22,7 @@
 #include "host_link.h"
 #include "host_path.h"
 #include "in_folder.h"
+#include "process_tree.h"
 #include "shell_test_support.h"
 #include "shell_win32.h"
 #include "stand_in_log.h"
@@ -29,6 +30,7 @@
 #include "process_end_watch.h"
 #include "transfer_console.h"
 #include "transfers.h"
+#include "wait.h"
 
 namespace {
 
@@ -45,10 +47,20 @@ bool gone(const std::string& path)
     return !exists(path) && GetLastError() == ERROR_FILE_NOT_FOUND;
 }
 
-void pumpFor(DWORD ms)
+// Handles every message already waiting, and those they bring about, until none is left: what an
+// event already seen would still cause has happened by then.
+void pumpPending()
 {
-    const ULONGLONG end = GetTickCount64() + ms;
-    pumpUntil([&] { return GetTickCount64() >= end; }, ms + 1000);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+}
+
+// True once the transfer has started the stand-in, so its interpreter has read the pilot-xfer line.
+bool runsStandIn(TaskId transfer)
+{
+    const std::vector<PROCESSENTRY32> started = descendantsOf(transfer);
+    return std::any_of(started.begin(), started.end(),
+                       [](const PROCESSENTRY32& each) { return lstrcmpiA(each.szExeFile, "pilot-xfer.exe") == 0; });
 }
 
 // Dovra.exe owns each transfer's console.
@@ -91,12 +103,15 @@ protected:
         SetEnvironmentVariableA("PATH", (standInFolder() + ";" + savedPath_).c_str());
         SetEnvironmentVariableA("DOVRA_STAND_IN_LOG", log_.c_str());
         SetEnvironmentVariableA("DOVRA_STAND_IN_SLEEP_MS", nullptr);
+        SetEnvironmentVariableA("DOVRA_STAND_IN_HOLD", nullptr);
         SetEnvironmentVariableA("DOVRA_STAND_IN_EXIT", nullptr);
         SetEnvironmentVariableA("DOVRA_STAND_IN_OUTPUT", nullptr);
     }
 
     void TearDown() override
     {
+        releaseStandIns();
+        SetEnvironmentVariableA("DOVRA_STAND_IN_HOLD", nullptr);
         SetEnvironmentVariableA("DOVRA_STAND_IN_OUTPUT", nullptr);
         SetEnvironmentVariableA("DOVRA_STAND_IN_EXIT", nullptr);
         SetEnvironmentVariableA("DOVRA_STAND_IN_SLEEP_MS", nullptr);
@@ -105,6 +120,10 @@ protected:
     }
 
     static void sleepInStandIn(DWORD ms) { SetEnvironmentVariableA("DOVRA_STAND_IN_SLEEP_MS", std::to_string(ms).c_str()); }
+    // Stand-ins started from now on wait until released, so their transfers run on until then.
+    void holdStandIns() const { SetEnvironmentVariableA("DOVRA_STAND_IN_HOLD", holdName_.c_str()); }
+    static void holdNoMoreStandIns() { SetEnvironmentVariableA("DOVRA_STAND_IN_HOLD", nullptr); }
+    void releaseStandIns() const { SetEvent(hold_.get()); }
     static void standInExits(int status) { SetEnvironmentVariableA("DOVRA_STAND_IN_EXIT", std::to_string(status).c_str()); }
     // pilot-xfer is then found nowhere: not in the folder, not on the search path.
     void withoutStandIn() const { SetEnvironmentVariableA("PATH", savedPath_.c_str()); }
@@ -163,6 +182,10 @@ protected:
 
 private:
     std::string savedPath_;
+    static inline int holds_ = 0;
+    std::string holdName_ = "DovraStandInHold-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++holds_);
+    std::unique_ptr<void, decltype(&CloseHandle)> hold_{CreateEventA(nullptr, TRUE, FALSE, holdName_.c_str()),
+                                                         &CloseHandle};
 };
 
 struct LineCase {
@@ -178,7 +201,7 @@ TEST_P(ShellWin32Lines, RunsBothLinesAndDeletesTheFileOnceTheInterpreterHasEnded
 {
     const std::string content = commandFile("19200", GetParam().line2);
     ShellWin32 shell(recordReports(), dovraExe);
-    sleepInStandIn(300);
+    holdStandIns();
     const std::string path = shell.writeCommandFile(content);
     EXPECT_EQ(path, "p$xfer~.bat");
     EXPECT_EQ(fileBytes(inFolder(path)), content) << GetParam().what;
@@ -188,6 +211,7 @@ TEST_P(ShellWin32Lines, RunsBothLinesAndDeletesTheFileOnceTheInterpreterHasEnded
     Interpreter interpreter(task);
     shell.release(path, task);
     EXPECT_TRUE(exists(inFolder(path))) << "deleted before the interpreter could read it";
+    releaseStandIns();
 
     EXPECT_TRUE(pumpUntil([&] { return interpreter.ended(); })) << "the interpreter did not end";
     EXPECT_TRUE(pumpUntil([&] { return gone(inFolder(path)); })) << "the command file was left behind";
@@ -244,7 +268,7 @@ std::string withFragmentAt(std::size_t offset, const std::string& rate, std::str
 TEST_F(ShellWin32Test, OverlappingTransfersEachRunTheirOwnTwoLinesOnly)
 {
     ShellWin32 shell(recordReports(), dovraExe);
-    sleepInStandIn(1500);
+    holdStandIns();
     const std::string firstLine = "pilot-xfer -p COM1 -l ";
     const std::string first = commandFile("9600", firstLine);
     const std::string firstPath = shell.writeCommandFile(first);
@@ -253,7 +277,7 @@ TEST_F(ShellWin32Test, OverlappingTransfersEachRunTheirOwnTwoLinesOnly)
     Interpreter firstInterpreter(firstTask);
     shell.release(firstPath, firstTask);
 
-    pumpFor(500);  // the first interpreter is in pilot-xfer now, its file read up to its end
+    ASSERT_TRUE(pumpUntil([&] { return runsStandIn(firstTask); })) << "the first interpreter started no pilot-xfer";
     ASSERT_FALSE(firstInterpreter.ended());
     const std::string secondLine = withFragmentAt(first.size(), "57600", "pilot-xfer -p COM2 -i a.prc");
     const std::string second = commandFile("57600", secondLine);
@@ -264,6 +288,8 @@ TEST_F(ShellWin32Test, OverlappingTransfersEachRunTheirOwnTwoLinesOnly)
     ASSERT_NE(secondTask, 0u);
     Interpreter secondInterpreter(secondTask);
     shell.release(secondPath, secondTask);
+    ASSERT_TRUE(pumpUntil([&] { return runsStandIn(secondTask); })) << "the second interpreter started no pilot-xfer";
+    releaseStandIns();
 
     EXPECT_TRUE(pumpUntil([&] { return firstInterpreter.ended() && secondInterpreter.ended(); }));
     EXPECT_TRUE(pumpUntil([&] { return gone(inFolder(firstPath)) && gone(inFolder(secondPath)); }));
@@ -399,7 +425,7 @@ TEST_F(ShellWin32Test, AFileThatCannotBeWrittenRaisesTheSystemsErrorWithItsNameA
 
 TEST_F(ShellWin32Test, ExitWhileInterpretersRunLeavesNoFileBehindAndLetsThemFinish)
 {
-    sleepInStandIn(1000);
+    holdStandIns();
     const std::string firstLine = "pilot-xfer -p COM1 -b C:\\backup";
     const std::string secondLine = "pilot-xfer -p COM1 -r C:\\backup";
     std::string firstPath, secondPath;
@@ -417,6 +443,7 @@ TEST_F(ShellWin32Test, ExitWhileInterpretersRunLeavesNoFileBehindAndLetsThemFini
         secondInterpreter = std::make_unique<Interpreter>(secondTask);
         shell.release(secondPath, secondTask);
     }
+    releaseStandIns();
     EXPECT_TRUE(pumpUntil([&] { return firstInterpreter->ended() && secondInterpreter->ended(); }));
     EXPECT_TRUE(gone(inFolder(firstPath)));
     EXPECT_TRUE(gone(inFolder(secondPath)));
@@ -494,7 +521,7 @@ public:
     void takeFocus()
     {
         SetForegroundWindow(window_);
-        pumpFor(100);
+        pumpPending();
     }
     HWND handle() const { return window_; }
 
@@ -699,17 +726,20 @@ TEST_F(ShellWin32Test, SeveralFailedRunsAreReportedOneAtATimeInTurn)
     ShellWin32 shell([&](const EndedTransfer& ended) {
         deepest = std::max(deepest, ++depth);
         calls.push_back(ended.start.operation + " " + std::to_string(ended.status));
-        if (calls.size() == 1) pumpUntil([&] { return second.interpreter && second.interpreter->ended(); });
-        pumpFor(200);
+        // As a box's loop would, this one runs on until the shell has handled the second end.
+        if (calls.size() == 1) {
+            releaseStandIns();
+            pumpUntil([&] { return second.interpreter && second.interpreter->ended() && gone(inFolder(second.path)); });
+        }
+        pumpPending();
         --depth;
     }, dovraExe);
-    sleepInStandIn(100);
     const Run first = runLine(shell, "pilot-xfer -p COM1 -b C:\\backup", "Backup");
-    sleepInStandIn(1200);
+    holdStandIns();
     second = runLine(shell, "pilot-xfer -p COM1 -r C:\\backup", "Restore");
 
     EXPECT_TRUE(pumpUntil([&] { return calls.size() == 2; })) << calls.size() << " reports";
-    pumpFor(200);
+    pumpPending();
     EXPECT_EQ(calls, (std::vector<std::string>{"Backup 3", "Restore 3"}));
     EXPECT_EQ(deepest, 1) << "a report was made while another one's call ran";
 }
@@ -717,25 +747,27 @@ TEST_F(ShellWin32Test, SeveralFailedRunsAreReportedOneAtATimeInTurn)
 TEST_F(ShellWin32Test, NoReportAfterTheShellIsGone)
 {
     standInExits(3);
-    sleepInStandIn(1500);
+    holdStandIns();
     bool reported = false;
     Run run;
     {
         ShellWin32 shell([&](const EndedTransfer&) { reported = true; }, dovraExe);
         run = runLine(shell, "pilot-xfer -p COM1 -b C:\\backup", "Backup");
     }
+    releaseStandIns();
     EXPECT_TRUE(pumpUntil([&] { return run.interpreter->ended(); }));
-    pumpFor(300);
+    pumpPending();
     EXPECT_FALSE(reported);
     EXPECT_EQ(records().size(), 1u);
 }
 
 // Pumps as a modal loop does once it has seen WM_QUIT: it posts it again for the loop around it.
-// (PeekMessage returns WM_QUIT whatever the filter.)
-void pumpKeepingQuit(DWORD ms)
+// (PeekMessage returns WM_QUIT whatever the filter.) True when done came about in the time.
+bool pumpKeepingQuitUntil(const std::function<bool()>& done)
 {
-    const ULONGLONG end = GetTickCount64() + ms;
-    while (GetTickCount64() < end) {
+    const ULONGLONG deadline = GetTickCount64() + patience;
+    while (!done()) {
+        if (GetTickCount64() >= deadline) return false;
         MSG message;
         bool quit = false;
         while (!quit && PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -745,8 +777,9 @@ void pumpKeepingQuit(DWORD ms)
                 DispatchMessageA(&message);
         }
         if (quit) PostQuitMessage(0);
-        Sleep(10);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
     }
+    return true;
 }
 
 TEST_F(ShellWin32Test, NoReportOnceTheThreadIsToQuit)
@@ -754,10 +787,10 @@ TEST_F(ShellWin32Test, NoReportOnceTheThreadIsToQuit)
     standInExits(3);
     ShellWin32 shell(recordReports(), dovraExe);
     const Run run = runLine(shell, "pilot-xfer -p COM1 -b C:\\backup", "Backup");
-    for (int i = 0; i < 1500 && !run.interpreter->ended(); ++i) Sleep(10);
-    ASSERT_TRUE(run.interpreter->ended());
+    // Not pumped meanwhile, so that the end is handled only once the thread is to quit.
+    ASSERT_TRUE(waitFor([&] { return run.interpreter->ended(); }));
     PostQuitMessage(0);
-    pumpKeepingQuit(300);
+    EXPECT_TRUE(pumpKeepingQuitUntil([&] { return gone(inFolder(run.path)); })) << "the end was never handled";
     MSG quit;
     EXPECT_TRUE(PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
     EXPECT_TRUE(reported_.empty());
@@ -765,7 +798,7 @@ TEST_F(ShellWin32Test, NoReportOnceTheThreadIsToQuit)
 
 TEST_F(ShellWin32Test, AnotherInstanceTakesANameOfItsOwnWhileTheSharedOneIsRead)
 {
-    sleepInStandIn(1000);
+    holdStandIns();
     ShellWin32 first(recordReports(), dovraExe);
     ShellWin32 second(recordReports(), dovraExe);
     const std::string firstLine = "pilot-xfer -p COM1 -b C:\\first";
@@ -775,6 +808,7 @@ TEST_F(ShellWin32Test, AnotherInstanceTakesANameOfItsOwnWhileTheSharedOneIsRead)
     const Run secondRun = runLine(second, secondLine, "Delete");
     EXPECT_NE(secondRun.path, firstRun.path);
     EXPECT_EQ(fileBytes(inFolder(firstRun.path)), commandFile("9600", firstLine)) << "the running one's text was touched";
+    releaseStandIns();
 
     EXPECT_TRUE(pumpUntil([&] { return firstRun.interpreter->ended() && secondRun.interpreter->ended(); }));
     EXPECT_TRUE(pumpUntil([&] { return gone(inFolder(firstRun.path)) && gone(inFolder(secondRun.path)); }));
@@ -784,7 +818,7 @@ TEST_F(ShellWin32Test, AnotherInstanceTakesANameOfItsOwnWhileTheSharedOneIsRead)
 // As when an instance is killed: its own hold on the name is gone, its interpreter's is not.
 TEST_F(ShellWin32Test, TheClaimLastsWhileTheInterpreterRunsAfterItsInstanceIsGone)
 {
-    sleepInStandIn(2500);
+    holdStandIns();
     const std::string firstLine = "pilot-xfer -p COM1 -b C:\\first";
     Run firstRun;
     {
@@ -792,11 +826,12 @@ TEST_F(ShellWin32Test, TheClaimLastsWhileTheInterpreterRunsAfterItsInstanceIsGon
         firstRun = runLine(first, firstLine, "Backup");
     }
     ASSERT_FALSE(firstRun.interpreter->ended());
-    sleepInStandIn(0);
+    holdNoMoreStandIns();
     ShellWin32 second(recordReports(), dovraExe);
     const std::string secondLine = "pilot-xfer -p COM2 -d Second";
     const Run secondRun = runLine(second, secondLine, "Delete");
     EXPECT_NE(secondRun.path, "p$xfer~.bat");
+    releaseStandIns();
     EXPECT_TRUE(pumpUntil([&] { return firstRun.interpreter->ended() && secondRun.interpreter->ended(); }));
     EXPECT_THAT(records(), UnorderedElementsAre(ran("9600", firstLine), ran("9600", secondLine)));
 
@@ -811,7 +846,7 @@ TEST_F(ShellWin32Test, TheClaimLastsWhileTheInterpreterRunsAfterItsInstanceIsGon
 TEST_F(ShellWin32Test, TheClaimHoldsForAnInterpreterThatKeepsNoFileOpen)
 {
     ScopedVariable comSpec("ComSpec", standInFolder() + "\\pilot-xfer.exe");
-    sleepInStandIn(2500);
+    holdStandIns();
     Run firstRun;
     {
         ShellWin32 first(recordReports(), dovraExe);
@@ -823,6 +858,7 @@ TEST_F(ShellWin32Test, TheClaimHoldsForAnInterpreterThatKeepsNoFileOpen)
     const std::string secondPath = second.writeCommandFile(commandFile("9600", "pilot-xfer -p COM2 -d Second"));
     EXPECT_NE(secondPath, "p$xfer~.bat");
     second.release(secondPath, 0);
+    releaseStandIns();
     EXPECT_TRUE(pumpUntil([&] { return firstRun.interpreter->ended(); }));
     const std::string thirdPath = second.writeCommandFile(commandFile("9600", "pilot-xfer -p COM2 -d Third"));
     EXPECT_EQ(thirdPath, "p$xfer~.bat") << "the claim outlived its interpreter";

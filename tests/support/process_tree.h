@@ -1,0 +1,40 @@
+// The processes that a program started, and theirs, found by their parents' ids in a snapshot of
+// every process, for the tests. Wine's desktop process, which the first GUI program of a session
+// starts as its child and which lives on for the session, is none of them.
+#pragma once
+
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+inline std::vector<PROCESSENTRY32> runningProcesses()
+{
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        throw std::runtime_error("no snapshot of the processes: error " + std::to_string(GetLastError()));
+    std::vector<PROCESSENTRY32> all;
+    PROCESSENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
+        if (lstrcmpiA(entry.szExeFile, "explorer.exe") != 0) all.push_back(entry);
+    CloseHandle(snapshot);
+    return all;
+}
+
+// Its children, theirs and so on, parents before their children.
+inline std::vector<PROCESSENTRY32> descendantsOf(DWORD ancestorId)
+{
+    const std::vector<PROCESSENTRY32> all = runningProcesses();
+    std::vector<PROCESSENTRY32> found;
+    std::vector<DWORD> parents{ancestorId};
+    for (std::size_t i = 0; i < parents.size(); ++i)
+        for (const PROCESSENTRY32& each : all)
+            if (each.th32ParentProcessID == parents[i] && each.th32ProcessID != parents[i]) {
+                found.push_back(each);
+                parents.push_back(each.th32ProcessID);
+            }
+    return found;
+}
