@@ -54,8 +54,6 @@ std::optional<std::string> FileDialogWin32::askToOpen(const FileChoice& choice) 
 
 std::optional<std::string> FileDialogWin32::askToSave(const FileChoice& choice) { return ask(choice, true); }
 
-void FileDialogWin32::FileName(const std::string& path) { fileName_ = path; }
-
 // The command file is written to, and fetched databases land in, the current directory. The
 // Open dialog may move it even with OFN_NOCHANGEDIR, so it is put back after every dialog.
 std::optional<std::string> FileDialogWin32::ask(const FileChoice& choice, bool save)

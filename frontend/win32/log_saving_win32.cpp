@@ -9,17 +9,7 @@ std::string LogSavingWin32::chooseName(const std::string& filter, const std::str
 {
     FileDialogWin32 dialog;
     dialog.owner(owner_);
-    dialog.CancelError(true);
-    dialog.Filter(filter);
-    dialog.FilterIndex(1);
-    dialog.DefaultExt(extension);
-    try {
-        dialog.ShowSave();
-    } catch (const Failure& failure) {
-        if (failure.number() != dialogCancelled) throw;
-        return {};
-    }
-    return dialog.FileName();
+    return dialog.askToSave({filter, 1, extension, {}}).value_or(std::string());
 }
 
 void LogSavingWin32::write(const std::string& path, const std::string& bytes)
