@@ -10,6 +10,7 @@
 #include "code_page.h"
 #include "file_handle.h"
 #include "profile_store_win32.h"
+#include "system_library.h"
 #include "system_strings.h"
 #include "transfer_log.h"
 #include "win32_failure.h"
@@ -23,8 +24,13 @@ struct TaskMemory {
 std::wstring localAppData()
 {
     if (const auto named = environmentVariable(L"LOCALAPPDATA"); named && !named->empty()) return *named;
+    // Only when the variable is missing, which it never is on a usual system: shell32 is not loaded
+    // at start for it.
+    const auto knownFolderPath = systemFunction<decltype(&SHGetKnownFolderPath)>(loadSystemLibrary("shell32.dll"),
+                                                                                "SHGetKnownFolderPath");
+    if (!knownFolderPath) throw win32Failure(ERROR_PROC_NOT_FOUND);
     wchar_t* found = nullptr;
-    const HRESULT result = SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &found);
+    const HRESULT result = knownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &found);
     const std::unique_ptr<wchar_t, TaskMemory> owned(found);
     if (FAILED(result)) throw win32Failure(static_cast<DWORD>(result));
     return found;

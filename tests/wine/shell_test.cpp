@@ -936,7 +936,9 @@ const OemText oemTexts[] = {
 TEST_F(ShellWin32Test, OemTextOfThisLocaleArrivesAsUnicode)
 {
     const std::string expected = ansiVariable("DOVRA_TEST_OEM_CODE_PAGE");
-    if (!expected.empty()) ASSERT_EQ(std::to_string(GetOEMCP()), expected);
+    if (!expected.empty()) {
+        ASSERT_EQ(std::to_string(GetOEMCP()), expected);
+    }
     const auto text = std::find_if(std::begin(oemTexts), std::end(oemTexts),
                                    [](const OemText& t) { return t.codePage == GetOEMCP(); });
     ASSERT_NE(text, std::end(oemTexts)) << "no text for OEM code page " << GetOEMCP();
