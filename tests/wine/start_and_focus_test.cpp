@@ -41,6 +41,18 @@ void expectSaveWritesTo(const Dovra& dovra, const fs::path& profile)
     EXPECT_EQ(fileBytes(profile), savedBytes);
 }
 
+// The window filled in by hand after a profile that could not be read: Save still writes to it.
+void expectFilledInAndSavedTo(const Dovra& dovra, const fs::path& profile)
+{
+    dovra.type(ids::BDIR, "C:\\from profile");
+    dovra.type(ids::FNAME, "a.prc");
+    ASSERT_TRUE(dovra.select(ids::COMR + 2));
+    ASSERT_TRUE(dovra.select(ids::SPEED + 5));
+    dovra.click(ids::ROM);
+    ASSERT_TRUE(driver::waitFor([&] { return dovra.check(ids::ROM) == BST_CHECKED; }));
+    expectSaveWritesTo(dovra, profile);
+}
+
 struct Named {
     const char* what;
     std::wstring file;       // under the start folder
@@ -91,13 +103,7 @@ TEST(StartedWith, AMissingProfileIsToldAndSaveThenWritesIt)
     const std::string shown = dovra.closeMessageBox();
     const std::string start = "The profile could not be opened:\r\n" + profile.string() + "\r\nError 2: ";
     EXPECT_EQ(shown.substr(0, start.size()), start) << shown;
-    dovra.type(ids::BDIR, "C:\\from profile");
-    dovra.type(ids::FNAME, "a.prc");
-    ASSERT_TRUE(dovra.select(ids::COMR + 2));
-    ASSERT_TRUE(dovra.select(ids::SPEED + 5));
-    dovra.click(ids::ROM);
-    ASSERT_TRUE(driver::waitFor([&] { return dovra.check(ids::ROM) == BST_CHECKED; }));
-    expectSaveWritesTo(dovra, profile);
+    expectFilledInAndSavedTo(dovra, profile);
 }
 
 TEST(StartedWith, AProfileHeldOpenElsewhereIsToldAndTheWindowStaysEmpty)
@@ -115,13 +121,7 @@ TEST(StartedWith, AProfileHeldOpenElsewhereIsToldAndTheWindowStaysEmpty)
     EXPECT_EQ(shown.substr(0, start.size()), start) << shown;
     EXPECT_EQ(dovra.text(ids::BDIR), "");
     EXPECT_EQ(dovra.check(ids::COMR + 0), BST_CHECKED);
-    dovra.type(ids::BDIR, "C:\\from profile");
-    dovra.type(ids::FNAME, "a.prc");
-    ASSERT_TRUE(dovra.select(ids::COMR + 2));
-    ASSERT_TRUE(dovra.select(ids::SPEED + 5));
-    dovra.click(ids::ROM);
-    ASSERT_TRUE(driver::waitFor([&] { return dovra.check(ids::ROM) == BST_CHECKED; }));
-    expectSaveWritesTo(dovra, profile);
+    expectFilledInAndSavedTo(dovra, profile);
 }
 
 class StartedWrongly : public testing::TestWithParam<const wchar_t*> {};
