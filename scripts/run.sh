@@ -21,7 +21,8 @@ if [ -n "${DISPLAY:-}" ]; then
     echo "making the Wine prefix $WINEPREFIX"
     wineboot -i >/dev/null 2>&1
   fi
-  add_missing_wine_fonts
+  add_missing_wine_fonts ||
+    echo "Wine's fonts (the package fonts-wine) are not installed: the window is drawn in a fallback font" >&2
   exec wine "$exe"
 fi
 
