@@ -101,11 +101,14 @@ void addStartupRows(std::vector<Row>& rows, const StartupFigures& s)
     }
 }
 
-void addLatencyRow(std::vector<Row>& rows, const LatencyFigures& l)
+void addLatencyRows(std::vector<Row>& rows, const LatencyFigures& l)
 {
     rows.push_back({format("Transfer latency, Backup click / direct start (median of %.0f pairs)", l.pairs),
                     format("%.2f (%.0f ms / %.0f ms)", l.ratio, l.clickMs, l.directMs), "<= 1.20",
                     l.ratio <= 1.20});
+    rows.push_back(
+        {format("End to log entry, List's interpreter end to its Transfer Log entry (median of %.0f)", l.pairs),
+         format("%.1f ms", l.endToLogMs), "<= 50 ms", l.endToLogMs <= 50});
 }
 
 void addSoakRows(std::vector<Row>& rows, const SoakFigures& s)
@@ -138,7 +141,7 @@ int main(int argc, char** argv)
         BenchPaths paths = locateBenchPaths();
         std::vector<Row> rows;
         addStartupRows(rows, measureStartup(paths, options.pairs));
-        addLatencyRow(rows, measureLatency(paths, options.pairs));
+        addLatencyRows(rows, measureLatency(paths, options.pairs));
         SizeFigures sizes = measureSizes(paths);
         rows.push_back(sizeRow("Dovra.exe", sizes.dovra, 400));
         rows.push_back(sizeRow("hotsync-signal.exe", sizes.hotsyncSignal, 100));

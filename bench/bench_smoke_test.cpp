@@ -14,6 +14,7 @@
 #include "bench_paths.h"
 #include "child_process.h"
 #include "latency.h"
+#include "messages.h"
 #include "pe_imports.h"
 #include "resource_counts.h"
 #include "sizes.h"
@@ -101,13 +102,18 @@ TEST_F(BenchSmoke, ThemedFloorHasDovrasControlsAndCommonControls)
     EXPECT_NE(dovra.commonControls.find("winsxs"), std::string::npos) << dovra.commonControls;
 }
 
-TEST_F(BenchSmoke, LatencyRunsTheSameCommandBothWays)
+TEST_F(BenchSmoke, LatencyRunsTheSameCommandBothWaysAndFindsTheListsLogEntry)
 {
     LatencyFigures figures = measureLatency(paths, 2);
     EXPECT_GT(figures.clickMs, 0);
     EXPECT_GT(figures.directMs, 0);
     EXPECT_EQ(figures.clickCommand, figures.directCommand);
     EXPECT_EQ(figures.clickCommand.rfind("PILOTRATE=9600 -p COM3 -b C:\\dovra-bench", 0), 0u) << figures.clickCommand;
+    EXPECT_GT(figures.endToLogMs, 0);
+    const std::string header = std::string("  ") + text::caption::List + text::entryOnPort + "3" + text::entryAtSpeed +
+                               "9600" + text::entryEnding + text::endedWithStatus + "0";
+    EXPECT_NE(figures.listEntry.find(header), std::string::npos) << figures.listEntry;
+    EXPECT_NE(figures.listEntry.find("\r\npilot-xfer -p COM3 -l"), std::string::npos) << figures.listEntry;
 }
 
 TEST_F(BenchSmoke, SoakAccountsForEveryTransferAndLeavesNoCommandFile)

@@ -1,10 +1,9 @@
 // The children of a measured program are found in a snapshot of every process, by their parent's id.
 #include "child_process.h"
 
-#include <tlhelp32.h>
-
 #include <vector>
 
+#include "process_tree.h"
 #include "process_windows.h"
 #include "stopwatch.h"
 #include "win32_failure.h"
@@ -39,24 +38,21 @@ bool ChildProcess::waitForExit(DWORD timeoutMs) const
 
 namespace {
 
-// Wine starts its desktop process as a child of the first GUI program of a session, and it lives on
-// for the session: it is none of the program's work.
-bool isWineDesktop(const PROCESSENTRY32& entry)
-{
-    return lstrcmpiA(entry.szExeFile, "explorer.exe") == 0;
-}
-
 std::vector<DWORD> childrenOf(DWORD parentId)
 {
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) throw win32Failure(GetLastError());
     std::vector<DWORD> children;
-    PROCESSENTRY32 entry = {};
-    entry.dwSize = sizeof entry;
-    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
-        if (entry.th32ParentProcessID == parentId && !isWineDesktop(entry)) children.push_back(entry.th32ProcessID);
-    CloseHandle(snapshot);
+    for (const PROCESSENTRY32& each : runningProcesses())
+        if (each.th32ParentProcessID == parentId) children.push_back(each.th32ProcessID);
     return children;
+}
+
+// A process seen only once it has ended is one whose end was missed: there is no telling when it came.
+HANDLE openIfRunning(DWORD processId)
+{
+    const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, processId);
+    if (!process || WaitForSingleObject(process, 0) == WAIT_TIMEOUT) return process;
+    CloseHandle(process);
+    throw Failure(ERROR_PROCESS_ABORTED, "a watched process had ended before it was seen running");
 }
 
 }  // namespace
@@ -89,5 +85,17 @@ void waitForChildrenToExit(DWORD parentId, DWORD timeoutMs)
         DWORD result = WaitForSingleObject(process, left > 0 ? static_cast<DWORD>(left) : 0);
         CloseHandle(process);
         if (result != WAIT_OBJECT_0) throw win32Failure(WAIT_TIMEOUT);
+    }
+}
+
+HANDLE openRunningDescendant(DWORD ancestorId, const std::string& exeName, DWORD timeoutMs)
+{
+    Stopwatch waited;
+    for (;;) {
+        for (const PROCESSENTRY32& each : descendantsOf(ancestorId))
+            if (lstrcmpiA(each.szExeFile, exeName.c_str()) == 0)
+                if (const HANDLE process = openIfRunning(each.th32ProcessID)) return process;
+        if (waited.milliseconds() > timeoutMs) throw Failure(WAIT_TIMEOUT, "no " + exeName + " started");
+        Sleep(1);
     }
 }

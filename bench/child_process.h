@@ -35,3 +35,8 @@ void closeAndWait(HWND window, const ChildProcess& process, DWORD timeoutMs);
 
 // Waits until every process whose parent is the given one has ended; raises Failure on timeout.
 void waitForChildrenToExit(DWORD parentId, DWORD timeoutMs);
+
+// Waits until a process of this file name runs among the process's children, theirs and so on, and
+// opens it to wait on; the caller closes the handle. Raises Failure when none runs within the
+// timeout, or when the first one seen had already ended.
+HANDLE openRunningDescendant(DWORD ancestorId, const std::string& exeName, DWORD timeoutMs);

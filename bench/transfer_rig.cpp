@@ -35,15 +35,25 @@ TransferRig::TransferRig(const BenchPaths& paths, int linesPrinted)
 
 double TransferRig::transfer(int buttonId) const
 {
-    std::size_t before = standIn_.records().size();
+    const std::size_t before = standIn_.records().size();
     Stopwatch clock;
     dovra_.click(buttonId);
-    if (!standIn_.waitForRecords(before + 1, transferTimeoutMs)) {
-        const HWND box = dovra_.messageBox(0);
-        throw Failure(WAIT_TIMEOUT, "no stand-in record after the click on button " + std::to_string(buttonId) +
-                                        (box ? "; Dovra shows: " + driver::controlText(box, 0xFFFF) : ""));
-    }
-    double milliseconds = clock.milliseconds();
+    waitForRecord(before, buttonId);
+    const double milliseconds = clock.milliseconds();
     waitForChildrenToExit(dovra_.processId(), transferTimeoutMs);
     return milliseconds;
+}
+
+void TransferRig::awaitEnd(std::size_t recordsBefore, int buttonId) const
+{
+    waitForRecord(recordsBefore, buttonId);
+    waitForChildrenToExit(dovra_.processId(), transferTimeoutMs);
+}
+
+void TransferRig::waitForRecord(std::size_t recordsBefore, int buttonId) const
+{
+    if (standIn_.waitForRecords(recordsBefore + 1, transferTimeoutMs)) return;
+    const HWND box = dovra_.messageBox(0);
+    throw Failure(WAIT_TIMEOUT, "no stand-in record after the click on button " + std::to_string(buttonId) +
+                                    (box ? "; Dovra shows: " + driver::controlText(box, 0xFFFF) : ""));
 }

@@ -2,6 +2,8 @@
 // the ten transfers goes through, on the test serial port COM3.
 #pragma once
 
+#include <cstddef>
+
 #include "bench_paths.h"
 #include "dovra_driver.h"
 #include "stand_in_world.h"
@@ -17,10 +19,16 @@ public:
     // record. Raises Failure when no record comes.
     double transfer(int buttonId) const;
 
+    // Waits until the transfer that a click on the button started, when the stand-in had logged
+    // this many records, is accounted for as transfer() waits for it. Raises Failure.
+    void awaitEnd(std::size_t recordsBefore, int buttonId) const;
+
     const StandInWorld& standIn() const { return standIn_; }
     const driver::Dovra& dovra() const { return dovra_; }
 
 private:
+    void waitForRecord(std::size_t recordsBefore, int buttonId) const;
+
     StandInWorld standIn_;
     driver::Dovra dovra_;
 };
