@@ -536,7 +536,7 @@ TEST_F(ShellWin32Test, TheConsoleComesUpMaximizedInFrontWithTheTransfersTitle)
     ASSERT_EQ(GetForegroundWindow(), other.handle());
     ShellWin32 shell(recordReports(), dovraExe);
     SeenReports seen;
-    sleepInStandIn(1500);
+    holdStandIns();
     const Run run = runLine(shell, "pilot-xfer -p COM1 -l ", "List");
     const auto report = seen.waitFor(run.task, [](const ConsoleReport&) { return true; });
     ASSERT_TRUE(report) << "no report";
@@ -546,6 +546,7 @@ TEST_F(ShellWin32Test, TheConsoleComesUpMaximizedInFrontWithTheTransfersTitle)
     wchar_t title[100] = L"";
     GetWindowTextW(console, title, 100);
     EXPECT_EQ(narrow(title), "Dovra: List on COM1");
+    releaseStandIns();
     EXPECT_TRUE(pumpUntil([&] { return run.interpreter->ended() && gone(inFolder(run.path)); }));
 }
 

@@ -33,6 +33,9 @@ public:
         std::filesystem::create_directory(folder_);
         std::filesystem::create_directory(appData_);
     }
+    ~World() { release(); }
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
 
     // Dovra in the shared folder or another spelling of it, the stand-in first on its PATH unless
     // `withStandIn` is false, its log file in the world's own application-data folder.
@@ -62,6 +65,11 @@ public:
         return {{"DOVRA_STAND_IN_OUTPUT", world_.file("output.txt")}};
     }
 
+    // For a start: its stand-ins wait, after they have printed, until the world releases them, so
+    // that their transfers run on until then.
+    std::map<std::string, std::string> held() const { return {{"DOVRA_STAND_IN_HOLD", holdName_}}; }
+    void release() const { SetEvent(hold_.get()); }
+
     // The command files the folder holds.
     std::vector<std::string> commandFiles() const
     {
@@ -78,6 +86,11 @@ private:
     std::filesystem::path folder_;
     std::filesystem::path appData_ = world_.path() / "appdata";
     std::string log_ = world_.file("stand-in.log");
+    static inline int worlds_ = 0;
+    // A name of its own: a stand-in of an earlier world may still hold that world's released event.
+    std::string holdName_ = "DovraWorldHold-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++worlds_);
+    std::unique_ptr<void, decltype(&CloseHandle)> hold_{CreateEventA(nullptr, TRUE, FALSE, holdName_.c_str()),
+                                                         &CloseHandle};
 };
 
 // Backup from the one window, Delete from the other, both on the test port.
@@ -168,7 +181,7 @@ HANDLE waitForRunningTransfer(DWORD program)
 TEST(TwoInstancesInOneFolder, AKilledInstancesRunningInterpreterKeepsItsFile)
 {
     World world;
-    auto a = world.start({{"DOVRA_STAND_IN_SLEEP_MS", "2500"}});
+    auto a = world.start(world.held());
     const auto b = world.start();
     prepare(*a, *b);
     a->click(ids::Backup);
@@ -177,6 +190,8 @@ TEST(TwoInstancesInOneFolder, AKilledInstancesRunningInterpreterKeepsItsFile)
     CloseHandle(transfer);
     a.reset();
     b->click(ids::Delete);
+    ASSERT_TRUE(world.waitForRecords(1)) << "B's transfer never ran";
+    world.release();
     ASSERT_TRUE(world.waitForRecords(2)) << world.records().size() << " runs";
     const std::string folder = world.folder().string();
     EXPECT_THAT(world.records(), UnorderedElementsAre(backupOfA(folder), deleteOfB(folder)));
@@ -188,8 +203,8 @@ TEST(TwoInstancesInOneFolder, AKilledInstancesRunningInterpreterKeepsItsFile)
 TEST(TwoInstancesInOneFolder, KilledInstancesFilesGoWithTheNextTransfer)
 {
     World world;
-    auto a = world.start({{"DOVRA_STAND_IN_SLEEP_MS", "1000"}});
-    auto c = world.start({{"DOVRA_STAND_IN_SLEEP_MS", "1000"}});
+    auto a = world.start(world.held());
+    auto c = world.start(world.held());
     const auto b = world.start();
     prepare(*a, *b);
     c->type(ids::DBNAME, "FromC");
@@ -201,6 +216,7 @@ TEST(TwoInstancesInOneFolder, KilledInstancesFilesGoWithTheNextTransfer)
     ASSERT_TRUE(ofA && ofC) << "a transfer never started";
     a.reset();
     c.reset();
+    world.release();
     for (HANDLE transfer : {ofA, ofC}) {
         EXPECT_EQ(WaitForSingleObject(transfer, 20000), WAIT_OBJECT_0) << "a transfer did not end";
         CloseHandle(transfer);
@@ -395,13 +411,16 @@ TEST(TransferEnd, EachRunAppendsItsTransfersToTheLogFile)
 TEST(TransferEnd, ExitingWhileATransferRunsShowsNothingAfterTheWindowIsGone)
 {
     World world;
-    const auto dovra = world.start({{"DOVRA_STAND_IN_SLEEP_MS", "1500"}, {"DOVRA_STAND_IN_EXIT", "3"}});
+    auto environment = world.held();
+    environment["DOVRA_STAND_IN_EXIT"] = "3";
+    const auto dovra = world.start(environment);
     dovra->type(ids::BDIR, "C:\\backup");
     dovra->click(ids::COMR + 2);
     dovra->click(ids::Backup);
     ASSERT_TRUE(driver::waitFor([&] { return std::filesystem::exists(world.folder() / "p$xfer~.bat"); }));
     dovra->choose(ids::Exit);
     EXPECT_TRUE(dovra->exited());
+    world.release();
     ASSERT_TRUE(world.waitForRecords(1)) << "pilot-xfer never ran";
     EXPECT_TRUE(world.records().size() == 1u);
 }
@@ -428,11 +447,12 @@ TEST(TransferEnd, ACommandFileThatCannotBeWrittenIsNamedWithItsFolder)
 TEST(OneTransferPerPort, ASecondOnTheBusyPortIsRefusedUntilTheFirstHasEnded)
 {
     World world;
-    const auto dovra = world.start({{"DOVRA_STAND_IN_SLEEP_MS", "1500"}});
+    const auto dovra = world.start(world.held());
     dovra->click(ids::COMR + 2);
     dovra->click(ids::List);
     dovra->click(ids::List);
     EXPECT_EQ(dovra->closeMessageBox(), "A List on COM3 is still running. Wait until it has ended.");
+    world.release();
     ASSERT_TRUE(world.waitForRecords(1));
     ASSERT_TRUE(driver::waitFor([&] { return !std::filesystem::exists(world.folder() / "p$xfer~.bat"); }));
     dovra->click(ids::List);
@@ -445,11 +465,12 @@ TEST(OneTransferPerPort, ASecondOnTheBusyPortIsRefusedUntilTheFirstHasEnded)
 TEST(TransferEnd, TheWindowTakesTheForegroundBackWithTheFocusWhereItWas)
 {
     World world;
-    const auto dovra = world.start({{"DOVRA_STAND_IN_SLEEP_MS", "1500"}});
+    const auto dovra = world.start(world.held());
     dovra->click(ids::COMR + 2);
     dovra->click(ids::Purge);
     ASSERT_TRUE(driver::waitFor([&] { return GetForegroundWindow() && GetForegroundWindow() != dovra->window(); }))
         << "the console never came to the front";
+    world.release();
     ASSERT_TRUE(world.waitForRecords(1));
     EXPECT_TRUE(driver::waitFor([&] { return GetForegroundWindow() == dovra->window(); }))
         << "the foreground is with " << GetForegroundWindow();
