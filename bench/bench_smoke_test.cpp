@@ -122,7 +122,7 @@ TEST_F(BenchSmoke, SoakAccountsForEveryTransferAndLeavesNoCommandFile)
     EXPECT_EQ(figures.records, 20u);
     EXPECT_EQ(figures.misrouted, 0u);
     EXPECT_FALSE(figures.commandFileLeft);
-    EXPECT_EQ(figures.stretch, 10);
+    EXPECT_EQ(figures.stretch, 5);
     EXPECT_GT(figures.first.handles, 0u);
     EXPECT_GT(figures.first.gdiObjects, 0u);
     EXPECT_GT(figures.first.userObjects, 0u);

@@ -19,6 +19,9 @@ namespace {
 constexpr const char* transferFlags[] = {" -b", " -r", " -u", " -s", " -f", " -m", " -i", " -d", " -l", " -P"};
 constexpr int transferButtons = static_cast<int>(std::size(transferFlags));
 constexpr int fullStretch = 100;
+// The first round of the ten buttons is left out of the stretches: its List opens the Transfer Log
+// window, which then stays, so its windows and fonts would count as growth.
+constexpr int firstRound = transferButtons;
 // As many as a small backup prints, so that what each console showed goes through the window too.
 constexpr int soakLinesPrinted = 50;
 // Dovra deletes the command file once the last interpreter has ended; give it that long.
@@ -64,7 +67,8 @@ HANDLE openForCounting(DWORD processId)
 
 SoakFigures measureSoak(const BenchPaths& paths, int transfers)
 {
-    if (transfers < 2) throw Failure(ERROR_INVALID_PARAMETER, "a soak needs at least two transfers");
+    if (transfers < firstRound + 2)
+        throw Failure(ERROR_INVALID_PARAMETER, "a soak needs at least two transfers after its first round of ten");
     TransferRig rig(paths, soakLinesPrinted);
     std::unique_ptr<void, decltype(&CloseHandle)> process(openForCounting(rig.dovra().processId()), &CloseHandle);
     std::vector<ResourceCounts> counts;
@@ -81,8 +85,8 @@ SoakFigures measureSoak(const BenchPaths& paths, int transfers)
     figures.records = records.size();
     figures.misrouted = misrouted(records);
     figures.commandFileLeft = commandFileStays(paths.windowFolder + "\\p$xfer~.bat");
-    figures.stretch = std::min(fullStretch, transfers / 2);
-    figures.first = leastOf(counts.begin(), counts.begin() + figures.stretch);
+    figures.stretch = std::min(fullStretch, (transfers - firstRound) / 2);
+    figures.first = leastOf(counts.begin() + firstRound, counts.begin() + firstRound + figures.stretch);
     figures.last = leastOf(counts.end() - figures.stretch, counts.end());
     return figures;
 }
