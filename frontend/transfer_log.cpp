@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 
 #include "failure.h"
 #include "messages.h"
@@ -83,9 +82,8 @@ bool showsError(std::string_view line)
 
 std::string twoDigits(int number)
 {
-    char digits[16];
-    std::snprintf(digits, sizeof digits, "%02d", number);
-    return digits;
+    const std::string digits = std::to_string(number);
+    return digits.size() < 2 ? "0" + digits : digits;
 }
 
 std::string clockText(const ClockTime& at)

@@ -8,6 +8,7 @@
 
 #include "code_page.h"
 #include "file_handle.h"
+#include "number_text.h"
 #include "shell.h"
 #include "system_strings.h"
 #include "win32_failure.h"
@@ -23,7 +24,7 @@ constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELET
 std::wstring commandFileName(int number)
 {
     if (number == 1) return std::wstring(namePrefix) + L"bat";
-    return namePrefix + std::to_wstring(number) + nameSuffix;
+    return namePrefix + decimalText(static_cast<std::uint64_t>(number)) + nameSuffix;
 }
 
 bool sameName(const std::wstring& a, const std::wstring& b)
@@ -69,10 +70,8 @@ std::wstring claimName(const FileIdentity& folder, const std::wstring& name)
 {
     std::wstring upper = name;
     CharUpperBuffW(upper.data(), static_cast<DWORD>(upper.size()));
-    wchar_t identity[32];
-    std::swprintf(identity, 32, L"%08lx-%08lx%08lx-", static_cast<unsigned long>(folder.volume),
-                  static_cast<unsigned long>(folder.indexHigh), static_cast<unsigned long>(folder.indexLow));
-    return L"Local\\Dovra-command-file-" + std::wstring(identity) + upper;
+    return L"Local\\Dovra-command-file-" + hexText(folder.volume, 8) + L"-" + hexText(folder.indexHigh, 8) +
+           hexText(folder.indexLow, 8) + L"-" + upper;
 }
 
 // Whether the name in the folder is reached on the handle with no link on the way: Wine names the

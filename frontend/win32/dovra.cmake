@@ -32,6 +32,7 @@ target_link_libraries(dovra_window PUBLIC dovra_win32 user32 gdi32 uuid)
 
 add_executable(Dovra WIN32
   main.cpp
+  terminate_handler.cpp
   dovra.rc
 )
 target_include_directories(Dovra PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR})
@@ -49,7 +50,7 @@ function(dovra_test_build name definition)
   get_target_property(window_sources dovra_window SOURCES)
   list(TRANSFORM window_sources PREPEND ${dir}/)
   get_target_property(generated Dovra BINARY_DIR)
-  add_executable(${name} WIN32 ${dir}/main.cpp ${dir}/dovra.rc ${window_sources})
+  add_executable(${name} WIN32 ${dir}/main.cpp ${dir}/terminate_handler.cpp ${dir}/dovra.rc ${window_sources})
   target_include_directories(${name} PRIVATE ${dir} ${generated})
   target_link_libraries(${name} PRIVATE dovra_win32 dovra_manifest user32 gdi32)
   target_compile_definitions(${name} PRIVATE ${definition})

@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "code_page.h"
+#include "number_text.h"
 #include "win32_failure.h"
 
 namespace {
@@ -12,7 +13,7 @@ namespace {
 // Plain "COMn" names only COM1 to COM9; the device namespace names every port.
 std::wstring deviceName(int16_t port)
 {
-    return L"\\\\.\\COM" + std::to_wstring(port);
+    return L"\\\\.\\COM" + decimalText(static_cast<std::uint64_t>(port));
 }
 
 // A name can open without a serial port behind it (Wine opens a port mapped to a missing device);

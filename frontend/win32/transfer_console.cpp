@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console_window.h"
+#include "number_text.h"
 #include "process_end_watch.h"
 #include "system_strings.h"
 #include "win32_failure.h"
@@ -328,8 +329,7 @@ std::wstring interpreterPath()
 std::wstring transferConsoleCommandLine(const std::wstring& program, HWND receiver, const std::wstring& interpreter,
                                         const std::wstring& name, const std::wstring& title)
 {
-    wchar_t handle[20];
-    std::swprintf(handle, 20, L"%llx", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(receiver)));
+    const std::wstring handle = hexText(reinterpret_cast<std::uintptr_t>(receiver));
     return L"\"" + program + L"\" " + std::wstring(marker) + L" " + handle + L" \"" + interpreter + L"\" \"" + name +
            L"\" " + title;
 }
