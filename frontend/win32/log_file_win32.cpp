@@ -5,6 +5,7 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "code_page.h"
@@ -81,6 +82,41 @@ std::string wholeFile(const std::wstring& path)
     return bytes;
 }
 
+// Appending and trimming are one step across every Dovra that writes the file: an entry appended
+// while another instance trims would go with the file the trim replaces, or meet the trim's
+// handles. The lock is named after the path, which is the same for every window of one user.
+class LogLock {
+public:
+    explicit LogLock(const std::wstring& path) : mutex_(CreateMutexW(nullptr, FALSE, lockName(path).c_str()))
+    {
+        if (!mutex_) throw win32Failure(GetLastError());
+        const DWORD waited = WaitForSingleObject(mutex_, lockWaitMs);
+        owned_ = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
+    }
+    ~LogLock()
+    {
+        if (owned_) ReleaseMutex(mutex_);
+        CloseHandle(mutex_);
+    }
+    LogLock(const LogLock&) = delete;
+    LogLock& operator=(const LogLock&) = delete;
+
+private:
+    // Another instance that holds the lock longer is stuck; the entry is then written regardless.
+    static constexpr DWORD lockWaitMs = 5000;
+
+    // Object names may hold no backslash, and the file system ignores the letter case.
+    static std::wstring lockName(std::wstring path)
+    {
+        CharUpperBuffW(path.data(), static_cast<DWORD>(path.size()));
+        std::replace(path.begin(), path.end(), L'\\', L'/');
+        return L"Local\\Dovra-log-" + path;
+    }
+
+    HANDLE mutex_;
+    bool owned_ = false;
+};
+
 }  // namespace
 
 std::wstring logFilePath()
@@ -95,6 +131,7 @@ void LogFileWin32::append(const std::string& entry)
         const std::wstring folder = logFolder();
         path = folder + fileName;
         makeFolder(folder);
+        const LogLock lock(path);
         if (appendTo(path, entry) <= logFileBound) return;
         // A new file with the newer half takes the old one's place whole, so a crash on the way
         // leaves the old file or the new one, never a torn one.

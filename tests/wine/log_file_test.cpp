@@ -9,7 +9,11 @@
 #include <shlobj.h>
 
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "file_bytes.h"
 #include "log_file_win32.h"
@@ -80,6 +84,36 @@ TEST_F(LogFileTest, PastItsBoundLosesTheOlderHalfInWholeLines)
     EXPECT_EQ(kept.substr(0, 5), "line ");
     // Nothing is left beside it.
     EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
+}
+
+// Two writers, as two windows are, appending at once through several trims: an entry that one
+// appends while the other trims must not go with the file the trim replaces. What each writer
+// still has in the file is then an unbroken run of its entries, ending with its last.
+TEST_F(LogFileTest, TwoWritersAtOnceLoseNoEntryToEachOthersTrim)
+{
+    constexpr int entriesEach = 2500;
+    const std::string filler(1000, '.');
+    const auto write = [&](char writer) {
+        LogFileWin32 log;
+        for (int number = 0; number < entriesEach; ++number)
+            log.append(std::string(1, writer) + " " + std::to_string(number) + " " + filler + "\r\n");
+    };
+    std::thread a(write, 'a');
+    std::thread b(write, 'b');
+    a.join();
+    b.join();
+
+    std::map<char, std::vector<int>> kept;
+    std::istringstream lines(fileBytes(file));
+    for (std::string line; std::getline(lines, line);)
+        if (line.size() > 2 && line[1] == ' ') kept[line[0]].push_back(std::stoi(line.substr(2)));
+    for (const char writer : {'a', 'b'}) {
+        const std::vector<int>& numbers = kept[writer];
+        ASSERT_FALSE(numbers.empty()) << writer << " kept nothing";
+        EXPECT_EQ(numbers.back(), entriesEach - 1) << writer;
+        for (std::size_t i = 1; i < numbers.size(); ++i)
+            ASSERT_EQ(numbers[i], numbers[i - 1] + 1) << writer << " lost the entries after " << numbers[i - 1];
+    }
 }
 
 TEST_F(LogFileTest, ThatCannotBeWrittenRaisesWithItsPath)
