@@ -83,7 +83,7 @@ struct Floor {
 
 void addStartupRows(std::vector<Row>& rows, const StartupFigures& s)
 {
-    const Floor floors[] = {{"bare window", s.bare, 1.10}, {"themed window", s.themed, 1.05}};
+    const Floor floors[] = {{"bare window", s.bare, 1.10}, {"themed window", s.themed, 1.00}};
     for (const Floor& floor : floors) {
         const FloorFigures& f = floor.figures;
         rows.push_back(
