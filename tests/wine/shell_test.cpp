@@ -978,7 +978,9 @@ struct OutsideEnd {
     const char* what;
     std::function<void(const ConsoleReport&)> end;
     TransferEnding ending;
-    unsigned long status;
+    // Nothing where the interpreter's own status is its business: Wine's cmd gives 0 after a
+    // Ctrl+C has ended its command, Windows' cmd the Ctrl+C's status.
+    std::optional<unsigned long> status;
 };
 
 void PrintTo(const OutsideEnd& c, std::ostream* out) { *out << c.what; }
@@ -1003,7 +1005,7 @@ TEST_P(EndedFromOutside, KeepsWhatTheConsoleShowedAndEndsPilotXferWithIt)
 
     ASSERT_TRUE(pumpUntil([&] { return reported_.size() == 1; })) << reported_.size() << " reports";
     EXPECT_EQ(reported_[0].ending, GetParam().ending);
-    EXPECT_EQ(reported_[0].status, GetParam().status);
+    if (GetParam().status) EXPECT_EQ(reported_[0].status, *GetParam().status);
     EXPECT_EQ(reported_[0].output, consoleWith(folder_, line, "connected\n50%"));
     EXPECT_TRUE(pumpUntil([&] { return processesNamed(L"pilot-xfer.exe").empty(); })) << "pilot-xfer outlived its console";
     EXPECT_TRUE(pumpUntil([&] { return run.interpreter->ended() && gone(inFolder(run.path)); }));
@@ -1020,6 +1022,15 @@ INSTANTIATE_TEST_SUITE_P(
                    TransferEnding::ConsoleClosed, 0},
         OutsideEnd{"the console's owner is killed", [](const ConsoleReport& report) { terminate(report.host, 1); },
                    TransferEnding::ConsoleClosed, 0},
+        OutsideEnd{"the user types Ctrl+C in the console",
+                   [](const ConsoleReport& report) {
+                       ASSERT_TRUE(AttachConsole(report.host)) << "error " << GetLastError();
+                       SetConsoleCtrlHandler(nullptr, TRUE);
+                       EXPECT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) << "error " << GetLastError();
+                       FreeConsole();
+                       SetConsoleCtrlHandler(nullptr, FALSE);
+                   },
+                   TransferEnding::Exited, std::nullopt},
         OutsideEnd{"the interpreter is killed",
                    [](const ConsoleReport& report) {
                        const auto interpreters = processesNamed(L"cmd.exe", report.host);
