@@ -1016,28 +1016,28 @@ TEST_P(EndedFromOutside, KeepsWhatTheConsoleShowedAndEndsPilotXferWithIt)
 
 INSTANTIATE_TEST_SUITE_P(
     Ends, EndedFromOutside,
-    testing::Values(
-        OutsideEnd{"the user closes the console",
-                   [](const ConsoleReport& report) { PostMessageW(report.console, WM_CLOSE, 0, 0); },
-                   TransferEnding::ConsoleClosed, 0},
-        OutsideEnd{"the console's owner is killed", [](const ConsoleReport& report) { terminate(report.host, 1); },
-                   TransferEnding::ConsoleClosed, 0},
-        OutsideEnd{"the user types Ctrl+C in the console",
-                   [](const ConsoleReport& report) {
-                       ASSERT_TRUE(AttachConsole(report.host)) << "error " << GetLastError();
-                       SetConsoleCtrlHandler(nullptr, TRUE);
-                       EXPECT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) << "error " << GetLastError();
-                       FreeConsole();
-                       SetConsoleCtrlHandler(nullptr, FALSE);
-                   },
-                   TransferEnding::Exited, std::nullopt},
-        OutsideEnd{"the interpreter is killed",
-                   [](const ConsoleReport& report) {
-                       const auto interpreters = processesNamed(L"cmd.exe", report.host);
-                       ASSERT_EQ(interpreters.size(), 1u);
-                       terminate(interpreters[0], 7);
-                   },
-                   TransferEnding::Exited, 7}),
+    testing::Values(OutsideEnd{"the user closes the console",
+                               [](const ConsoleReport& report) { PostMessageW(report.console, WM_CLOSE, 0, 0); },
+                               TransferEnding::ConsoleClosed, 0},
+                    OutsideEnd{"the console's owner is killed",
+                               [](const ConsoleReport& report) { terminate(report.host, 1); },
+                               TransferEnding::ConsoleClosed, 0},
+                    OutsideEnd{"the user types Ctrl+C in the console",
+                               [](const ConsoleReport& report) {
+                                   ASSERT_TRUE(AttachConsole(report.host)) << "error " << GetLastError();
+                                   SetConsoleCtrlHandler(nullptr, TRUE);
+                                   EXPECT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) << "error " << GetLastError();
+                                   FreeConsole();
+                                   SetConsoleCtrlHandler(nullptr, FALSE);
+                               },
+                               TransferEnding::Exited, std::nullopt},
+                    OutsideEnd{"the interpreter is killed",
+                               [](const ConsoleReport& report) {
+                                   const auto interpreters = processesNamed(L"cmd.exe", report.host);
+                                   ASSERT_EQ(interpreters.size(), 1u);
+                                   terminate(interpreters[0], 7);
+                               },
+                               TransferEnding::Exited, 7}),
     [](const testing::TestParamInfo<OutsideEnd>& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(ShellWin32Test, TheFocusComesBackFromAConsoleThatEndsInFront)

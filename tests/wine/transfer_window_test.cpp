@@ -90,7 +90,7 @@ private:
     // A name of its own: a stand-in of an earlier world may still hold that world's released event.
     std::string holdName_ = "DovraWorldHold-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++worlds_);
     std::unique_ptr<void, decltype(&CloseHandle)> hold_{CreateEventA(nullptr, TRUE, FALSE, holdName_.c_str()),
-                                                         &CloseHandle};
+                                                        &CloseHandle};
 };
 
 // Backup from the one window, Delete from the other, both on the test port.
