@@ -14,7 +14,8 @@ namespace {
 constexpr UINT hotsync_message = 0xBEC5;
 constexpr char hotsync_class[] = "KittyHawk";
 constexpr char decoy_class[] = "DovraTestDecoy";
-// Long enough that a program which did not wait for the window procedure has ended meanwhile.
+// How long the handler waits for the program to end, which one that did not wait for the window
+// procedure does at once.
 constexpr DWORD handling_time_ms = 300;
 constexpr DWORD run_timeout_ms = 20000;
 
@@ -46,8 +47,9 @@ public:
     {
         auto* self = reinterpret_cast<ListeningWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
         if (message != hotsync_message || !self) return DefWindowProcA(window, message, wparam, lparam);
-        Sleep(handling_time_ms);
-        self->received_.push_back({wparam, lparam, WaitForSingleObject(sender, 0) == WAIT_TIMEOUT});
+        // The program's end is the event that would show the fault: a program that waits for the
+        // answer cannot end before the handler returns.
+        self->received_.push_back({wparam, lparam, WaitForSingleObject(sender, handling_time_ms) == WAIT_TIMEOUT});
         return 0x5EED;  // an answer the program must not care about
     }
 
