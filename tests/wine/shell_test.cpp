@@ -25,6 +25,7 @@
 #include "process_tree.h"
 #include "shell_test_support.h"
 #include "shell_win32.h"
+#include "stand_in_hold.h"
 #include "stand_in_log.h"
 #include "temp_folder.h"
 #include "process_end_watch.h"
@@ -121,9 +122,9 @@ protected:
 
     static void sleepInStandIn(DWORD ms) { SetEnvironmentVariableA("DOVRA_STAND_IN_SLEEP_MS", std::to_string(ms).c_str()); }
     // Stand-ins started from now on wait until released, so their transfers run on until then.
-    void holdStandIns() const { SetEnvironmentVariableA("DOVRA_STAND_IN_HOLD", holdName_.c_str()); }
+    void holdStandIns() const { SetEnvironmentVariableA("DOVRA_STAND_IN_HOLD", hold_.name().c_str()); }
     static void holdNoMoreStandIns() { SetEnvironmentVariableA("DOVRA_STAND_IN_HOLD", nullptr); }
-    void releaseStandIns() const { SetEvent(hold_.get()); }
+    void releaseStandIns() const { hold_.release(); }
     static void standInExits(int status) { SetEnvironmentVariableA("DOVRA_STAND_IN_EXIT", std::to_string(status).c_str()); }
     // pilot-xfer is then found nowhere: not in the folder, not on the search path.
     void withoutStandIn() const { SetEnvironmentVariableA("PATH", savedPath_.c_str()); }
@@ -182,10 +183,7 @@ protected:
 
 private:
     std::string savedPath_;
-    static inline int holds_ = 0;
-    std::string holdName_ = "DovraStandInHold-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++holds_);
-    std::unique_ptr<void, decltype(&CloseHandle)> hold_{CreateEventA(nullptr, TRUE, FALSE, holdName_.c_str()),
-                                                         &CloseHandle};
+    StandInHold hold_;
 };
 
 struct LineCase {

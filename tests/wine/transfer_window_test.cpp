@@ -17,6 +17,7 @@
 #include "file_bytes.h"
 #include "host_link.h"
 #include "log_window.h"
+#include "stand_in_hold.h"
 #include "stand_in_log.h"
 #include "temp_folder.h"
 
@@ -33,9 +34,6 @@ public:
         std::filesystem::create_directory(folder_);
         std::filesystem::create_directory(appData_);
     }
-    ~World() { release(); }
-    World(const World&) = delete;
-    World& operator=(const World&) = delete;
 
     // Dovra in the shared folder or another spelling of it, the stand-in first on its PATH unless
     // `withStandIn` is false, its log file in the world's own application-data folder.
@@ -67,8 +65,8 @@ public:
 
     // For a start: its stand-ins wait, after they have printed, until the world releases them, so
     // that their transfers run on until then.
-    std::map<std::string, std::string> held() const { return {{"DOVRA_STAND_IN_HOLD", holdName_}}; }
-    void release() const { SetEvent(hold_.get()); }
+    std::map<std::string, std::string> held() const { return {{"DOVRA_STAND_IN_HOLD", hold_.name()}}; }
+    void release() const { hold_.release(); }
 
     // The command files the folder holds.
     std::vector<std::string> commandFiles() const
@@ -86,11 +84,7 @@ private:
     std::filesystem::path folder_;
     std::filesystem::path appData_ = world_.path() / "appdata";
     std::string log_ = world_.file("stand-in.log");
-    static inline int worlds_ = 0;
-    // A name of its own: a stand-in of an earlier world may still hold that world's released event.
-    std::string holdName_ = "DovraWorldHold-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++worlds_);
-    std::unique_ptr<void, decltype(&CloseHandle)> hold_{CreateEventA(nullptr, TRUE, FALSE, holdName_.c_str()),
-                                                        &CloseHandle};
+    StandInHold hold_;
 };
 
 // Backup from the one window, Delete from the other, both on the test port.
