@@ -24,7 +24,7 @@ constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELET
 std::wstring commandFileName(int number)
 {
     if (number == 1) return std::wstring(namePrefix) + L"bat";
-    return namePrefix + decimalText(static_cast<std::uint64_t>(number)) + nameSuffix;
+    return namePrefix + widen(std::to_string(number)) + nameSuffix;
 }
 
 bool sameName(const std::wstring& a, const std::wstring& b)

@@ -1,20 +1,11 @@
-// Numbers as text in the names Dovra gives the system and reads back. Written here rather than
-// through swprintf or std::to_wstring, whose formatting code would make a tenth of the program.
+// Hexadecimal numbers in the names Dovra gives the system and reads back. Written here rather than
+// through swprintf, whose formatting code would make a tenth of the program; decimal numbers go
+// through std::to_string, which needs none of it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
-
-inline std::wstring decimalText(std::uint64_t value)
-{
-    std::wstring digits;
-    do {
-        digits.insert(digits.begin(), static_cast<wchar_t>(L'0' + value % 10));
-        value /= 10;
-    } while (value != 0);
-    return digits;
-}
 
 // Lower-case digits, padded with zeros to at least `width` of them.
 inline std::wstring hexText(std::uint64_t value, std::size_t width = 1)

@@ -11,7 +11,6 @@
 
 #include "code_page.h"
 #include "file_handle.h"
-#include "number_text.h"
 #include "profile_encoding.h"
 #include "system_strings.h"
 #include "win32_failure.h"
@@ -88,7 +87,7 @@ public:
     {
         const DWORD seed = GetCurrentProcessId() * 0x10000 + GetTickCount();
         for (DWORD attempt = 0;; ++attempt) {
-            const std::wstring path = folder + L"pxf" + decimalText((seed + attempt) % 0x100000) + L".tmp";
+            const std::wstring path = folder + L"pxf" + widen(std::to_string((seed + attempt) % 0x100000)) + L".tmp";
             const HANDLE created = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                                FILE_ATTRIBUTE_NORMAL, nullptr);
             if (created != INVALID_HANDLE_VALUE) {

@@ -5,7 +5,6 @@
 #include <type_traits>
 
 #include "code_page.h"
-#include "number_text.h"
 #include "win32_failure.h"
 
 namespace {
@@ -13,7 +12,7 @@ namespace {
 // Plain "COMn" names only COM1 to COM9; the device namespace names every port.
 std::wstring deviceName(int16_t port)
 {
-    return L"\\\\.\\COM" + decimalText(static_cast<std::uint64_t>(port));
+    return L"\\\\.\\COM" + widen(std::to_string(port));
 }
 
 // A name can open without a serial port behind it (Wine opens a port mapped to a missing device);
