@@ -33,3 +33,13 @@ void writeAll(HANDLE file, const std::string& bytes)
         left -= written;
     }
 }
+
+std::string readAll(HANDLE file)
+{
+    std::string bytes;
+    char piece[65536];
+    for (DWORD got = 0;; bytes.append(piece, got)) {
+        if (!ReadFile(file, piece, sizeof piece, &got, nullptr)) throw win32Failure(GetLastError());
+        if (got == 0) return bytes;
+    }
+}

@@ -24,3 +24,6 @@ private:
 
 // Writes every byte, however many calls that takes, or raises.
 void writeAll(HANDLE file, const std::string& bytes);
+
+// Reads from where the file is to its end, or raises.
+std::string readAll(HANDLE file);

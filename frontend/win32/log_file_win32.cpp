@@ -72,12 +72,7 @@ std::string wholeFile(const std::wstring& path)
 {
     FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    std::string bytes;
-    char piece[65536];
-    for (DWORD got = 0;; bytes.append(piece, got)) {
-        if (!ReadFile(file.get(), piece, sizeof piece, &got, nullptr)) throw win32Failure(GetLastError());
-        if (got == 0) break;
-    }
+    std::string bytes = readAll(file.get());
     file.close();
     return bytes;
 }

@@ -134,18 +134,6 @@ private:
 // step, which a move from another volume could not.
 std::wstring folderOf(const std::wstring& full) { return full.substr(0, full.find_last_of(L'\\') + 1); }
 
-std::string allBytes(HANDLE file)
-{
-    std::string bytes;
-    char piece[4096];
-    DWORD got = 0;
-    do {
-        if (!ReadFile(file, piece, sizeof piece, &got, nullptr)) throw lastFailure();
-        bytes.append(piece, got);
-    } while (got > 0);
-    return bytes;
-}
-
 void overwrite(HANDLE file, const std::string& bytes, const WriteStep& writeStep)
 {
     if (SetFilePointer(file, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER) throw lastFailure();
@@ -186,7 +174,7 @@ void rewriteInPlace(const std::wstring& target, const std::string& bytes, const 
 {
     FileHandle file(CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-    const std::string oldBytes = allBytes(file.get());
+    const std::string oldBytes = readAll(file.get());
     try {
         overwrite(file.get(), bytes, writeStep);
     } catch (const Failure&) {
