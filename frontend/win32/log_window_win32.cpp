@@ -16,12 +16,6 @@ namespace {
 constexpr DWORD windowStyle = WS_OVERLAPPEDWINDOW;
 constexpr DWORD windowExStyle = WS_EX_CONTROLPARENT;
 
-struct ControlClass {
-    const wchar_t* name;
-    DWORD style;
-    DWORD exStyle;
-};
-
 // The text scrolls both ways rather than wrap: a console's lines keep their columns.
 ControlClass controlClass(LogControlKind kind)
 {

@@ -24,12 +24,6 @@ constexpr UINT startMessage = WM_APP + 0x19;
 // The text boxes that hold paths; DB Name(s) holds database names, which the file system cannot complete.
 constexpr int pathFields[] = {ids::BDIR, ids::FNAME};
 
-struct ControlClass {
-    const wchar_t* name;
-    DWORD style;
-    DWORD exStyle;
-};
-
 ControlClass controlClass(ControlKind kind)
 {
     switch (kind) {

@@ -37,6 +37,13 @@ private:
     HWND window_ = nullptr;
 };
 
+// The system class and styles a window's control of one kind is made with.
+struct ControlClass {
+    const wchar_t* name;
+    DWORD style;
+    DWORD exStyle;
+};
+
 // A font that a window made, deleted with it.
 struct FontDeleter {
     void operator()(HFONT font) const { DeleteObject(font); }
