@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -116,34 +117,55 @@ std::string lineAsRead(std::string_view line)
     return read;
 }
 
+// Written as the states of the documented rule, apart from Dovra's own splitter, so that one can
+// be checked against the other: a run of backslashes is only counted until the character after it
+// says what it means.
 std::vector<std::string> runtimeArguments(std::string_view line)
 {
+    enum class State { Between, Plain, Quoted };
     std::vector<std::string> arguments;
-    std::size_t i = 0;
-    while (true) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-        if (i == line.size()) return arguments;
-        std::string argument;
-        bool quoted = false;
-        while (i < line.size() && (quoted || (line[i] != ' ' && line[i] != '\t'))) {
-            std::size_t backslashes = 0;
-            while (i < line.size() && line[i] == '\\') ++backslashes, ++i;
-            if (i < line.size() && line[i] == '"') {
-                argument.append(backslashes / 2, '\\');
-                if (backslashes % 2 == 1) {
-                    argument += '"';
-                } else if (quoted && i + 1 < line.size() && line[i + 1] == '"') {
-                    argument += '"';
-                    ++i;
-                } else {
-                    quoted = !quoted;
-                }
+    State state = State::Between;
+    std::size_t pendingBackslashes = 0;
+    std::string current;
+    const auto flushBackslashes = [&] {
+        current.append(pendingBackslashes, '\\');
+        pendingBackslashes = 0;
+    };
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        const bool blank = c == ' ' || c == '\t';
+        if (state == State::Between) {
+            if (blank) continue;
+            state = State::Plain;
+        }
+        if (c == '\\') {
+            ++pendingBackslashes;
+            continue;
+        }
+        if (c == '"') {
+            const bool escaped = pendingBackslashes % 2 == 1;
+            current.append(pendingBackslashes / 2, '\\');
+            pendingBackslashes = 0;
+            if (escaped) {
+                current += '"';
+            } else if (state == State::Quoted && i + 1 < line.size() && line[i + 1] == '"') {
+                current += '"';
                 ++i;
             } else {
-                argument.append(backslashes, '\\');
-                if (i < line.size() && (quoted || (line[i] != ' ' && line[i] != '\t'))) argument += line[i++];
+                state = state == State::Quoted ? State::Plain : State::Quoted;
             }
+            continue;
         }
-        arguments.push_back(argument);
+        flushBackslashes();
+        if (blank && state == State::Plain) {
+            arguments.push_back(std::move(current));
+            current.clear();
+            state = State::Between;
+            continue;
+        }
+        current += c;
     }
+    flushBackslashes();
+    if (state != State::Between) arguments.push_back(std::move(current));
+    return arguments;
 }

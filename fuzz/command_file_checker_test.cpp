@@ -4,6 +4,7 @@
 #include <string>
 
 #include "command_file_checker.h"
+#include "runtime_split_cases.h"
 
 namespace {
 
@@ -117,20 +118,7 @@ TEST(LineAsRead, TakesOffCmdsEscapesOnly)
 
 TEST(RuntimeArguments, SplitAsTheCRuntimeDoes)
 {
-    using Arguments = std::vector<std::string>;
-    const struct {
-        std::string line;
-        Arguments arguments;
-    } cases[] = {
-        {"pilot-xfer -b  C:\\x\t", {"pilot-xfer", "-b", "C:\\x"}},
-        {"-b \"C:\\My Backups\"", {"-b", "C:\\My Backups"}},
-        {"\"C:\\end\\\\\" next", {"C:\\end\\", "next"}},
-        {"a\\\\\\\"b c\\d", {"a\\\"b", "c\\d"}},
-        {"\"a\"\"b\" c", {"a\"b", "c"}},
-        {"x\"y z\"w", {"xy zw"}},
-        {"", {}},
-    };
-    for (const auto& c : cases) EXPECT_EQ(runtimeArguments(c.line), c.arguments) << c.line;
+    for (const auto& c : runtimeSplitCases()) EXPECT_EQ(runtimeArguments(c.line), c.arguments) << c.line;
 }
 
 }  // namespace
