@@ -21,3 +21,8 @@ std::string failureMessage(const Failure& failure)
 {
     return text::uncaughtFailure + std::to_string(failure.number()) + ": " + failure.description();
 }
+
+std::string notDoneMessage(const char* notDone, const std::string& path, const std::string& reason)
+{
+    return std::string(notDone) + "\r\n" + (path.empty() ? "" : path + "\r\n") + reason;
+}

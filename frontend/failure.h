@@ -36,3 +36,7 @@ Failure fileDialogFailure(long error);
 
 // "Error <number>: <description>", the way every failure is shown to the user.
 std::string failureMessage(const Failure& failure);
+
+// A command on a file that the system refused: the line that says what was not done, the file's
+// path on the next line (when known), then the reason.
+std::string notDoneMessage(const char* notDone, const std::string& path, const std::string& reason);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -54,9 +55,9 @@ public:
     virtual ~LogSaving() = default;
 
     // The name the user chose in a Save As dialog with the filter ("Text (*.txt)|*.txt|..."), the
-    // extension (without its dot) added to one that has none; empty when the user cancelled. Raises
-    // Failure when the dialog itself fails.
-    virtual std::string chooseName(const std::string& filter, const std::string& extension) = 0;
+    // extension (without its dot) added to one that has none; nothing when the user cancelled.
+    // Raises Failure when the dialog itself fails.
+    virtual std::optional<std::string> chooseName(const std::string& filter, const std::string& extension) = 0;
 
     // Replaces the file with the bytes only once all of them are safely on disk; on a failure the
     // old file stays as it was and Failure is raised.

@@ -158,11 +158,6 @@ void openCurrentProfile(Form& form)
 
 }  // namespace
 
-std::string notDoneMessage(const char* notDone, const std::string& path, const std::string& reason)
-{
-    return std::string(notDone) + "\r\n" + (path.empty() ? "" : path + "\r\n") + reason;
-}
-
 void openit(Form& form, const std::string& path)
 {
     const auto lines = form.profileStore.read(path);

@@ -16,7 +16,3 @@ void saveit(Form& form, bool& whichcall);
 void Open_Click(Form& form);
 void Save_Click(Form& form);
 void Saveas_Click(Form& form);
-
-// A command on a file that the system refused: the line that says what was not done, the file's
-// path on the next line (when known), then the reason.
-std::string notDoneMessage(const char* notDone, const std::string& path, const std::string& reason);

@@ -6,7 +6,6 @@
 
 #include "failure.h"
 #include "messages.h"
-#include "profiles.h"
 
 namespace {
 
@@ -250,8 +249,9 @@ void saveLogAs(const std::string& text, LogSaving& saving, MsgBox& msgBox)
 {
     std::string path;
     try {
-        path = saving.chooseName(text::logFilter, "txt");
-        if (path.empty()) return;
+        const std::optional<std::string> chosen = saving.chooseName(text::logFilter, "txt");
+        if (!chosen) return;
+        path = *chosen;
         saving.write(path, text);
     } catch (const Failure& failure) {
         msgBox.show(notDoneMessage(text::logNotSaved, path, failureMessage(failure)));

@@ -30,31 +30,34 @@ target_include_directories(dovra_window PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 # uuid holds only the interface ids of the autocomplete: no DLL is imported for them.
 target_link_libraries(dovra_window PUBLIC dovra_win32 user32 gdi32 uuid)
 
-add_executable(Dovra WIN32
-  main.cpp
-  terminate_handler.cpp
-  dovra.rc
-)
-target_include_directories(Dovra PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR})
-target_link_libraries(Dovra PRIVATE dovra_window dovra_manifest)
-set_target_properties(Dovra PROPERTIES OUTPUT_NAME Dovra RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
-if(MSVC)
-  # The manifest comes from the resource script; the linker's own would be a second one.
-  target_link_options(Dovra PRIVATE /MANIFEST:NO)
-endif()
+# Where the version header is made, for each program built from main.cpp.
+set_property(GLOBAL PROPERTY dovra_generated_dir ${CMAKE_CURRENT_BINARY_DIR})
 
-# Dovra again for the tests, with a path that a healthy system never takes compiled in (the
-# definition names it): the released program holds no switch of the tests.
-function(dovra_test_build name definition)
+# Dovra, or with TEST_DEFINITION Dovra again for the tests, its window's sources compiled once more
+# with a path that a healthy system never takes (the definition names it): the released program
+# holds no switch of the tests.
+function(dovra_program name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "TEST_DEFINITION" "")
   set(dir ${CMAKE_CURRENT_FUNCTION_LIST_DIR})
-  get_target_property(window_sources dovra_window SOURCES)
-  list(TRANSFORM window_sources PREPEND ${dir}/)
-  get_target_property(generated Dovra BINARY_DIR)
-  add_executable(${name} WIN32 ${dir}/main.cpp ${dir}/terminate_handler.cpp ${dir}/dovra.rc ${window_sources})
+  get_property(generated GLOBAL PROPERTY dovra_generated_dir)
+  add_executable(${name} WIN32 ${dir}/main.cpp ${dir}/terminate_handler.cpp ${dir}/dovra.rc)
   target_include_directories(${name} PRIVATE ${dir} ${generated})
-  target_link_libraries(${name} PRIVATE dovra_win32 dovra_manifest user32 gdi32)
-  target_compile_definitions(${name} PRIVATE ${definition})
+  target_link_libraries(${name} PRIVATE dovra_manifest)
+  if(arg_TEST_DEFINITION)
+    get_target_property(window_sources dovra_window SOURCES)
+    list(TRANSFORM window_sources PREPEND ${dir}/)
+    target_sources(${name} PRIVATE ${window_sources})
+    get_target_property(window_libraries dovra_window LINK_LIBRARIES)
+    target_link_libraries(${name} PRIVATE ${window_libraries})
+    target_compile_definitions(${name} PRIVATE ${arg_TEST_DEFINITION})
+  else()
+    target_link_libraries(${name} PRIVATE dovra_window)
+  endif()
   if(MSVC)
+    # The manifest comes from the resource script; the linker's own would be a second one.
     target_link_options(${name} PRIVATE /MANIFEST:NO)
   endif()
 endfunction()
+
+dovra_program(Dovra)
+set_target_properties(Dovra PROPERTIES OUTPUT_NAME Dovra RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)

@@ -5,11 +5,11 @@
 #include "file_dialog_win32.h"
 #include "profile_store_win32.h"
 
-std::string LogSavingWin32::chooseName(const std::string& filter, const std::string& extension)
+std::optional<std::string> LogSavingWin32::chooseName(const std::string& filter, const std::string& extension)
 {
     FileDialogWin32 dialog;
     dialog.owner(owner_);
-    return dialog.askToSave({filter, 1, extension, {}}).value_or(std::string());
+    return dialog.askToSave({filter, 1, extension, {}});
 }
 
 void LogSavingWin32::write(const std::string& path, const std::string& bytes)

@@ -10,7 +10,7 @@ public:
     // The window the dialog is modal to.
     void owner(HWND window) { owner_ = window; }
 
-    std::string chooseName(const std::string& filter, const std::string& extension) override;
+    std::optional<std::string> chooseName(const std::string& filter, const std::string& extension) override;
     // The bytes exactly: the log is UTF-8 already.
     void write(const std::string& path, const std::string& bytes) override;
 

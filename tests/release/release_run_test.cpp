@@ -6,6 +6,7 @@
 #include "host_path.h"
 #include "process_windows.h"
 #include "messages.h"
+#include "wait.h"
 
 #include <string>
 
@@ -53,14 +54,16 @@ struct Started {
 
 HWND wait_for_main_window(DWORD process_id)
 {
-    for (DWORD waited = 0; waited < timeout_ms; waited += 50) {
-        const HWND found = findProcessWindow(process_id, [](HWND window) {
-            return IsWindowVisible(window) && !GetWindow(window, GW_OWNER);
-        });
-        if (found) return found;
-        Sleep(50);
-    }
-    return nullptr;
+    HWND found = nullptr;
+    waitFor(
+        [&] {
+            found = findProcessWindow(process_id, [](HWND window) {
+                return IsWindowVisible(window) && !GetWindow(window, GW_OWNER);
+            });
+            return found != nullptr;
+        },
+        timeout_ms);
+    return found;
 }
 
 TEST(Release, DovraShowsItsWindowAndEndsWhenClosed)

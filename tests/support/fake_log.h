@@ -69,7 +69,7 @@ private:
 
 class FakeLogSaving : public LogSaving {
 public:
-    std::string chooseName(const std::string& filter, const std::string& extension) override
+    std::optional<std::string> chooseName(const std::string& filter, const std::string& extension) override
     {
         asked.push_back(filter + " " + extension);
         if (dialogFailure) throw *dialogFailure;
@@ -81,7 +81,7 @@ public:
         written.push_back(path + "=" + bytes);
     }
 
-    std::string name;  // empty: the user cancels
+    std::optional<std::string> name;  // nothing: the user cancels
     std::optional<Failure> dialogFailure;
     std::optional<Failure> writeFailure;
     std::vector<std::string> asked;
