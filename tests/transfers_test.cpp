@@ -327,13 +327,14 @@ struct RefusalCase {
     std::string message;
     bool probesPort;
     std::map<TextField, std::string> normalised = {};  // what the checks made of a field; others stay as typed
+    std::optional<std::string> focused = {};  // where the keyboard is after the refusal, where the user must act
 };
 
 void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
 
 class Refusal : public testing::TestWithParam<RefusalCase> {};
 
-TEST_P(Refusal, ShowsOneMessageWritesNothingAndStopsBeforeLaterChecks)
+TEST_P(Refusal, ShowsOneMessageWritesNothingStopsBeforeLaterChecksAndFocusesTheFault)
 {
     const auto& c = GetParam();
     FormRig rig;
@@ -354,6 +355,7 @@ TEST_P(Refusal, ShowsOneMessageWritesNothingAndStopsBeforeLaterChecks)
                                         rig.fields.text(TextField::DBNAME)}),
               expectedTexts)
         << "a refusal changed a field";
+    if (c.focused) EXPECT_EQ(rig.fields.focused, *c.focused);
 }
 
 const std::string missingPort = "COM1: is an invalid port number (doesn't exist?).  Please try again.";
@@ -373,16 +375,17 @@ std::string cannotPass(const std::string& label)
 }
 
 INSTANTIATE_TEST_SUITE_P(Checks, Refusal, testing::Values(
-    RefusalCase{"BackupNoDirectory", Backup_Click, {}, "You need to enter a \"backup to\" directory", true},
+    RefusalCase{"BackupNoDirectory", Backup_Click, {}, "You need to enter a \"backup to\" directory", true, {}, "BDIR"},
     RefusalCase{"RestoreNoDirectory", Restore_Click, {}, "You need to enter a \"restore from\" directory", true},
     RefusalCase{"UpdateNoDirectory", Update_Click, {}, "You need to enter an \"update with\" directory", true},
     RefusalCase{"SyncNoDirectory", Sync_Click, {}, "You need to enter a \"sync to\" directory", true},
     RefusalCase{"FetchNoDatabase", Fetch_Click, {typed(TextField::FNAME, "x")},
-                "You need to enter name of the database to get (fetch) from the Pilot", true},
+                "You need to enter name of the database to get (fetch) from the Pilot", true, {}, "DBNAME"},
     RefusalCase{"MergeNoFile", Merge_Click, {typed(TextField::DBNAME, "x")},
                 "You need to enter name(s) of the file containing records to be merged", true},
     RefusalCase{"InstallNoFile", Install_Click, {typed(TextField::BDIR, "x")},
-                "You need to enter full path/filename(s) to install (separate multiple filenames with spaces)", true},
+                "You need to enter full path/filename(s) to install (separate multiple filenames with spaces)", true, {},
+                "FNAME"},
     RefusalCase{"DeleteNoDatabase", Delete_Click, {typed(TextField::FNAME, "x")},
                 "You need to enter name(s) of the database to delete", true},
     RefusalCase{"BackupExcludeNameMissingProbesNoPort", Backup_Click,
@@ -390,7 +393,7 @@ INSTANTIATE_TEST_SUITE_P(Checks, Refusal, testing::Values(
     RefusalCase{"UpdateExcludeNameMissingProbesNoPort", Update_Click,
                 {ticked(CheckBox::EXCLUDE, 1), untrimmedDirectory}, excludeMissing, false},
     RefusalCase{"SyncExcludeNameMissingProbesNoPort", Sync_Click,
-                {ticked(CheckBox::EXCLUDE, 1), untrimmedDirectory}, excludeMissing, false},
+                {ticked(CheckBox::EXCLUDE, 1), untrimmedDirectory}, excludeMissing, false, {}, "FNAME"},
     RefusalCase{"BackupPortRefusedLeavesDirectoryUntrimmed", Backup_Click,
                 {portFails(comPortDoesNotExist), untrimmedDirectory}, missingPort, true},
     RefusalCase{"InstallPortRefusedLeavesFilesUntrimmed", Install_Click,
@@ -403,10 +406,20 @@ INSTANTIATE_TEST_SUITE_P(Checks, Refusal, testing::Values(
     RefusalCase{"ExcludeCheckComesBeforeOtherPort", Sync_Click, {ticked(CheckBox::EXCLUDE, 1), otherPort("")},
                 excludeMissing, false},
     RefusalCase{"OtherPortRefusedByTheProbe", Purge_Click, {portFails(comPortDoesNotExist), otherPort("COM7")},
-                "COM7: is an invalid port number (doesn't exist?).  Please try again.", true},
+                "COM7: is an invalid port number (doesn't exist?).  Please try again.", true, {}, "COMR 4"},
+    RefusalCase{"OtherPortTypedAsANumberRefusedByTheProbe", List_Click, {otherPort("7"), portFails(comPortDoesNotExist)},
+                "COM7: is an invalid port number (doesn't exist?).  Please try again.", true, {}, "COMR 4"},
+    RefusalCase{"OtherWithoutAPortOnList", List_Click, {otherPort("")}, otherPortMissing, false, {}, "COMR 4"},
+    RefusalCase{"ChosenPortThatDoesNotExist", Backup_Click, {chosen(OptionGroup::COMR, 2), portFails(comPortDoesNotExist)},
+                "COM3: is an invalid port number (doesn't exist?).  Please try again.", true, {}, "COMR 2"},
+    RefusalCase{"ChosenPortInUse", Purge_Click, {chosen(OptionGroup::COMR, 3), portFails(comPortInUse)},
+                "COM4: is currently in use.  Please check for apps. (Hotsync?) that are using that port and try again.",
+                true, {}, "COMR 3"},
     // What normalisation leaves empty is refused like an empty field, and stays normalised.
     RefusalCase{"BackupBlanksOnlyDirectory", Backup_Click, {typed(TextField::BDIR, "   ")},
-                "You need to enter a \"backup to\" directory", true, {{TextField::BDIR, ""}}},
+                "You need to enter a \"backup to\" directory", true, {{TextField::BDIR, ""}}, "BDIR"},
+    RefusalCase{"RestoreBlanksOnlyDirectory", Restore_Click, {typed(TextField::BDIR, "   ")},
+                "You need to enter a \"restore from\" directory", true, {{TextField::BDIR, ""}}, "BDIR"},
     RefusalCase{"DeleteLoneBackslash", Delete_Click, {typed(TextField::DBNAME, "  \\  ")},
                 "You need to enter name(s) of the database to delete", true, {{TextField::DBNAME, ""}}},
     RefusalCase{"InstallLoneBackslash", Install_Click, {typed(TextField::FNAME, "\\")},
@@ -418,6 +431,8 @@ INSTANTIATE_TEST_SUITE_P(Checks, Refusal, testing::Values(
     // Refused like an empty field when the expansion leaves nothing but blanks; the field keeps its text.
     RefusalCase{"DirectoryVariableEmpty", Backup_Click, {environment("F", ""), typed(TextField::BDIR, "%F%")},
                 "You need to enter a \"backup to\" directory", true},
+    RefusalCase{"DirectoryVariableOfBlanks", Backup_Click, {environment("F", "  "), typed(TextField::BDIR, "%F%")},
+                "You need to enter a \"backup to\" directory", true, {}, "BDIR"},
     RefusalCase{"DirectoryVariablesOfBlanks", Sync_Click,
                 {environment("F", "  "), environment("G", ""), typed(TextField::BDIR, " %F%%G% ")},
                 "You need to enter a \"sync to\" directory", true, {{TextField::BDIR, "%F%%G%"}}},
@@ -429,79 +444,37 @@ INSTANTIATE_TEST_SUITE_P(Checks, Refusal, testing::Values(
                 "You need to enter full path/filename(s) to install (separate multiple filenames with spaces)", true},
     RefusalCase{"ExcludeListsNameVariableEmpty", Backup_Click,
                 {environment("F", ""), ticked(CheckBox::EXCLUDE, 1), typed(TextField::FNAME, "%F%"), directory},
-                excludeMissing, true},
+                excludeMissing, true, {}, "FNAME"},
     RefusalCase{"ExcludeListsNameVariableOfBlanks", Update_Click,
                 {environment("F", "   "), ticked(CheckBox::EXCLUDE, 1), typed(TextField::FNAME, "%F%"), directory},
                 excludeMissing, true},
     // After every existing check: what the code pages cannot carry, then the length.
     RefusalCase{"DirectoryTheCodePageCannotCarry", Backup_Click,
                 {cannotCarry("€"), typed(TextField::BDIR, "C:\\Kosten €")},
-                cannotPass("Backup/Restore/Update/Sync Directory"), true},
+                cannotPass("Backup/Restore/Update/Sync Directory"), true, {}, "BDIR"},
     RefusalCase{"ExcludeListTheCodePageCannotCarry", Update_Click,
                 {cannotCarry("表"), ticked(CheckBox::EXCLUDE, 1), typed(TextField::FNAME, "表.txt"),
                  typed(TextField::BDIR, "C:\\表")},
-                cannotPass("File Name(s)"), true},
+                cannotPass("File Name(s)"), true, {}, "FNAME"},
     RefusalCase{"DatabaseTheCodePageCannotCarry", Fetch_Click, {cannotCarry("Ж"), typed(TextField::DBNAME, "Жук")},
-                cannotPass("DB Name(s)"), true},
+                cannotPass("DB Name(s)"), true, {}, "DBNAME"},
+    RefusalCase{"DatabaseToDeleteTheCodePageCannotCarry", Delete_Click,
+                {cannotCarry("Ж"), typed(TextField::DBNAME, "Жук")}, cannotPass("DB Name(s)"), true, {}, "DBNAME"},
     RefusalCase{"VariableValueTheCodePageCannotCarry", Merge_Click,
                 {cannotCarry("€"), environment("PRICES", "C:\\€"), typed(TextField::FNAME, "%PRICES%\\a.pdb")},
                 cannotPass("File Name(s)"), true},
     RefusalCase{"CodePageCheckComesAfterTheFieldCheck", Backup_Click, {cannotCarry("€"), typed(TextField::FNAME, "€")},
                 "You need to enter a \"backup to\" directory", true},
-    RefusalCase{"LinePastTheLimit", Install_Click, {typed(TextField::FNAME, installListFor(8192))}, lineTooLong, true},
+    RefusalCase{"LinePastTheLimit", Install_Click, {typed(TextField::FNAME, installListFor(8192))}, lineTooLong, true,
+                {}, "FNAME"},
+    RefusalCase{"LinePastTheLimitFromTheLongerField", Backup_Click,
+                {ticked(CheckBox::EXCLUDE, 1), typed(TextField::FNAME, "x.txt"), typed(TextField::BDIR, installListFor(8192))},
+                lineTooLong, true, {}, "BDIR"},
     RefusalCase{"LinePastTheLimitOnceEscaped", Install_Click, {typed(TextField::FNAME, installListFor(8190) + "&")},
                 lineTooLong, true},
     RefusalCase{"LinePastTheLimitOnceExpanded", Install_Click,
                 {environment("LONG", installListFor(8192)), typed(TextField::FNAME, "%LONG%")}, lineTooLong, true}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
-
-// After each refusal the keyboard is where the user must act.
-struct FocusCase {
-    const char* name;
-    Handler handler;
-    std::vector<Setup> setup;
-    std::string focused;
-};
-
-void PrintTo(const FocusCase& c, std::ostream* out) { *out << c.name; }
-
-class FocusAfterRefusal : public testing::TestWithParam<FocusCase> {};
-
-TEST_P(FocusAfterRefusal, IsWhereTheFaultIs)
-{
-    const auto& c = GetParam();
-    FormRig rig;
-    for (const auto& step : c.setup) step(rig);
-    c.handler(rig.form, 0);
-    ASSERT_EQ(rig.msgBox.shown.size(), 1u);
-    EXPECT_EQ(rig.fields.focused, c.focused);
-}
-
-INSTANTIATE_TEST_SUITE_P(Checks, FocusAfterRefusal, testing::Values(
-    FocusCase{"EmptyDirectory", Backup_Click, {}, "BDIR"},
-    FocusCase{"BlanksOnlyDirectory", Restore_Click, {typed(TextField::BDIR, "   ")}, "BDIR"},
-    FocusCase{"EmptyFileNames", Install_Click, {typed(TextField::BDIR, "x")}, "FNAME"},
-    FocusCase{"EmptyDatabase", Fetch_Click, {typed(TextField::FNAME, "x")}, "DBNAME"},
-    FocusCase{"DirectoryVariableOfBlanks", Backup_Click, {environment("F", "  "), typed(TextField::BDIR, "%F%")}, "BDIR"},
-    FocusCase{"ExcludeListsNameVariableEmpty", Backup_Click,
-              {environment("E", ""), ticked(CheckBox::EXCLUDE, 1), typed(TextField::FNAME, "%E%"), typed(TextField::BDIR, "x")},
-              "FNAME"},
-    FocusCase{"ExcludeListMissing", Sync_Click, {ticked(CheckBox::EXCLUDE, 1), typed(TextField::BDIR, "x")}, "FNAME"},
-    FocusCase{"DirectoryTheCodePageCannotCarry", Backup_Click, {cannotCarry("€"), typed(TextField::BDIR, "C:\\€")}, "BDIR"},
-    FocusCase{"ExcludeListTheCodePageCannotCarry", Update_Click,
-              {cannotCarry("表"), ticked(CheckBox::EXCLUDE, 1), typed(TextField::FNAME, "表.txt"), typed(TextField::BDIR, "x")},
-              "FNAME"},
-    FocusCase{"DatabaseTheCodePageCannotCarry", Delete_Click, {cannotCarry("Ж"), typed(TextField::DBNAME, "Жук")}, "DBNAME"},
-    FocusCase{"LineTooLongFromTheFileNames", Install_Click, {typed(TextField::FNAME, installListFor(8192))}, "FNAME"},
-    FocusCase{"LineTooLongFromTheLongerField", Backup_Click,
-              {ticked(CheckBox::EXCLUDE, 1), typed(TextField::FNAME, "x.txt"), typed(TextField::BDIR, installListFor(8192))},
-              "BDIR"},
-    FocusCase{"PortThatDoesNotExist", Backup_Click, {chosen(OptionGroup::COMR, 2), portFails(comPortDoesNotExist)},
-              "COMR 2"},
-    FocusCase{"PortInUse", Purge_Click, {chosen(OptionGroup::COMR, 3), portFails(comPortInUse)}, "COMR 3"},
-    FocusCase{"OtherPortThatDoesNotExist", List_Click, {otherPort("7"), portFails(comPortDoesNotExist)}, "COMR 4"},
-    FocusCase{"OtherWithoutAPort", List_Click, {otherPort("")}, "COMR 4"}),
-    [](const testing::TestParamInfo<FocusCase>& info) { return std::string(info.param.name); });
 
 // A transfer, then another one while the first may still run.
 struct SecondTransferCase {

@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <tlhelp32.h>
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -36,5 +37,15 @@ inline std::vector<PROCESSENTRY32> descendantsOf(DWORD ancestorId)
                 found.push_back(each);
                 parents.push_back(each.th32ProcessID);
             }
+    return found;
+}
+
+// The processes running the program, all of them or only those that the parent started.
+inline std::vector<DWORD> processesNamed(const char* exe, std::optional<DWORD> parent = std::nullopt)
+{
+    std::vector<DWORD> found;
+    for (const PROCESSENTRY32& each : runningProcesses())
+        if (lstrcmpiA(each.szExeFile, exe) == 0 && (!parent || each.th32ParentProcessID == *parent))
+            found.push_back(each.th32ProcessID);
     return found;
 }

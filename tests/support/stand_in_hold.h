@@ -17,6 +17,8 @@ public:
 
     const std::string& name() const { return name_; }
     void release() const { SetEvent(event_.get()); }
+    // Holds the stand-ins that start from now on; those already released run on.
+    void rearm() const { ResetEvent(event_.get()); }
 
 private:
     static inline int made_ = 0;

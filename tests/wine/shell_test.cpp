@@ -2,7 +2,6 @@
 // stand-in pilot-xfer first on the search path: what each interpreter runs, when its command file
 // goes, and what each ended transfer brings back.
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -949,19 +948,13 @@ TEST_F(ShellWin32Test, OemTextOfThisLocaleArrivesAsUnicode)
     EXPECT_EQ(reported_[0].output, consoleWith(folder_, "pilot-xfer -p COM1 -l", text->utf8));
 }
 
-// The processes of the name, all of them or those that the parent started.
-std::vector<DWORD> processesNamed(const wchar_t* name, std::optional<DWORD> parent = std::nullopt)
+// The stand-ins that this test's transfers run now.
+std::size_t standInsRunning()
 {
-    std::vector<DWORD> found;
-    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return {0};  // unknown, so not none
-    PROCESSENTRY32W entry{};
-    entry.dwSize = sizeof entry;
-    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
-        if (_wcsicmp(entry.szExeFile, name) == 0 && (!parent || entry.th32ParentProcessID == *parent))
-            found.push_back(entry.th32ProcessID);
-    CloseHandle(snapshot);
-    return found;
+    std::size_t running = 0;
+    for (const PROCESSENTRY32& each : descendantsOf(GetCurrentProcessId()))
+        if (lstrcmpiA(each.szExeFile, "pilot-xfer.exe") == 0) ++running;
+    return running;
 }
 
 void terminate(DWORD process, UINT status)
@@ -1005,7 +998,7 @@ TEST_P(EndedFromOutside, KeepsWhatTheConsoleShowedAndEndsPilotXferWithIt)
     EXPECT_EQ(reported_[0].ending, GetParam().ending);
     if (GetParam().status) EXPECT_EQ(reported_[0].status, *GetParam().status);
     EXPECT_EQ(reported_[0].output, consoleWith(folder_, line, "connected\n50%"));
-    EXPECT_TRUE(pumpUntil([&] { return processesNamed(L"pilot-xfer.exe").empty(); })) << "pilot-xfer outlived its console";
+    EXPECT_TRUE(pumpUntil([&] { return processesNamed("pilot-xfer.exe").empty(); })) << "pilot-xfer outlived its console";
     EXPECT_TRUE(pumpUntil([&] { return run.interpreter->ended() && gone(inFolder(run.path)); }));
     EXPECT_TRUE(pumpUntil([&] { return GetForegroundWindow() == window.handle(); }, 5000))
         << "the foreground stayed with " << GetForegroundWindow();
@@ -1031,7 +1024,7 @@ INSTANTIATE_TEST_SUITE_P(
                                TransferEnding::Exited, std::nullopt},
                     OutsideEnd{"the interpreter is killed",
                                [](const ConsoleReport& report) {
-                                   const auto interpreters = processesNamed(L"cmd.exe", report.host);
+                                   const auto interpreters = processesNamed("cmd.exe", report.host);
                                    ASSERT_EQ(interpreters.size(), 1u);
                                    terminate(interpreters[0], 7);
                                },
@@ -1044,10 +1037,11 @@ TEST_F(ShellWin32Test, TheFocusComesBackFromAConsoleThatEndsInFront)
     ShellWin32 shell(recordReports(), dovraExe);
     SeenReports seen;
     shell.giveFocusBackTo(window.handle());
-    sleepInStandIn(1500);
+    holdStandIns();
     const Run run = runLine(shell, "pilot-xfer -p COM1 -l ", "List");
     const auto report = seen.waitFor(run.task, [](const ConsoleReport& r) { return r.consoleInFront; });
     ASSERT_TRUE(report) << "the console was never in front";
+    releaseStandIns();
     ASSERT_TRUE(pumpUntil([&] { return reported_.size() == 1; }));
     EXPECT_TRUE(pumpUntil([&] { return GetForegroundWindow() == window.handle(); }, 5000))
         << "the foreground stayed with " << GetForegroundWindow();
@@ -1056,11 +1050,14 @@ TEST_F(ShellWin32Test, TheFocusComesBackFromAConsoleThatEndsInFront)
 TEST_F(ShellWin32Test, TwoTransfersAtOnceOnTwoPortsBothArriveWhole)
 {
     ShellWin32 shell(recordReports(), dovraExe);
-    sleepInStandIn(1500);
+    holdStandIns();
     standInPrints("first\r\n");
     const Run first = runLine(shell, "pilot-xfer -p COM1 -l ", "List");
     standInPrints("second\r\n", "second output");
     const Run second = runLine(shell, "pilot-xfer -p COM2 -P ", "Purge");
+    // Held, neither can end before both have been seen running.
+    ASSERT_TRUE(pumpUntil([] { return standInsRunning() == 2; })) << standInsRunning() << " stand-ins running";
+    releaseStandIns();
     ASSERT_TRUE(pumpUntil([&] { return reported_.size() == 2; })) << reported_.size() << " reports";
     std::map<std::string, std::string> outputs;
     for (const EndedTransfer& ended : reported_) outputs[ended.start.operation] = ended.output;
@@ -1073,15 +1070,16 @@ TEST_F(ShellWin32Test, ASecondTransferOnTheSamePortIsRefusedWhileTheFirstRuns)
 {
     ShellWin32 shell(recordReports(), dovraExe);
     ShellForm rig(shell);
-    sleepInStandIn(1500);
+    holdStandIns();
     List_Click(rig.form, 0);
     List_Click(rig.form, 0);
     EXPECT_EQ(rig.msgBox.shown, std::vector<std::string>{"A List on COM1 is still running. Wait until it has ended."});
     EXPECT_EQ(shell.transferRunningOn(1), std::optional<std::string>("List"));
     EXPECT_EQ(shell.transferRunningOn(2), std::nullopt);
+    releaseStandIns();
     ASSERT_TRUE(pumpUntil([&] { return reported_.size() == 1; }));
     EXPECT_EQ(shell.transferRunningOn(1), std::nullopt);
-    sleepInStandIn(0);
+    holdNoMoreStandIns();
     List_Click(rig.form, 0);
     EXPECT_EQ(rig.msgBox.shown.size(), 1u) << rig.msgBox.shown.back();
     ASSERT_TRUE(pumpUntil([&] { return reported_.size() == 2; }));

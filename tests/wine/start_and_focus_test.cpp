@@ -82,7 +82,7 @@ TEST_P(StartedWith, OpensTheProfileThatSaveThenWrites)
     ASSERT_TRUE(driver::waitFor([&] { return dovra.text(ids::BDIR) == "C:\\from profile"; })) << dovra.text(ids::BDIR);
     EXPECT_EQ(dovra.check(ids::COMR + 2), BST_CHECKED);
     EXPECT_EQ(dovra.check(ids::ROM), BST_CHECKED);
-    EXPECT_EQ(dovra.messageBox(300), nullptr);
+    EXPECT_TRUE(dovra.showsNoOtherMessageBox());
     expectSaveWritesTo(dovra, profile);
 }
 
@@ -134,7 +134,7 @@ TEST_P(StartedWrongly, SaysHowDovraIsStartedAndOpensEmpty)
     EXPECT_EQ(dovra.closeMessageBox(),
               "Dovra is started with the name of one profile to open, or with none:\r\nDovra.exe [profile.pxf]");
     EXPECT_EQ(dovra.text(ids::BDIR), "");
-    EXPECT_EQ(dovra.messageBox(300), nullptr);
+    EXPECT_TRUE(dovra.showsNoOtherMessageBox());
     EXPECT_TRUE(fs::exists(folder.path() / "a.pxf"));
 }
 

@@ -1,7 +1,6 @@
 // Transfers through the real Dovra.exe and the stand-in pilot-xfer: instances side by side in one
 // folder, what the window says when pilot-xfer fails, and the log of what it printed.
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -17,6 +16,7 @@
 #include "file_bytes.h"
 #include "host_link.h"
 #include "log_window.h"
+#include "process_tree.h"
 #include "stand_in_hold.h"
 #include "stand_in_log.h"
 #include "temp_folder.h"
@@ -67,6 +67,16 @@ public:
     // that their transfers run on until then.
     std::map<std::string, std::string> held() const { return {{"DOVRA_STAND_IN_HOLD", hold_.name()}}; }
     void release() const { hold_.release(); }
+    void rearm() const { hold_.rearm(); }
+    // How many entries of the operation on COM3 the instances wrote to their shared log file.
+    std::size_t logged(const std::string& operation) const
+    {
+        const std::string logged = fileBytes(logFile());
+        const std::string header = operation + " on COM3";
+        std::size_t count = 0;
+        for (std::size_t at = logged.find(header); at != std::string::npos; at = logged.find(header, at + 1)) ++count;
+        return count;
+    }
 
     // The command files the folder holds.
     std::vector<std::string> commandFiles() const
@@ -111,7 +121,23 @@ std::string says(const Dovra& dovra)
     return dovra.messageBox(0) ? dovra.closeMessageBox() : "nothing";
 }
 
-// Three rounds of A's Backup and B's Delete clicked at once: each round runs each command once.
+// The program's transfer once its pilot-xfer runs: the Dovra.exe child that owns the transfer's
+// console, started the interpreter and holds the command file's claim until that has ended. Opened
+// for waiting; null when none ran in time.
+HANDLE waitForRunningTransfer(DWORD program)
+{
+    DWORD owner = 0;
+    driver::waitFor([&] {
+        for (DWORD child : processesNamed("Dovra.exe", program))
+            for (DWORD interpreter : processesNamed("cmd.exe", child))
+                if (!processesNamed("pilot-xfer.exe", interpreter).empty()) owner = child;
+        return owner != 0;
+    });
+    return owner ? OpenProcess(SYNCHRONIZE, FALSE, owner) : nullptr;
+}
+
+// Three rounds of A's Backup and B's Delete clicked at once, their stand-ins held until both are
+// seen running at the same time: each round runs each command once. A and B must be started held.
 void clickBothThreeTimes(const World& world, const Dovra& a, const Dovra& b, const std::string& folderOfA,
                          const std::string& folderOfB)
 {
@@ -120,56 +146,39 @@ void clickBothThreeTimes(const World& world, const Dovra& a, const Dovra& b, con
         // Its handler trims the blank: a failure tells a click that was lost from a lost command.
         b.type(ids::DBNAME, "FromB ");
         b.click(ids::Delete);
-        ASSERT_TRUE(world.waitForRecords(2 * round))
-            << "round " << round << ": " << world.records().size() << " runs; A says " << says(a) << "; B says "
-            << says(b) << "; B's field [" << b.text(ids::DBNAME) << "]; ran " << testing::PrintToString(world.records());
-        driver::waitFor([&] { return world.records().size() > 2 * round; }, 300);
+        const HANDLE ofA = waitForRunningTransfer(a.processId());
+        const HANDLE ofB = waitForRunningTransfer(b.processId());
+        world.release();
+        for (HANDLE transfer : {ofA, ofB}) {
+            if (!transfer) continue;
+            EXPECT_EQ(WaitForSingleObject(transfer, 20000), WAIT_OBJECT_0) << "round " << round << ": a transfer did not end";
+            CloseHandle(transfer);
+        }
+        world.rearm();
+        ASSERT_TRUE(ofA && ofB) << "round " << round << ": the two transfers were not seen running at once; A says "
+                                << says(a) << "; B says " << says(b) << "; B's field [" << b.text(ids::DBNAME)
+                                << "]; ran " << testing::PrintToString(world.records());
+        // Every interpreter of the round has ended, so every run it made is on record.
         const auto records = world.records();
-        ASSERT_EQ(records.size(), 2 * round) << "round " << round;
+        ASSERT_EQ(records.size(), 2 * round) << "round " << round << ": ran " << testing::PrintToString(records);
         EXPECT_THAT(std::vector<StandInRecord>(records.end() - 2, records.end()),
                     UnorderedElementsAre(backupOfA(folderOfA), deleteOfB(folderOfB)))
             << "round " << round;
+        ASSERT_TRUE(driver::waitFor([&] { return world.logged("Backup") == round && world.logged("Delete") == round; }))
+            << "round " << round << ": " << fileBytes(world.logFile());
     }
-    EXPECT_EQ(a.messageBox(300), nullptr);
-    EXPECT_EQ(b.messageBox(300), nullptr);
+    // Both have handled every end, so a box about one would be up by now.
+    EXPECT_TRUE(a.showsNoOtherMessageBox()) << "A said more";
+    EXPECT_TRUE(b.showsNoOtherMessageBox()) << "B said more";
 }
 
 TEST(TwoInstancesInOneFolder, EachRunsExactlyItsOwnCommandAlsoWhenBothStartAtOnce)
 {
     World world;
-    const auto a = world.start({{"DOVRA_STAND_IN_SLEEP_MS", "1500"}});
-    const auto b = world.start({{"DOVRA_STAND_IN_SLEEP_MS", "1500"}});
+    const auto a = world.start(world.held());
+    const auto b = world.start(world.held());
     prepare(*a, *b);
     clickBothThreeTimes(world, *a, *b, world.folder().string(), world.folder().string());
-}
-
-// The processes whose parent is `parent` and whose program is `exe`.
-std::vector<DWORD> childrenOf(DWORD parent, const char* exe)
-{
-    std::vector<DWORD> found;
-    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return found;
-    PROCESSENTRY32 entry{};
-    entry.dwSize = sizeof entry;
-    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
-        if (entry.th32ParentProcessID == parent && _stricmp(entry.szExeFile, exe) == 0)
-            found.push_back(entry.th32ProcessID);
-    CloseHandle(snapshot);
-    return found;
-}
-
-// The program's transfer once its interpreter runs: the Dovra.exe child that owns the transfer's
-// console, started the interpreter and holds the command file's claim until that has ended. Opened
-// for waiting; null when none ran in time.
-HANDLE waitForRunningTransfer(DWORD program)
-{
-    DWORD owner = 0;
-    driver::waitFor([&] {
-        for (DWORD child : childrenOf(program, "Dovra.exe"))
-            if (!childrenOf(child, "cmd.exe").empty()) owner = child;
-        return owner != 0;
-    });
-    return owner ? OpenProcess(SYNCHRONIZE, FALSE, owner) : nullptr;
 }
 
 TEST(TwoInstancesInOneFolder, AKilledInstancesRunningInterpreterKeepsItsFile)
@@ -189,7 +198,8 @@ TEST(TwoInstancesInOneFolder, AKilledInstancesRunningInterpreterKeepsItsFile)
     ASSERT_TRUE(world.waitForRecords(2)) << world.records().size() << " runs";
     const std::string folder = world.folder().string();
     EXPECT_THAT(world.records(), UnorderedElementsAre(backupOfA(folder), deleteOfB(folder)));
-    EXPECT_EQ(b->messageBox(300), nullptr) << "B said: " << says(*b);
+    ASSERT_TRUE(driver::waitFor([&] { return world.logged("Delete") == 1; })) << fileBytes(world.logFile());
+    EXPECT_TRUE(b->showsNoOtherMessageBox()) << "B said more";
 }
 
 // What killed instances leave, the shared file and a numbered one, goes with the next transfer in
@@ -223,7 +233,8 @@ TEST(TwoInstancesInOneFolder, KilledInstancesFilesGoWithTheNextTransfer)
     EXPECT_EQ(world.records().back(), deleteOfB(world.folder().string()));
     EXPECT_TRUE(driver::waitFor([&] { return world.commandFiles().empty(); }))
         << "left: " << testing::PrintToString(world.commandFiles());
-    EXPECT_EQ(b->messageBox(300), nullptr) << "B said: " << says(*b);
+    ASSERT_TRUE(driver::waitFor([&] { return world.logged("Delete") == 1; })) << fileBytes(world.logFile());
+    EXPECT_TRUE(b->showsNoOtherMessageBox()) << "B said more";
 }
 
 // B reaches A's folder by another way; either has the folder's own path text.
@@ -273,8 +284,8 @@ TEST_P(OneFolderTwoSpellings, EachInstanceRunsExactlyItsOwnCommand)
     std::unique_ptr<HostSymlink> link;
     const std::filesystem::path other = GetParam().make(world, link);
     if (other.empty()) GTEST_SKIP() << "no such spelling here: " << GetParam().what;
-    const auto a = world.start({{"DOVRA_STAND_IN_SLEEP_MS", "1500"}});
-    const auto b = world.start({{"DOVRA_STAND_IN_SLEEP_MS", "1500"}}, true, other);
+    const auto a = world.start(world.held());
+    const auto b = world.start(world.held(), true, other);
     prepare(*a, *b);
     clickBothThreeTimes(world, *a, *b, world.folder().string(), other.string());
 }
