@@ -6,6 +6,7 @@
 #include <set>
 #include <utility>
 
+#include "about_text.h"
 #include "fake_file_dialog.h"
 #include "field_rules.h"
 #include "form_rig.h"
@@ -29,15 +30,6 @@ struct Rig : TransferRigOf<FailsTheTest, FakeFileDialog> {
     TransferLog transferLog{msgBox, logView, logFile};
     CommandTarget target{form, commands, transferLog};
 };
-
-constexpr const char* aboutBox =
-    "Dovra vs 1.1 - A GUI interface for the Pilot-Xfer program Win32 version (Pilot-Xfer is required in order to "
-    "use this program and it must be in the path)\r"
-    "This program is given out free of charge under the MIT License, as is and without warranty of any kind.\r"
-    "You are completely responsible for anything that happens to you, your computer, your friend's computer, and "
-    "anyone's anything as a result of using, downloading or doing anything with this program!\r"
-    "Written by the Dovra developers; you are welcome to use it freely and to pass it on.\r"
-    "If you need help, please consult the Pilot-Xfer documentation";
 
 struct TransferCase {
     int id;
@@ -68,7 +60,7 @@ TEST(MainWindowRouting, AboutShowsTheAboutText)
 {
     Rig rig;
     ASSERT_TRUE(runCommand(rig.target, ids::About));
-    EXPECT_EQ(rig.msgBox.shown, std::vector<std::string>{aboutBox});
+    EXPECT_EQ(rig.msgBox.shown, std::vector<std::string>{expectedAboutText});
     EXPECT_EQ(rig.window.closed, 0);
 }
 
@@ -177,7 +169,7 @@ TEST(MainWindowClose, AskedWhileACommandsBoxIsUpWaitsForTheCommandToEnd)
     box.window = &rig.window;
     CommandTarget target{form, commands, rig.transferLog};
     ASSERT_TRUE(runCommand(target, ids::About));
-    EXPECT_EQ(box.shown, std::vector<std::string>{aboutBox});
+    EXPECT_EQ(box.shown, std::vector<std::string>{expectedAboutText});
     EXPECT_EQ(box.closedWhileUp, 0) << "the window went from under its box";
     EXPECT_EQ(rig.window.closed, 1);
 }
@@ -234,7 +226,7 @@ TEST(MainWindowClose, IsAtOnceWhenNoCommandRuns)
 
 TEST(AboutText, IsFiveParagraphsJoinedByALoneCarriageReturn)
 {
-    EXPECT_EQ(aboutText(), aboutBox);
+    EXPECT_EQ(aboutText(), expectedAboutText);
 }
 
 TEST(Layout, IdsAreUniqueAndNeverThoseOfEnterOrEscape)

@@ -280,26 +280,7 @@ INSTANTIATE_TEST_SUITE_P(Ports, PortSaved, testing::Values(
     SavedPort{otherPortIndex, "3", "3"},
     SavedPort{otherPortIndex, "", "1"}));
 
-TEST_F(ProfilesTest, OpenCancelledReadsNothingAndSaysNothing)
-{
-    dialog.cancels();
-    Open_Click(form);
-    ASSERT_EQ(dialog.asked.size(), 1u);
-    expectProfileDialog(dialog.asked[0], FakeFileDialog::Kind::Open);
-    EXPECT_EQ(window(), oldWindow);
-    EXPECT_TRUE(msgBox.shown.empty());
-    EXPECT_EQ(form.profileName, "");
-}
 
-TEST_F(ProfilesTest, SaveWithoutNameAsksForOneAndWritesNothingWhenCancelled)
-{
-    dialog.cancels();
-    Save_Click(form);
-    EXPECT_EQ(msgBox.shown, std::vector<std::string>{needName});
-    ASSERT_EQ(dialog.asked.size(), 1u);
-    expectProfileDialog(dialog.asked[0], FakeFileDialog::Kind::Save);
-    EXPECT_EQ(filesInFolder(), 0u);
-}
 
 TEST_F(ProfilesTest, SaveWithoutNameWritesWhereTheDialogSays)
 {
@@ -344,14 +325,6 @@ TEST_F(ProfilesTest, OpenProfileByNameMakesItTheOneSaveWrites)
     EXPECT_EQ(fileBytes(path), "C:\\pilot\\backup\r\nexclude list.txt\r\nToDoDB\r\n3\r\n38400\r\n1\r\n1\r\n");
 }
 
-TEST_F(ProfilesTest, OpenProfileByNameOfAMissingFileSaysSoAsOpenDoes)
-{
-    const auto path = (folder / "no such profile.pxf").string();
-    openProfile(form, path);
-    EXPECT_EQ(msgBox.shown, Messages{"The profile could not be opened:\r\n" + path + "\r\nError 2: No such file or directory"});
-    EXPECT_EQ(window(), oldWindow);
-    EXPECT_TRUE(dialog.asked.empty());
-}
 
 TEST_F(ProfilesTest, SaveAsOverAnExistingFileReplacesItWithoutAQuestion)
 {
@@ -365,14 +338,6 @@ TEST_F(ProfilesTest, SaveAsOverAnExistingFileReplacesItWithoutAQuestion)
     EXPECT_EQ(fileBytes(path), "D:\\old dir\r\nold name\r\nold db\r\n2\r\n19200\r\n0\r\n0\r\n");
 }
 
-TEST_F(ProfilesTest, SaveAsCancelledWritesNothingAndSaysNothing)
-{
-    dialog.cancels();
-    Saveas_Click(form);
-    EXPECT_EQ(dialog.asked.size(), 1u);
-    EXPECT_TRUE(msgBox.shown.empty());
-    EXPECT_EQ(filesInFolder(), 0u);
-}
 
 enum class Command { Open, Save, SaveAs };
 void run(Command command, Form& form)
@@ -571,6 +536,61 @@ TEST_F(ProfilesTest, TheDialogsStartWithTheCurrentProfile)
     expectProfileDialog(dialog.asked[1], FakeFileDialog::Kind::Open, path);
 }
 
+struct Cancelled {
+    Command command;
+    FakeFileDialog::Kind asked;
+    Messages shown;
+};
+
+class CancelledDialog : public ProfilesTest, public testing::WithParamInterface<Cancelled> {};
+
+// A cancel is the user's answer, not a failure: nothing is read or written, and only Save, which
+// needed a name, has said why it asked.
+TEST_P(CancelledDialog, ReadsAndWritesNothing)
+{
+    const auto& c = GetParam();
+    dialog.cancels();
+    run(c.command, form);
+    ASSERT_EQ(dialog.asked.size(), 1u);
+    expectProfileDialog(dialog.asked[0], c.asked);
+    EXPECT_EQ(msgBox.shown, c.shown);
+    EXPECT_EQ(window(), oldWindow);
+    EXPECT_EQ(form.profileName, "");
+    EXPECT_EQ(filesInFolder(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, CancelledDialog, testing::Values(
+    Cancelled{Command::Open, FakeFileDialog::Kind::Open, {}},
+    Cancelled{Command::Save, FakeFileDialog::Kind::Save, {needName}},
+    Cancelled{Command::SaveAs, FakeFileDialog::Kind::Save, {}}));
+
+class MissingProfile : public ProfilesTest, public testing::WithParamInterface<bool> {};
+
+// Named at start or chosen in Open, a profile that is not there is told the same way, and stays the
+// current profile: Save then writes there without a dialog.
+TEST_P(MissingProfile, IsToldAndSaveThenWritesIt)
+{
+    const bool chosenInTheDialog = GetParam();
+    const auto path = (folder / "no such profile.pxf").string();
+    if (chosenInTheDialog) {
+        dialog.confirms(path);
+        Open_Click(form);
+    } else {
+        openProfile(form, path);
+    }
+    EXPECT_EQ(msgBox.shown, Messages{"The profile could not be opened:\r\n" + path + "\r\nError 2: No such file or directory"});
+    EXPECT_EQ(window(), oldWindow);
+    EXPECT_EQ(dialog.asked.size(), chosenInTheDialog ? 1u : 0u);
+    Save_Click(form);
+    EXPECT_EQ(dialog.asked.size(), chosenInTheDialog ? 1u : 0u) << "Save asked for a name";
+    EXPECT_EQ(fileBytes(path), "D:\\old dir\r\nold name\r\nold db\r\n2\r\n19200\r\n0\r\n0\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(WaysIn, MissingProfile, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "ChosenInOpen" : "NamedAtStart");
+                         });
+
 struct DialogFailing {
     Command command;
     Messages shown;
@@ -594,18 +614,6 @@ INSTANTIATE_TEST_SUITE_P(Commands, DialogFails, testing::Values(
     DialogFailing{Command::SaveAs, {"Error 12290: The file dialog failed with error 12290"}},
     DialogFailing{Command::Save, {needName, "The profile has not been saved:\r\nError 12290: The file dialog failed with error 12290"}}));
 
-TEST_F(ProfilesTest, OpenOfAMissingProfileSaysSo)
-{
-    const auto path = (folder / "no such profile.pxf").string();
-    dialog.confirms(path);
-    Open_Click(form);
-    EXPECT_EQ(msgBox.shown, Messages{"The profile could not be opened:\r\n" + path + "\r\nError 2: No such file or directory"});
-    EXPECT_EQ(window(), oldWindow);
-    // The confirmed name is the current profile all the same: Save writes there without a dialog.
-    Save_Click(form);
-    EXPECT_EQ(dialog.asked.size(), 1u);
-    EXPECT_EQ(fileBytes(path), "D:\\old dir\r\nold name\r\nold db\r\n2\r\n19200\r\n0\r\n0\r\n");
-}
 
 // A sparse file: gigabytes on paper, nothing on the disk, so the case stays quick.
 struct Sparse {

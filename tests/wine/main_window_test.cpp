@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "about_text.h"
 #include "dovra_driver.h"
 #include "environment.h"
 #include "file_bytes.h"
@@ -247,16 +248,7 @@ TEST(MainWindow, AboutShowsTheFiveParagraphsOwnedByTheWindow)
     EXPECT_FALSE(IsWindowEnabled(dovra.window()));
     EXPECT_EQ(GetDlgItem(box, IDCANCEL), nullptr);
     EXPECT_EQ(GetDlgItem(box, 20), nullptr) << "the box shows an icon";
-    EXPECT_EQ(dovra.closeMessageBox(),
-              "Dovra vs 1.1 - A GUI interface for the Pilot-Xfer program Win32 version (Pilot-Xfer is required in "
-              "order to use this program and it must be in the path)\r"
-              "This program is given out free of charge under the MIT License, as is and without warranty of any "
-              "kind.\r"
-              "You are completely responsible for anything that happens to you, your computer, your friend's "
-              "computer, and anyone's anything as a result of using, downloading or doing anything with this "
-              "program!\r"
-              "Written by the Dovra developers; you are welcome to use it freely and to pass it on.\r"
-              "If you need help, please consult the Pilot-Xfer documentation");
+    EXPECT_EQ(dovra.closeMessageBox(), expectedAboutText);
     EXPECT_TRUE(IsWindowEnabled(dovra.window()));
 }
 
