@@ -16,17 +16,16 @@ set_property(TARGET dovra_manifest PROPERTY DOVRA_MANIFEST_FILE ${dovra_manifest
 set_source_files_properties(dovra.rc PROPERTIES
   OBJECT_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/icon/dovra.ico;${dovra_manifest}")
 
-# The window apart from the program, so that tests can make one in their own process.
+# The window apart from the program, so that tests can make one in their own process. The DPI
+# lookups are compiled with it, so that a test build can take the newer ones away.
 add_library(dovra_window STATIC
-  main_window_win32.cpp
-  log_window_win32.cpp
-  form_fields_win32.cpp
-  msg_box_win32.cpp
-  dpi.cpp
-  dropped_files.cpp
-  path_completion.cpp
+  windows/main_window_win32.cpp
+  windows/log_window_win32.cpp
+  windows/dropped_files.cpp
+  windows/path_completion.cpp
+  base/dpi.cpp
 )
-target_include_directories(dovra_window PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_include_directories(dovra_window PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/windows)
 # uuid holds only the interface ids of the autocomplete: no DLL is imported for them.
 target_link_libraries(dovra_window PUBLIC dovra_win32 user32 gdi32 uuid)
 
@@ -49,6 +48,8 @@ function(dovra_program name)
     target_sources(${name} PRIVATE ${window_sources})
     get_target_property(window_libraries dovra_window LINK_LIBRARIES)
     target_link_libraries(${name} PRIVATE ${window_libraries})
+    get_target_property(window_includes dovra_window INCLUDE_DIRECTORIES)
+    target_include_directories(${name} PRIVATE ${window_includes})
     target_compile_definitions(${name} PRIVATE ${arg_TEST_DEFINITION})
   else()
     target_link_libraries(${name} PRIVATE dovra_window)
