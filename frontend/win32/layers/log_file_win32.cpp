@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <memory>
 
+#include "careful_replace.h"
 #include "code_page.h"
 #include "file_handle.h"
-#include "profile_store_win32.h"
 #include "system_library.h"
 #include "system_strings.h"
 #include "transfer_log.h"

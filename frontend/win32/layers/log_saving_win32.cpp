@@ -2,8 +2,8 @@
 // refused as a profile is.
 #include "log_saving_win32.h"
 
+#include "careful_replace.h"
 #include "file_dialog_win32.h"
-#include "profile_store_win32.h"
 
 std::optional<std::string> LogSavingWin32::chooseName(const std::string& filter, const std::string& extension)
 {

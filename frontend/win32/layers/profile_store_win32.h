@@ -4,18 +4,14 @@
 
 #include <windows.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "file_handle.h"
+#include "careful_replace.h"
 #include "profile_store.h"
 
 class ProfileStoreWin32 : public ProfileStore {
 public:
-    // Puts all of bytes into the open file or raises Failure. Tests put one in that fails part-way.
-    using WriteStep = std::function<void(HANDLE file, const std::string& bytes)>;
-
     ProfileStoreWin32();
     explicit ProfileStoreWin32(WriteStep writeStep);
 
@@ -23,19 +19,10 @@ public:
     // mark are in the ANSI code page, the one profiles have always been written in.
     std::vector<std::string> read(const std::string& path) override;
     // Raises LineNotHeld when the ANSI code page cannot hold a character, or the profile's bytes
-    // would start as a byte-order mark, before anything is written.
-    // A new profile, and one whose successor keeps all it had (a plain file of one link, its
-    // attributes, owner and permissions), is written to a new file beside it that then takes its
-    // place; any other, and one in a folder that takes no new file, is rewritten in place and given
-    // its old bytes back when the write fails. A read-only profile or a folder in its place is
-    // refused as access denied. On any failure the old profile is as it was and no new file is left.
+    // would start as a byte-order mark, before anything is written; then replaces the file as
+    // replaceFile does.
     void write(const std::string& path, const std::string& content) override;
 
 private:
     WriteStep writeStep_;
 };
-
-// Puts the bytes in the file's place as write does a profile's, for any file that must never be
-// left torn or lost.
-void replaceFile(const std::string& path, const std::string& bytes,
-                 const ProfileStoreWin32::WriteStep& writeStep = writeAll);
