@@ -25,10 +25,14 @@ add_library(dovra_window STATIC
   dpi.cpp
   dropped_files.cpp
   path_completion.cpp
+  com_library.cpp
+  status_bar_win32.cpp
+  taskbar_win32.cpp
 )
 target_include_directories(dovra_window PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-# uuid holds only the interface ids of the autocomplete: no DLL is imported for them.
-target_link_libraries(dovra_window PUBLIC dovra_win32 user32 gdi32 uuid)
+# uuid holds only the interface ids of the autocomplete and the taskbar: no DLL is imported for
+# them. comctl32 has the status bar.
+target_link_libraries(dovra_window PUBLIC dovra_win32 user32 gdi32 comctl32 uuid)
 
 add_executable(Dovra WIN32
   main.cpp
@@ -52,7 +56,7 @@ function(dovra_test_build name definition)
   get_target_property(generated Dovra BINARY_DIR)
   add_executable(${name} WIN32 ${dir}/main.cpp ${dir}/terminate_handler.cpp ${dir}/dovra.rc ${window_sources})
   target_include_directories(${name} PRIVATE ${dir} ${generated})
-  target_link_libraries(${name} PRIVATE dovra_win32 dovra_manifest user32 gdi32)
+  target_link_libraries(${name} PRIVATE dovra_win32 dovra_manifest user32 gdi32 comctl32 uuid)
   target_compile_definitions(${name} PRIVATE ${definition})
   if(MSVC)
     target_link_options(${name} PRIVATE /MANIFEST:NO)
