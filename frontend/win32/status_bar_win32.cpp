@@ -26,9 +26,10 @@ void StatusBarWin32::refit(HFONT font)
     follow();
 }
 
+// The window is sized once before the bar exists, as it is made.
 void StatusBarWin32::follow()
 {
-    SendMessageW(bar_, WM_SIZE, 0, 0);
+    if (bar_) SendMessageW(bar_, WM_SIZE, 0, 0);
 }
 
 int StatusBarWin32::height() const
