@@ -111,7 +111,7 @@ TEST_F(BenchSmoke, LatencyRunsTheSameCommandBothWaysAndFindsTheListsLogEntry)
     EXPECT_EQ(figures.clickCommand.rfind("PILOTRATE=9600 -p COM3 -b C:\\dovra-bench", 0), 0u) << figures.clickCommand;
     EXPECT_GT(figures.endToLogMs, 0);
     const std::string header = std::string("  ") + text::caption::List + text::entryOnPort + "3" + text::entryAtSpeed +
-                               "9600" + text::entryEnding + text::endedWithStatus + "0";
+                               "9600" + text::entryEnding + text::endedFinished + text::entryStatus + "0";
     EXPECT_NE(figures.listEntry.find(header), std::string::npos) << figures.listEntry;
     EXPECT_NE(figures.listEntry.find("\r\npilot-xfer -p COM3 -l"), std::string::npos) << figures.listEntry;
 }

@@ -1,8 +1,11 @@
 // The second floor Dovra is measured against: the bare window with what Dovra's look costs and
 // nothing of Dovra's own code. It carries Dovra's manifest (common controls 6, themed), a menu bar
 // like Dovra's, and a child control for each of Dovra's, of the same class and style, in the
-// message font, in groups like Dovra's with an option chosen in each.
+// message font, in groups like Dovra's with an option chosen in each, and a status bar like
+// Dovra's along its bottom edge.
 #include <windows.h>
+
+#include <commctrl.h>
 
 #include <iterator>
 
@@ -76,6 +79,26 @@ bool createControls(HWND window, HINSTANCE instance, HFONT font)
     return true;
 }
 
+// As Dovra makes its own: the classes registered, one part in the message font, the client area
+// grown by its height.
+bool createStatusBar(HWND window, HINSTANCE instance, HFONT font)
+{
+    INITCOMMONCONTROLSEX classes{sizeof classes, ICC_BAR_CLASSES};
+    InitCommonControlsEx(&classes);
+    const HWND bar = CreateWindowExA(0, STATUSCLASSNAMEA, "Ready.", WS_CHILD | WS_VISIBLE | WS_GROUP, 0, 0, 0, 0,
+                                     window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(99)), instance, nullptr);
+    if (!bar) return false;
+    SendMessageA(bar, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    SendMessageA(bar, WM_SIZE, 0, 0);
+    RECT outer{};
+    RECT barRect{};
+    GetWindowRect(window, &outer);
+    GetWindowRect(bar, &barRect);
+    return SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left,
+                        outer.bottom - outer.top + barRect.bottom - barRect.top,
+                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE) != FALSE;
+}
+
 // Dovra's menu bar: a menu of five items and one of one. Like Dovra's, it is given to the window as
 // it is made: set afterwards, it would cost the frame a second layout that Dovra never pays.
 HMENU createMenuBar()
@@ -99,7 +122,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand)
     const HMENU menu = createMenuBar();
     if (!font || !menu) return 1;
     const int status = runFloorWindow(instance, "DovraThemedWindow", "Themed window", menu, showCommand,
-                                      [&](HWND window) { return createControls(window, instance, font); });
+                                      [&](HWND window) {
+                                          return createControls(window, instance, font) &&
+                                                 createStatusBar(window, instance, font);
+                                      });
     DeleteObject(font);
     return status;
 }

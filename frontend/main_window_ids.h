@@ -37,6 +37,9 @@ enum Control : int {
     // COMR element i has the id COMR + i, SPEED element i the id SPEED + i.
     COMR = 141,
     SPEED = 151,
+
+    // Along the bottom edge, outside the layout's table: the system sizes it.
+    StatusBar = 171,
 };
 
 enum Menu : int {

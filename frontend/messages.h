@@ -44,10 +44,14 @@ constexpr const char* pilotXferNotFound =
 // pilot-xfer's lines after it
 constexpr const char* finishedWithErrors = " finished with errors:";
 
-// Transfer log: how a transfer ended, in its entry's header
-constexpr const char* endedWithStatus = "status ";
+// How a transfer went, in its entry's header and in the status bar; the status follows the third
+constexpr const char* endedFinished = "finished";
+constexpr const char* endedWithErrors = "finished with errors";
+constexpr const char* endedWithStatus = "failed with status ";
 constexpr const char* endedNotFound = "pilot-xfer not found";
 constexpr const char* endedConsoleClosed = "console closed";
+// In the header, after the words of a transfer that ended with status 0: the status
+constexpr const char* entryStatus = ", status ";
 // The header: the date and time, the caption, then these between the port's number, the speed,
 // the ending and the duration
 constexpr const char* entryOnPort = " on COM";
@@ -60,6 +64,21 @@ constexpr const char* logFileNotWritten = "This session's transfers are not kept
 // then "Error <number>: <description>"
 constexpr const char* logNotSaved = "The transfer log has not been saved:";
 constexpr const char* logFilter = "Text Files (*.txt)|*.txt|All Files (*.*)|*.*";
+
+// The status bar. At start:
+constexpr const char* statusReady = "Ready.";
+// While transfers run, for each: the caption, statusOnPort, the port number, statusRunning and how
+// long it has run; statusBetween between two
+constexpr const char* statusOnPort = " on COM";
+constexpr const char* statusRunning = " running, ";
+constexpr const char* statusBetween = "; ";
+// Once the last has ended: the caption, statusOnPort, the port number, statusHow, how it went (as in
+// the log's header), statusEndedAt, the time, statusAfter, how long it ran, then statusLine and a
+// line of pilot-xfer's, when it printed one
+constexpr const char* statusHow = " ";
+constexpr const char* statusEndedAt = " at ";
+constexpr const char* statusAfter = " after ";
+constexpr const char* statusLine = ": ";
 
 // The title of the console a transfer runs in: the application's title, this, the operation's
 // caption, consoleTitleOn and the port number

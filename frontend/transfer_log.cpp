@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 #include "failure.h"
 #include "messages.h"
@@ -37,11 +38,24 @@ std::vector<std::string_view> splitLines(std::string_view text)
     }
 }
 
+// pilot-xfer indents most of its lines by three blanks.
+std::string_view withoutIndent(std::string_view line)
+{
+    const std::size_t first = line.find_first_not_of(' ');
+    return first == std::string_view::npos ? std::string_view() : line.substr(first);
+}
+
 bool startsWithNoCase(std::string_view line, std::string_view prefix)
 {
+    line = withoutIndent(line);
     return line.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), line.begin(), [](char a, char b) {
                return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
            });
+}
+
+bool holds(std::string_view line, std::string_view words)
+{
+    return line.find(words) != std::string_view::npos;
 }
 
 // "N files failed." (or "1 file failed.") anywhere in the line, with N above 0.
@@ -63,13 +77,35 @@ struct ErrorSign {
 };
 
 // pilot-xfer goes on past a file that failed and still ends with status 0; these lines tell of it.
+// None of its lines for a database skipped, unchanged, excluded or unsaved matches a row, nor a
+// summary of 0 files failed. A wording a user reports from another build is one more row.
 constexpr ErrorSign errorSigns[] = {
-    // 0.12's install and its other actions: "ERROR: Insufficient space to install this file on
-    // your ...", in any letter case.
+    // 0.12's install: "   ERROR: Unable to open '<path>'!", "   ERROR: Insufficient space to install
+    // this file on your ...", in any letter case.
     {[](std::string_view line) { return startsWithNoCase(line, "ERROR"); }},
-    // 0.12's install when the library refuses a file.
-    {[](std::string_view line) { return line.find("pi_file_install failed") != std::string_view::npos; }},
-    // The summary at the end of a backup: "12 files backed up, 0 skipped, 2 files failed."
+    // 0.12's install when the library refuses a file: "   ERROR: pi_file_install failed (...)".
+    {[](std::string_view line) { return holds(line, "pi_file_install failed"); }},
+    // A database that could not be backed up ("   [-][fail][crid] Failed, unable to retrieve 'Name'
+    // from the ..."), deleted ("Deleting 'Name'... Failed, unable to delete database") or fetched
+    // ("Failed, unable to create file.", "Failed, unable to fetch database from the ...").
+    {[](std::string_view line) { return holds(line, "Failed, unable to"); }},
+    // A fetch of a database that is not there: "   Unable to locate app/database 'Name', fetch skipped."
+    {[](std::string_view line) { return holds(line, "fetch skipped"); }},
+    // A file that Restore or Merge could not take: "Restoring <path>... failed.", "Merging <path>... failed."
+    {[](std::string_view line) { return trimmedRight(line).ends_with("... failed."); }},
+    // Restore and Merge without the install's prefix: "Unable to open '<path>'!"
+    {[](std::string_view line) { return holds(line, "Unable to open '"); }},
+    // Restore without the install's prefix: "Insufficient space to install this file on your ..."
+    {[](std::string_view line) { return holds(line, "Insufficient space"); }},
+    // A cancel on the organizer during an install: "   CANCEL: Exiting on cancel, some files were not
+    // installed".
+    {[](std::string_view line) { return startsWithNoCase(line, "CANCEL:"); }},
+    // A cancel during a backup: "Exiting on cancel, all data was not backed up".
+    {[](std::string_view line) { return holds(line, "Exiting on cancel"); }},
+    // A backup whose line broke: "Connection broken - Exiting. All data was not backed up".
+    {[](std::string_view line) { return holds(line, "Connection broken"); }},
+    // The summary at the end of a backup: "   RAM backup complete. 12 files backed up, 0 skipped,
+    // 2 files failed." ("1 file failed." for one).
     {countsFailedFiles},
 };
 
@@ -91,13 +127,6 @@ std::string clockText(const ClockTime& at)
            ":" + twoDigits(at.minute) + ":" + twoDigits(at.second);
 }
 
-std::string endingText(const EndedTransfer& transfer)
-{
-    if (transfer.ending == TransferEnding::ConsoleClosed) return text::endedConsoleClosed;
-    if (transfer.status == programNotFound) return text::endedNotFound;
-    return text::endedWithStatus + std::to_string(transfer.status);
-}
-
 // The last `count` of the lines, in their order.
 std::vector<std::string_view> lastOf(std::vector<std::string_view> lines, std::size_t count)
 {
@@ -114,6 +143,36 @@ std::string joined(const std::string& first, const std::vector<std::string_view>
         report += trimmedRight(lines[i]);
     }
     return report;
+}
+
+// The line as the user reads it: without pilot-xfer's indent and trailing blanks.
+std::string plainLine(std::string_view line)
+{
+    return std::string(withoutIndent(trimmedRight(line)));
+}
+
+std::vector<std::string_view> notBlank(const std::vector<std::string_view>& lines)
+{
+    std::vector<std::string_view> shown;
+    std::copy_if(lines.begin(), lines.end(), std::back_inserter(shown), [](std::string_view line) { return !isBlank(line); });
+    return shown;
+}
+
+// What the box lists at status 0: the lines that name what failed, the newest that fit, then the
+// summary that counts them, which names none.
+std::vector<std::string_view> reportedErrorLines(const std::vector<std::string_view>& printed)
+{
+    std::vector<std::string_view> named;
+    std::optional<std::string_view> count;
+    for (std::string_view line : errorLines(printed)) {
+        if (countsFailedFiles(line))
+            count = line;
+        else
+            named.push_back(line);
+    }
+    named = lastOf(std::move(named), reportedLineCount - (count ? 1 : 0));
+    if (count) named.push_back(*count);
+    return named;
 }
 
 }  // namespace
@@ -133,12 +192,24 @@ std::string durationText(std::uint64_t milliseconds)
            twoDigits(static_cast<int>(seconds % 60));
 }
 
+namespace {
+
+// How it went, and beside it the status it ended with where those words do not say it already.
+std::string headerEnding(const EndedTransfer& transfer)
+{
+    const std::string words = howItEnded(transfer).words;
+    if (transfer.ending == TransferEnding::Exited && transfer.status == 0) return words + text::entryStatus + "0";
+    return words;
+}
+
+}  // namespace
+
 std::string entryText(const EndedTransfer& transfer)
 {
     const TransferStart& start = transfer.start;
     std::string entry = clockText(transfer.startedAt) + "  " + start.operation + text::entryOnPort +
                         std::to_string(start.port) + text::entryAtSpeed + std::to_string(start.speed) +
-                        text::entryEnding + endingText(transfer) + text::entryDuration +
+                        text::entryEnding + headerEnding(transfer) + text::entryDuration +
                         durationText(transfer.durationMs);
     entry += lineEnd;
     entry += start.commandLine;
@@ -169,21 +240,29 @@ std::vector<std::string_view> errorLines(const std::vector<std::string_view>& pr
     return found;
 }
 
+TransferOutcome howItEnded(const EndedTransfer& transfer)
+{
+    const std::vector<std::string_view> printed = notBlank(printedLines(transfer));
+    const std::string last = printed.empty() ? std::string() : plainLine(printed.back());
+    if (transfer.ending == TransferEnding::ConsoleClosed) return {text::endedConsoleClosed, last, false};
+    if (transfer.status == programNotFound) return {text::endedNotFound, {}, true};
+    if (transfer.status != 0) return {text::endedWithStatus + std::to_string(transfer.status), last, true};
+    const std::vector<std::string_view> errors = reportedErrorLines(printed);
+    if (!errors.empty()) return {text::endedWithErrors, plainLine(errors.front()), true};
+    return {text::endedFinished, last, false};
+}
+
 std::string failureReport(const EndedTransfer& transfer)
 {
     // The user ended it and saw what it had printed; the log keeps it.
     if (transfer.ending == TransferEnding::ConsoleClosed) return {};
     const std::vector<std::string_view> printed = printedLines(transfer);
-    if (transfer.status != 0) {
-        std::vector<std::string_view> shown;
-        std::copy_if(printed.begin(), printed.end(), std::back_inserter(shown),
-                     [](std::string_view line) { return !isBlank(line); });
+    if (transfer.status != 0)
         return joined(failedTransferMessage(transfer.start.operation, transfer.status),
-                      lastOf(std::move(shown), reportedLineCount), "\r\n\r\n");
-    }
-    const std::vector<std::string_view> errors = errorLines(printed);
+                      lastOf(notBlank(printed), reportedLineCount), "\r\n\r\n");
+    const std::vector<std::string_view> errors = reportedErrorLines(printed);
     if (errors.empty()) return {};
-    return joined(transfer.start.operation + text::finishedWithErrors, lastOf(errors, reportedLineCount), lineEnd);
+    return joined(transfer.start.operation + text::finishedWithErrors, errors, lineEnd);
 }
 
 std::string_view newerHalf(std::string_view log)

@@ -27,8 +27,8 @@ std::string failedTransferMessage(const std::string& operation, unsigned long st
 // "12.3 s" under a minute, "1:02:03" from then on.
 std::string durationText(std::uint64_t milliseconds);
 
-// The transfer's entry: a header line (when it started, the button, port and speed, how it ended,
-// how long it ran), line 2 as pilot-xfer received it, and the lines its console showed; each line
+// The transfer's entry: a header line (when it started, the button, port and speed, how it went and
+// its status, how long it ran), line 2 as pilot-xfer received it, and the lines its console showed; each line
 // ended by CR LF, and a blank line after the entry.
 std::string entryText(const EndedTransfer& transfer);
 
@@ -38,6 +38,18 @@ std::vector<std::string_view> printedLines(const EndedTransfer& transfer);
 
 // The lines by which pilot-xfer tells of a file that failed although it ends with status 0.
 std::vector<std::string_view> errorLines(const std::vector<std::string_view>& printed);
+
+// How a transfer went: the words for it that its entry's header and the status bar share, the line
+// of pilot-xfer's that tells most of it (the first that names a failure, otherwise the last that is
+// not blank; none when pilot-xfer was not found), and whether it calls for the taskbar's error sign.
+struct TransferOutcome {
+    std::string words;
+    std::string line;
+    bool failed = false;
+};
+
+// Every way a transfer ends is worded here, one case for each.
+TransferOutcome howItEnded(const EndedTransfer& transfer);
 
 // The text of the box the ended transfer calls for, with the error icon; empty when it calls for none.
 std::string failureReport(const EndedTransfer& transfer);

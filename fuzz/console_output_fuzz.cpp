@@ -1,5 +1,5 @@
 // Fuzzes what the log makes of an ended transfer: any console text, line 2 and status, through the
-// entry, the failure box and the session's log, with the promises each makes checked.
+// entry, the failure box, the session's log and the status bar, with the promises each makes checked.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,6 +9,7 @@
 #include "fuzz_support.h"
 #include "memory_form.h"
 #include "transfer_log.h"
+#include "transfer_status.h"
 
 namespace {
 
@@ -48,6 +49,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!closed && transfer.status != 0 && report.empty()) fuzzFault("a failed status without a box");
     // The status line, a gap and at most ten of pilot-xfer's lines.
     if (lineCount(report) > reportedLineCount + 1) fuzzFault("more than ten lines in the box");
+
+    // One line, which starts as the header's words say how it went.
+    const std::string said = endedStatusText(transfer);
+    const TransferOutcome outcome = howItEnded(transfer);
+    if (said.find('\n') != std::string::npos) fuzzFault("a line break in the status");
+    if (said.rfind(transfer.start.operation + " on COM1 " + outcome.words + " at ", 0) != 0) fuzzFault("the status is worded otherwise");
+    if (entry.find(": " + outcome.words) == std::string::npos) fuzzFault("the header and the status bar disagree");
+    if (!closed && outcome.failed == report.empty()) fuzzFault("a failure sign without a box, or a box without one");
 
     RecordingMsgBox msgBox;
     RecordingLogView view;

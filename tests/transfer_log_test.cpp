@@ -8,6 +8,7 @@
 #include "fake_log.h"
 #include "memory_form.h"
 #include "transfer_log.h"
+#include "transfer_status.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ TEST(TransferLogEntry, HeaderLineTwoAndEveryConsoleLine)
 {
     EndedTransfer transfer = endedTransfer("Backup", 0, "first\n  \nlast");
     transfer.start = {"List", 3, 57600, "pilot-xfer -p COM3 -L "};
-    EXPECT_EQ(entryText(transfer), "2026-12-05 09:07:03  List on COM3 at 57600: status 0, 2.4 s\r\n"
+    EXPECT_EQ(entryText(transfer), "2026-12-05 09:07:03  List on COM3 at 57600: finished, status 0, 2.4 s\r\n"
                                    "pilot-xfer -p COM3 -L \r\n"
                                    "first\r\n  \r\nlast\r\n\r\n");
 }
@@ -30,23 +31,28 @@ TEST(TransferLogEntry, HeaderLineTwoAndEveryConsoleLine)
 struct EndingCase {
     TransferEnding ending;
     unsigned long status;
-    const char* words;
+    const char* printed;
+    const char* header;  // what follows the speed
 };
 
 class EntryEnding : public testing::TestWithParam<EndingCase> {};
 
-TEST_P(EntryEnding, SaysHowItEnded)
+TEST_P(EntryEnding, SaysHowItWentBesideItsStatus)
 {
-    const EndedTransfer transfer = endedTransfer("Sync", GetParam().status, "", GetParam().ending);
-    EXPECT_EQ(entryText(transfer), std::string("2026-12-05 09:07:03  Sync on COM1 at 9600: ") + GetParam().words +
-                                       ", 2.4 s\r\npilot-xfer -p COM1 -b C:\\Backup\r\n\r\n");
+    const EndingCase& c = GetParam();
+    const EndedTransfer transfer = endedTransfer("Sync", c.status, c.printed, c.ending, "pilot-xfer -p COM1 -S C:\\Sync");
+    const std::string lines = *c.printed ? std::string(c.printed) + "\r\n" : "";
+    EXPECT_EQ(entryText(transfer), std::string("2026-12-05 09:07:03  Sync on COM1 at 9600: ") + c.header +
+                                       ", 2.4 s\r\npilot-xfer -p COM1 -S C:\\Sync\r\n" + lines + "\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, EntryEnding, testing::Values(
-    EndingCase{TransferEnding::Exited, 0, "status 0"},
-    EndingCase{TransferEnding::Exited, 3, "status 3"},
-    EndingCase{TransferEnding::Exited, 9009, "pilot-xfer not found"},
-    EndingCase{TransferEnding::ConsoleClosed, 3221225786ul, "console closed"}));
+    EndingCase{TransferEnding::Exited, 0, "", "finished, status 0"},
+    EndingCase{TransferEnding::Exited, 0, "1 file failed.", "finished with errors, status 0"},
+    EndingCase{TransferEnding::Exited, 3, "", "failed with status 3"},
+    EndingCase{TransferEnding::Exited, 3, "1 file failed.", "failed with status 3"},
+    EndingCase{TransferEnding::Exited, 9009, "", "pilot-xfer not found"},
+    EndingCase{TransferEnding::ConsoleClosed, 3221225786ul, "ERROR: x", "console closed"}));
 
 struct DurationCase {
     std::uint64_t ms;
@@ -84,38 +90,86 @@ TEST(PrintedLines, FindTheEchoOfALineThatEndsInABlank)
     EXPECT_EQ(printedLines(transfer), (std::vector<std::string_view>{"List complete. 42 files found."}));
 }
 
+// One line of pilot-xfer's in a Backup that ended with status 0.
 struct SignCase {
     const char* line;
     bool tellsOfAFailure;
+    const char* shown = nullptr;  // as the status bar shows it, when not as printed: without the indent
 };
+
+void PrintTo(const SignCase& c, std::ostream* out) { *out << '"' << c.line << '"'; }
 
 class ErrorSign : public testing::TestWithParam<SignCase> {};
 
-TEST_P(ErrorSign, IsFoundInItsLine)
+TEST_P(ErrorSign, IsFoundInItsLineAndToldByTheBoxAndTheStatusBar)
 {
-    const std::vector<std::string_view> line{GetParam().line};
-    EXPECT_EQ(errorLines(line).size(), GetParam().tellsOfAFailure ? 1u : 0u) << GetParam().line;
+    const SignCase& c = GetParam();
+    const std::vector<std::string_view> line{c.line};
+    EXPECT_EQ(errorLines(line).size(), c.tellsOfAFailure ? 1u : 0u);
+    const EndedTransfer transfer = endedTransfer("Backup", 0, console(std::string("first\n") + c.line + "\n"));
+    const std::string asPrinted = std::string(c.line).substr(0, std::string(c.line).find_last_not_of(' ') + 1);
+    EXPECT_EQ(failureReport(transfer), c.tellsOfAFailure ? "Backup finished with errors:\r\n" + asPrinted : "");
+    EXPECT_EQ(endedStatusText(transfer), std::string("Backup on COM1 ") +
+                                             (c.tellsOfAFailure ? "finished with errors" : "finished") +
+                                             " at 09:07 after 0:02: " + (c.shown ? c.shown : c.line));
 }
 
 INSTANTIATE_TEST_SUITE_P(Signs, ErrorSign, testing::Values(
-    // A line that starts with ERROR, in any letter case
+    // A line that starts with ERROR, after the indent, in any letter case
     SignCase{"ERROR: Insufficient space to install this file on your Palm.", true},
     SignCase{"error: cannot open file", true},
     SignCase{"Error", true},
-    SignCase{" ERROR: not at the start", false},
+    SignCase{"   ERROR: Unable to open 'C:\\a.prc'!", true, "ERROR: Unable to open 'C:\\a.prc'!"},
+    SignCase{"   ERROR: pi_file_install failed (-202)", true, "ERROR: pi_file_install failed (-202)"},
     SignCase{"No ERROR here", false},
     // The install library's refusal
     SignCase{"pi_file_install failed", true},
-    SignCase{"   Installing 'a.prc'... pi_file_install failed", true},
-    // The backup's summary, with a count above 0
+    SignCase{"   Installing 'a.prc'... pi_file_install failed", true, "Installing 'a.prc'... pi_file_install failed"},
+    // The backup's summary, with a count above 0, one file or several
     SignCase{"12 files backed up, 0 skipped, 2 files failed.", true},
+    SignCase{"   RAM backup complete. 2 files backed up, 0 skipped, 1 file failed.", true,
+             "RAM backup complete. 2 files backed up, 0 skipped, 1 file failed."},
     SignCase{"1 file failed.", true},
     SignCase{"0 files backed up, 0 skipped, 10 files failed.", true},
-    SignCase{"12 files backed up, 0 skipped, 0 files failed.", false},
+    SignCase{"   RAM backup complete. 42 files backed up, 0 skipped, 0 files failed.", false,
+             "RAM backup complete. 42 files backed up, 0 skipped, 0 files failed."},
     SignCase{"12 files backed up, 0 skipped, 00 files failed.", false},
     SignCase{"files failed.", false},
+    // A database that could not be backed up, deleted or fetched
+    SignCase{"   [-][fail][psys] Failed, unable to retrieve 'MemoDB' from the handheld.", true,
+             "[-][fail][psys] Failed, unable to retrieve 'MemoDB' from the handheld."},
+    SignCase{"Deleting 'LockedDB'... Failed, unable to delete database", true},
+    SignCase{"Failed, unable to create file.", true},
+    SignCase{"Failed, unable to fetch database from the handheld.", true},
+    SignCase{"   Unable to locate app/database 'NoSuchDB', fetch skipped.", true,
+             "Unable to locate app/database 'NoSuchDB', fetch skipped."},
+    // A file that Restore or Merge could not take, or not open
+    SignCase{"Restoring bk/MemoDB.pdb... failed.", true},
+    SignCase{"Merging C:\\memo.pdb... failed.  ", true, "Merging C:\\memo.pdb... failed."},
+    SignCase{"Unable to open 'bk/MemoDB.pdb'!", true},
+    SignCase{"Insufficient space to install this file on your Palm.", true},
+    // A cancel on the organizer, a broken connection
+    SignCase{"   CANCEL: Exiting on cancel, some files were not installed", true,
+             "CANCEL: Exiting on cancel, some files were not installed"},
+    SignCase{"Exiting on cancel, all data was not backed up", true},
+    SignCase{"Connection broken - Exiting. All data was not backed up", true},
+    // What pilot-xfer prints for a transfer that went as it should
     SignCase{"List complete. 42 files found.", false},
-    SignCase{"[+][n][RAM ] Backing up 'MemoDB', 1234 bytes, 2 KiB...", false}));
+    SignCase{"[+][n][RAM ] Backing up 'MemoDB', 1234 bytes, 2 KiB...", false},
+    SignCase{"   [+][1   ][psys] Backing up 'MemoDB', 1234 bytes, 2 KiB... ", false,
+             "[+][1   ][psys] Backing up 'MemoDB', 1234 bytes, 2 KiB..."},
+    SignCase{"   [-][skip][psys] Skipping OS file 'Graffiti ShortCuts'.", false,
+             "[-][skip][psys] Skipping OS file 'Graffiti ShortCuts'."},
+    SignCase{"   [-][unch] Unchanged, skipping C:\\Backup\\MemoDB.pdb", false,
+             "[-][unch] Unchanged, skipping C:\\Backup\\MemoDB.pdb"},
+    SignCase{"   [-][excl] Excluding 'C:\\Backup\\AddressDB.pdb'...", false,
+             "[-][excl] Excluding 'C:\\Backup\\AddressDB.pdb'..."},
+    SignCase{"   [-][unsv] Skipping 'Unsaved Preferences'", false, "[-][unsv] Skipping 'Unsaved Preferences'"},
+    SignCase{"   Fetching MemoDB.pdb... complete.", false, "Fetching MemoDB.pdb... complete."},
+    SignCase{"Deleting 'MemoDB'... OK", false},
+    SignCase{"Restoring bk/MemoDB.pdb... OK", false},
+    SignCase{"Merging C:\\memo.pdb... OK", false},
+    SignCase{"Restore done", false}));
 
 struct ReportCase {
     const char* name;
@@ -159,6 +213,29 @@ const ReportCase reportCases[] = {
                                                         "ERROR 11\nERROR 12")),
      "Install finished with errors:\r\nERROR 3\r\nERROR 4\r\nERROR 5\r\nERROR 6\r\nERROR 7\r\nERROR 8\r\nERROR 9\r\n"
      "ERROR 10\r\nERROR 11\r\nERROR 12"},
+    {"StatusZeroNamesTheFailedFileAboveTheCount",
+     endedTransfer("Backup", 0, console("   [+][1   ][psys] Backing up 'AddressDB', 1234 bytes, 2 KiB... \n"
+                                "   [-][fail][psys] Failed, unable to retrieve 'MemoDB' from the handheld.\n"
+                                "   RAM backup complete. 1 files backed up, 0 skipped, 1 file failed.\n")),
+     "Backup finished with errors:\r\n   [-][fail][psys] Failed, unable to retrieve 'MemoDB' from the handheld.\r\n"
+     "   RAM backup complete. 1 files backed up, 0 skipped, 1 file failed."},
+    {"TheCountLastBelowTheNewestNamesThatFit",
+     endedTransfer("Backup", 0, console("RAM backup complete. 0 files backed up, 0 skipped, 11 files failed.\n" +
+                                        std::string("Failed, unable to retrieve 'DB1'\nFailed, unable to retrieve 'DB2'\n") +
+                                        "Failed, unable to retrieve 'DB3'\nFailed, unable to retrieve 'DB4'\n"
+                                        "Failed, unable to retrieve 'DB5'\nFailed, unable to retrieve 'DB6'\n"
+                                        "Failed, unable to retrieve 'DB7'\nFailed, unable to retrieve 'DB8'\n"
+                                        "Failed, unable to retrieve 'DB9'\nFailed, unable to retrieve 'DB10'\n"
+                                        "Failed, unable to retrieve 'DB11'\n")),
+     "Backup finished with errors:\r\nFailed, unable to retrieve 'DB3'\r\nFailed, unable to retrieve 'DB4'\r\n"
+     "Failed, unable to retrieve 'DB5'\r\nFailed, unable to retrieve 'DB6'\r\nFailed, unable to retrieve 'DB7'\r\n"
+     "Failed, unable to retrieve 'DB8'\r\nFailed, unable to retrieve 'DB9'\r\nFailed, unable to retrieve 'DB10'\r\n"
+     "Failed, unable to retrieve 'DB11'\r\nRAM backup complete. 0 files backed up, 0 skipped, 11 files failed."},
+    {"StatusZeroThatPrintedNothing", endedTransfer("Delete", 0, console("")), ""},
+    {"StatusThreeWithASignTellsTheStatusAndTheLastLines",
+     endedTransfer("Fetch", 3, console("Unable to locate app/database 'X', fetch skipped.\nDid you spell it correctly?")),
+     "Fetch failed: pilot-xfer ended with status 3.\r\n\r\n"
+     "Unable to locate app/database 'X', fetch skipped.\r\nDid you spell it correctly?"},
     // An error in cmd's echo of the command is no line of pilot-xfer's.
     {"NotInTheEcho", endedTransfer("Install", 0, "C:\\ERROR>pilot-xfer -p COM1 -b C:\\Backup\nfine"), ""},
     {"ConsoleClosedAfterAnError", endedTransfer("Backup", 0, console("ERROR: stopped"), TransferEnding::ConsoleClosed), ""},

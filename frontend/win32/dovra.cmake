@@ -26,7 +26,8 @@ add_library(dovra_window STATIC
   base/dpi.cpp
 )
 target_include_directories(dovra_window PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/windows)
-# uuid holds only the interface ids of the autocomplete: no DLL is imported for them.
+# uuid holds only the interface ids of the autocomplete and the taskbar: no DLL is imported for
+# them.
 target_link_libraries(dovra_window PUBLIC dovra_win32 user32 gdi32 uuid)
 
 # Where the version header is made, for each program built from main.cpp.

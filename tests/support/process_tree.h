@@ -1,6 +1,7 @@
 // The processes that a program started, and theirs, found by their parents' ids in a snapshot of
 // every process, for the tests. Wine's desktop process, which the first GUI program of a session
-// starts as its child and which lives on for the session, is none of them.
+// starts as its child, and its service processes, which the first program of a session to use COM
+// starts, live on for the session and are none of them.
 #pragma once
 
 #include <windows.h>
@@ -11,6 +12,13 @@
 #include <string>
 #include <vector>
 
+inline bool isWineSessionProcess(const char* name)
+{
+    for (const char* session : {"explorer.exe", "services.exe", "rpcss.exe", "svchost.exe", "plugplay.exe", "winedevice.exe"})
+        if (lstrcmpiA(name, session) == 0) return true;
+    return false;
+}
+
 inline std::vector<PROCESSENTRY32> runningProcesses()
 {
     const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
@@ -20,7 +28,7 @@ inline std::vector<PROCESSENTRY32> runningProcesses()
     PROCESSENTRY32 entry{};
     entry.dwSize = sizeof entry;
     for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
-        if (lstrcmpiA(entry.szExeFile, "explorer.exe") != 0) all.push_back(entry);
+        if (!isWineSessionProcess(entry.szExeFile)) all.push_back(entry);
     CloseHandle(snapshot);
     return all;
 }

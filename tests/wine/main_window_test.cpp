@@ -119,9 +119,16 @@ const ExpectedRect expectedRects[] = {
     {ids::EXCLUDE, {8, 352, 97, 17}, {12, 528, 146, 26}},
 };
 
+// The status bar below the layout, as wide as the client area, which grows by its height: as tall
+// as its font at the DPI needs, a little more than the caption font's 12 or 18 pixels.
 void expectLayout(const Dovra& dovra, bool at144)
 {
-    EXPECT_EQ(dovra.clientRect(), (at144 ? Rect{0, 0, 702, 570} : Rect{0, 0, 468, 380}));
+    const Rect layout = at144 ? Rect{0, 0, 702, 570} : Rect{0, 0, 468, 380};
+    const Rect bar = dovra.rect(ids::StatusBar);
+    EXPECT_EQ((Rect{bar.left, bar.top, bar.width, 0}), (Rect{0, layout.height, layout.width, 0}));
+    EXPECT_GE(bar.height, at144 ? 22 : 15);
+    EXPECT_LE(bar.height, at144 ? 40 : 27);
+    EXPECT_EQ(dovra.clientRect(), (Rect{0, 0, layout.width, layout.height + bar.height}));
     for (const ExpectedRect& expected : expectedRects)
         EXPECT_EQ(dovra.rect(expected.id), at144 ? expected.at144 : expected.at96) << "control " << expected.id;
 }

@@ -13,6 +13,7 @@
 
 #include "dovra_driver.h"
 #include "file_bytes.h"
+#include "stand_in_log.h"
 
 namespace fs = std::filesystem;
 
@@ -187,6 +188,20 @@ TEST(Libraries, TheAutocompletesAreLoadedWhenAPathFieldFirstTakesTheFocus)
     EXPECT_FALSE(isLoaded(dovra, L"shell32.dll")) << "for DB Name(s), which completes nothing";
     clickInto(dovra, ids::FNAME);
     EXPECT_TRUE(driver::waitFor([&] { return isLoaded(dovra, L"shell32.dll"); }));
+}
+
+// The taskbar's object, which Wine serves from explorerframe, is made when a transfer first starts.
+TEST(Libraries, TheTaskbarIsLoadedWhenATransferFirstStarts)
+{
+    const TempFolder logs("stand-in");
+    const Dovra dovra({{{"DOVRA_STAND_IN_LOG", logs.file("stand-in.log")}}, standInFolder()});
+    ASSERT_FALSE(loadedModules(dovra.processId()).empty()) << "the process's modules cannot be listed";
+    EXPECT_FALSE(isLoaded(dovra, L"explorerframe.dll")) << "at start";
+    dovra.click(ids::COMR + 2);
+    dovra.click(ids::Purge);
+    EXPECT_TRUE(driver::waitFor([&] { return isLoaded(dovra, L"explorerframe.dll"); }, 20000));
+    ASSERT_TRUE(driver::waitFor([&] { return !readStandInLog(logs.file("stand-in.log")).empty(); }, 20000));
+    EXPECT_TRUE(dovra.showsNoOtherMessageBox());
 }
 
 // Through the real window, with COM3 the test port: each refusal's message, then the focus in the

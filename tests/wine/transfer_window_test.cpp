@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -303,7 +304,28 @@ struct FailedRun {
     bool withStandIn;
     const char* message;  // nullptr: none
     bool wholeMessage;    // false: the message starts with it, and the interpreter's own words follow
+    // The status bar: what stands before the time it ended, and after how long it ran
+    const char* statusBefore;
+    const char* statusAfter;
 };
+
+// The status bar says `before`, " at " the hour and minute, " after " minutes and seconds, then `after`.
+testing::AssertionResult saysEnded(const std::string& said, const std::string& before, const std::string& after)
+{
+    const std::string head = before + " at ";
+    if (said.size() < head.size() + after.size() || said.compare(0, head.size(), head) != 0 ||
+        said.compare(said.size() - after.size(), after.size(), after) != 0)
+        return testing::AssertionFailure() << "the status bar says: " << said;
+    const std::string when = said.substr(head.size(), said.size() - head.size() - after.size());
+    if (!testing::Matches(testing::MatchesRegex("\\d\\d:\\d\\d after \\d+:\\d\\d"))(when))
+        return testing::AssertionFailure() << "the status bar says when: " << when;
+    return testing::AssertionSuccess();
+}
+
+std::string statusBar(const Dovra& dovra)
+{
+    return dovra.text(ids::StatusBar);
+}
 
 void PrintTo(const FailedRun& c, std::ostream* out) { *out << c.what; }
 
@@ -349,22 +371,36 @@ TEST_P(TransferEnd, IsReportedByTheWindowWhenPilotXferFails)
         EXPECT_EQ(dovra->messageBox(0), nullptr);
     }
     EXPECT_EQ(dovra->messageBox(500), nullptr) << "a second message";
+    EXPECT_TRUE(saysEnded(statusBar(*dovra), GetParam().statusBefore, GetParam().statusAfter));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Statuses, TransferEnd,
     testing::Values(
-        FailedRun{"success", nullptr, "12 files backed up, 0 skipped, 0 files failed.\r\n", true, nullptr, true},
+        FailedRun{"success", nullptr, "   RAM backup complete. 12 files backed up, 0 skipped, 0 files failed.\r\n\r\n",
+                  true, nullptr, true, "Backup on COM3 finished",
+                  ": RAM backup complete. 12 files backed up, 0 skipped, 0 files failed."},
         FailedRun{"status 3", "3", "connecting\r\n\r\nERROR: no answer\r\n", true,
-                  "Backup failed: pilot-xfer ended with status 3.\r\n\r\nconnecting\r\nERROR: no answer", true},
+                  "Backup failed: pilot-xfer ended with status 3.\r\n\r\nconnecting\r\nERROR: no answer", true,
+                  "Backup on COM3 failed with status 3", ": ERROR: no answer"},
         FailedRun{"no pilot-xfer", nullptr, "", false,
                   "Backup failed: pilot-xfer was not found. It is looked for in the current folder, then on the PATH.",
-                  false},
+                  false, "Backup on COM3 pilot-xfer not found", ""},
         FailedRun{"an error at status 0", nullptr,
                   "[+][n][RAM ] Backing up 'MemoDB'\r\nERROR: Insufficient space to install this file\r\n", true,
-                  "Backup finished with errors:\r\nERROR: Insufficient space to install this file", true},
+                  "Backup finished with errors:\r\nERROR: Insufficient space to install this file", true,
+                  "Backup on COM3 finished with errors", ": ERROR: Insufficient space to install this file"},
         FailedRun{"files failed at status 0", nullptr, "12 files backed up, 0 skipped, 2 files failed.\r\n", true,
-                  "Backup finished with errors:\r\n12 files backed up, 0 skipped, 2 files failed.", true}),
+                  "Backup finished with errors:\r\n12 files backed up, 0 skipped, 2 files failed.", true,
+                  "Backup on COM3 finished with errors", ": 12 files backed up, 0 skipped, 2 files failed."},
+        FailedRun{"a file named above the count", nullptr,
+                  "   [-][fail][psys] Failed, unable to retrieve 'MemoDB' from the handheld.\r\n"
+                  "   RAM backup complete. 1 files backed up, 0 skipped, 1 file failed.\r\n",
+                  true,
+                  "Backup finished with errors:\r\n   [-][fail][psys] Failed, unable to retrieve 'MemoDB' from the "
+                  "handheld.\r\n   RAM backup complete. 1 files backed up, 0 skipped, 1 file failed.",
+                  true, "Backup on COM3 finished with errors",
+                  ": [-][fail][psys] Failed, unable to retrieve 'MemoDB' from the handheld."}),
     [](const testing::TestParamInfo<FailedRun>& info) { return "case" + std::to_string(info.index); });
 
 // However the List ended, its log window comes to the front showing its entry.
@@ -382,7 +418,7 @@ TEST(TransferEnd, AListOpensTheLogWindowAtItsEntry)
         return log != nullptr;
     }, 20000)) << "no log window";
     const std::string shown = driver::windowText(GetDlgItem(log, logids::Text));
-    EXPECT_NE(shown.find(" List on COM3 at 9600: status 0, "), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" List on COM3 at 9600: finished, status 0, "), std::string::npos) << shown;
     EXPECT_NE(shown.find("\r\npilot-xfer -p COM3 -l \r\n"), std::string::npos) << shown;
     EXPECT_NE(shown.find("\r\nMemoDB\r\nList complete. 1 files found.\r\n"), std::string::npos) << shown;
     EXPECT_TRUE(driver::waitFor([&] { return GetForegroundWindow() == log; })) << "the log is not in front";
@@ -480,6 +516,76 @@ TEST(TransferEnd, TheWindowTakesTheForegroundBackWithTheFocusWhereItWas)
     EXPECT_TRUE(driver::waitFor([&] { return GetForegroundWindow() == dovra->window(); }))
         << "the foreground is with " << GetForegroundWindow();
     EXPECT_TRUE(driver::waitFor([&] { return dovra->focusId() == ids::Purge; })) << "the focus is on " << dovra->focusId();
+}
+
+TEST(StatusBar, SaysReadyAtTheStart)
+{
+    World world;
+    const auto dovra = world.start();
+    EXPECT_EQ(statusBar(*dovra), "Ready.");
+}
+
+// Backup on the test port and Purge on COM7 at once: each is told while it runs, the running times
+// go on once a second, and once both have ended the last one's end is told.
+TEST(StatusBar, TellsTwoRunningTransfersAndTheirTimeThenTheLastOnesEnd)
+{
+    World world;
+    auto environment = world.printing("done\r\n");
+    environment.merge(world.held());
+    const auto dovra = world.start(environment);
+    dovra->type(ids::BDIR, "C:\\backup");
+    dovra->click(ids::COMR + 2);
+    dovra->click(ids::Backup);
+    ASSERT_TRUE(driver::waitFor([&] { return statusBar(*dovra) == "Backup on COM3 running, 0:00"; }))
+        << statusBar(*dovra);
+    dovra->type(ids::OtherPort, "7");
+    ASSERT_TRUE(dovra->select(ids::COMR + 4));
+    dovra->click(ids::Purge);
+    ASSERT_TRUE(driver::waitFor([&] { return statusBar(*dovra).find("; Purge on COM7 running, ") != std::string::npos; }))
+        << statusBar(*dovra);
+    EXPECT_EQ(statusBar(*dovra).rfind("Backup on COM3 running, ", 0), 0u) << statusBar(*dovra);
+    ASSERT_TRUE(driver::waitFor([&] {
+        const std::string said = statusBar(*dovra);
+        return said.rfind("Backup on COM3 running, ", 0) == 0 && said.rfind("Backup on COM3 running, 0:00", 0) != 0;
+    }, 20000)) << "the running time stands still: " << statusBar(*dovra);
+    world.release();
+    ASSERT_TRUE(world.waitForRecords(2));
+    ASSERT_TRUE(driver::waitFor([&] { return statusBar(*dovra).find(" running, ") == std::string::npos; }))
+        << statusBar(*dovra);
+    const std::string said = statusBar(*dovra);
+    EXPECT_TRUE(saysEnded(said, "Backup on COM3 finished", ": done") || saysEnded(said, "Purge on COM7 finished", ": done"))
+        << said;
+    EXPECT_TRUE(dovra->showsNoOtherMessageBox());
+}
+
+// The console's owner killed, as when its console is closed: no box, and the status bar says so.
+// (What it last showed may not have reached the window yet: the line is the core's to pick.)
+TEST(StatusBar, TellsAClosedConsole)
+{
+    World world;
+    auto environment = world.held();
+    const auto dovra = world.start(environment);
+    dovra->type(ids::BDIR, "C:\\backup");
+    dovra->click(ids::COMR + 2);
+    dovra->click(ids::Backup);
+    const auto runs = [&](const char* program) {
+        const auto running = descendantsOf(dovra->processId());
+        return std::any_of(running.begin(), running.end(),
+                           [&](const PROCESSENTRY32& each) { return lstrcmpiA(each.szExeFile, program) == 0; });
+    };
+    ASSERT_TRUE(driver::waitFor([&] { return runs("pilot-xfer.exe"); }, 20000)) << "pilot-xfer never started";
+    bool killed = false;
+    for (const PROCESSENTRY32& each : descendantsOf(dovra->processId())) {
+        if (lstrcmpiA(each.szExeFile, "Dovra.exe") != 0) continue;
+        const HANDLE owner = OpenProcess(PROCESS_TERMINATE, FALSE, each.th32ProcessID);
+        killed = owner && TerminateProcess(owner, 1);
+        if (owner) CloseHandle(owner);
+    }
+    ASSERT_TRUE(killed) << "no console owner";
+    EXPECT_TRUE(driver::waitFor([&] { return statusBar(*dovra).rfind("Backup on COM3 console closed at ", 0) == 0; }))
+        << statusBar(*dovra);
+    world.release();
+    EXPECT_TRUE(dovra->showsNoOtherMessageBox());
 }
 
 }  // namespace

@@ -79,13 +79,29 @@ protected:
         SendMessageW(window_.handle(), WM_DPICHANGED, MAKEWPARAM(to, to), reinterpret_cast<LPARAM>(&suggested));
     }
 
+    // The status bar's height, once it stands along the bottom edge below the layout in the font of
+    // the controls.
+    int statusBarHeightAt(int dpi, HFONT font)
+    {
+        RECT client{};
+        GetClientRect(window_.handle(), &client);
+        RECT bar{};
+        GetWindowRect(control(ids::StatusBar), &bar);
+        MapWindowPoints(nullptr, window_.handle(), reinterpret_cast<POINT*>(&bar), 2);
+        EXPECT_EQ(bar.top, MulDiv(clientHeightTwips, dpi, 1440)) << "at " << dpi;
+        EXPECT_EQ(bar.bottom, client.bottom) << "at " << dpi;
+        EXPECT_EQ(bar.left, 0) << "at " << dpi;
+        EXPECT_EQ(bar.right, client.right) << "at " << dpi;
+        EXPECT_EQ(fontOf(control(ids::StatusBar)), font) << "at " << dpi;
+        return bar.bottom - bar.top;
+    }
+
     // Every control in its place for the DPI, all in one font; returns that font.
     HFONT expectLaidOutAt(int dpi)
     {
         RECT client{};
         GetClientRect(window_.handle(), &client);
         EXPECT_EQ(client.right, MulDiv(clientWidthTwips, dpi, 1440)) << "at " << dpi;
-        EXPECT_EQ(client.bottom, MulDiv(clientHeightTwips, dpi, 1440)) << "at " << dpi;
         const HFONT font = fontOf(control(ids::Backup));
         for (const ControlEntry& item : controlLayout()) {
             const HWND each = control(item.id);
@@ -105,10 +121,14 @@ TEST_F(WindowInProcess, ANewDpiLaysEveryControlOutAgainInAFontForItAndBackAgain)
     const int systemDpi = GetDeviceCaps(screen, LOGPIXELSX);
     ReleaseDC(nullptr, screen);
     ASSERT_EQ(systemDpi, 96) << "the test's prefix is meant to be at 96 DPI";
-    const LOGFONTW at96 = describe(expectLaidOutAt(96));
+    const HFONT first = expectLaidOutAt(96);
+    const LOGFONTW at96 = describe(first);
+    const int barAt96 = statusBarHeightAt(96, first);
 
     moveToDpi(96, 144);
-    const LOGFONTW at144 = describe(expectLaidOutAt(144));
+    const HFONT larger = expectLaidOutAt(144);
+    const LOGFONTW at144 = describe(larger);
+    EXPECT_GT(statusBarHeightAt(144, larger), barAt96) << "the status bar keeps its height";
     EXPECT_EQ(std::wstring(at144.lfFaceName), std::wstring(at96.lfFaceName));
     // Half as large again, give or take the pixel that fitting the captions may take off.
     const int wanted = std::abs(at96.lfHeight) * 3 / 2;
@@ -116,7 +136,9 @@ TEST_F(WindowInProcess, ANewDpiLaysEveryControlOutAgainInAFontForItAndBackAgain)
     EXPECT_LE(std::abs(at144.lfHeight), wanted + 1) << "at 96: " << at96.lfHeight;
 
     moveToDpi(144, 96);
-    const LOGFONTW again = describe(expectLaidOutAt(96));
+    const HFONT smaller = expectLaidOutAt(96);
+    const LOGFONTW again = describe(smaller);
+    EXPECT_EQ(statusBarHeightAt(96, smaller), barAt96);
     EXPECT_EQ(again.lfHeight, at96.lfHeight);
     EXPECT_EQ(std::wstring(again.lfFaceName), std::wstring(at96.lfFaceName));
 }

@@ -190,12 +190,14 @@ MainWindowWin32::MainWindowWin32(HINSTANCE instance)
     fields_.window(handle());
     msgBox_.owner(handle());
     shell_.giveFocusBackTo(handle());
+    taskbar_.owner(handle());
     CommonDialog1.owner(handle());
     logWindow_.owner(handle());
 
     dpi_ = dpi::forWindow(handle());
     font_.reset(createCaptionFont(handle(), dpi_));
     createControls(instance);
+    statusBar_.create(handle(), instance, ids::StatusBar, font_.get());
     fitClientArea();
 #ifdef DOVRA_TEST_FAIL_AFTER_WINDOW
     // A build for the tests only: the window is complete but its construction fails, as when its
@@ -263,10 +265,11 @@ void MainWindowWin32::layOut()
 
 // A menu bar that wraps, a frame drawn otherwise than the system metrics say, or a DPI other than
 // the one the size was made for shows only in the client area the window really got: correct by
-// the difference.
+// the difference. The status bar adds its own height below the layout.
 void MainWindowWin32::fitClientArea()
 {
-    const SIZE wanted = clientSize(dpi_);
+    SIZE wanted = clientSize(dpi_);
+    wanted.cy += statusBar_.height();
     RECT got{};
     GetClientRect(handle(), &got);
     if (got.right == wanted.cx && got.bottom == wanted.cy) return;
@@ -359,9 +362,19 @@ void MainWindowWin32::onDpiChanged(UINT dpi, const RECT& suggested)
     dpi_ = dpi;
     font_.swap(font);
     layOut();
+    statusBar_.refit(font_.get());
     SetWindowPos(handle(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                  suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
     fitClientArea();
+}
+
+// The status first, so that it says how the transfer went while its box is up.
+void MainWindowWin32::onTransferEnded(const EndedTransfer& ended)
+{
+    DWORD foregroundProcess = 0;
+    GetWindowThreadProcessId(GetForegroundWindow(), &foregroundProcess);
+    transferStatus_.ended(ended, foregroundProcess == GetCurrentProcessId());
+    transferLog_.transferEnded(ended);
 }
 
 LRESULT MainWindowWin32::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
@@ -375,6 +388,14 @@ LRESULT MainWindowWin32::handleMessage(UINT message, WPARAM wParam, LPARAM lPara
         return 0;
     case WM_ACTIVATE:
         onActivate(LOWORD(wParam) != WA_INACTIVE);
+        if (LOWORD(wParam) != WA_INACTIVE) transferStatus_.activated();
+        return 0;
+    case WM_SIZE:
+        statusBar_.follow();
+        return 0;
+    case WM_TIMER:
+        if (wParam != StatusBarWin32::clockTimer) break;
+        transferStatus_.tick();
         return 0;
     case WM_DROPFILES:
         onDrop(reinterpret_cast<HDROP>(wParam));

@@ -21,6 +21,9 @@
 #include "profile_store_win32.h"
 #include "serial_port_win32.h"
 #include "shell_win32.h"
+#include "status_bar_win32.h"
+#include "taskbar_win32.h"
+#include "transfer_status.h"
 #include "window_base.h"
 
 // WindowBase comes first, so that the window outlives every member and goes last, detached.
@@ -60,6 +63,7 @@ private:
     void toggle(int checkBoxId);
     void onActivate(bool active);
     void onDpiChanged(UINT dpi, const RECT& suggested);
+    void onTransferEnded(const EndedTransfer& ended);
 
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
     Font font_;
@@ -73,10 +77,15 @@ private:
     MsgBoxWin32 msgBox_;
     SerialPortWin32 MSComm1;
     FileDialogWin32 CommonDialog1;
+    StatusBarWin32 statusBar_;
+    TaskbarWin32 taskbar_;
+    TickClock clock_;
+    TransferStatus transferStatus_{statusBar_, taskbar_, clock_};
     // An ended transfer is told as a command of its own, so a close waits for its box too.
-    ShellWin32 shell_{[this](const EndedTransfer& ended) { runGuarded([&] { transferLog_.transferEnded(ended); }); }};
+    ShellWin32 shell_{[this](const EndedTransfer& ended) { runGuarded([&] { onTransferEnded(ended); }); }};
+    WatchedShell watchedShell_{shell_, transferStatus_};
     ProfileStoreWin32 profileStore_;
-    Form form_{fields_, msgBox_, MSComm1, CommonDialog1, shell_, profileStore_};
+    Form form_{fields_, msgBox_, MSComm1, CommonDialog1, watchedShell_, profileStore_};
     CommandRunner commands_{msgBox_, *this};
     LogFileWin32 logFile_;
     LogWindowWin32 logWindow_{commands_, transferLog_};

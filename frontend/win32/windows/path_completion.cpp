@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "system_library.h"
+#include "com_library.h"
 
 namespace {
 
@@ -92,35 +92,15 @@ private:
     std::size_t next_ = 0;
 };
 
-struct Com {
-    decltype(&CoCreateInstance) createInstance;
-    bool ready;
-};
-
-// COM stays initialised for the life of the window thread: the autocomplete objects live as long
-// as their text boxes. A thread that has COM already (S_FALSE) or in the other model
-// (RPC_E_CHANGED_MODE) serves too.
-const Com& com()
-{
-    static const Com loaded = [] {
-        const HMODULE ole = loadSystemLibrary("ole32.dll");
-        const auto initialize = systemFunction<decltype(&CoInitializeEx)>(ole, "CoInitializeEx");
-        const HRESULT started = initialize ? initialize(nullptr, COINIT_APARTMENTTHREADED) : E_NOTIMPL;
-        return Com{systemFunction<decltype(&CoCreateInstance)>(ole, "CoCreateInstance"),
-                   SUCCEEDED(started) || started == RPC_E_CHANGED_MODE};
-    }();
-    return loaded;
-}
-
 }  // namespace
 
 bool completePaths(HWND textBox)
 {
-    const Com& system = com();
-    if (!system.createInstance || !system.ready) return false;
+    const auto createInstance = comCreateInstance();
+    if (!createInstance) return false;
     auto* listing = new FolderListing;
     IAutoComplete2* autoComplete = nullptr;
-    bool done = SUCCEEDED(system.createInstance(CLSID_AutoComplete, nullptr, CLSCTX_INPROC_SERVER,
+    bool done = SUCCEEDED(createInstance(CLSID_AutoComplete, nullptr, CLSCTX_INPROC_SERVER,
                                                 IID_IAutoComplete2, reinterpret_cast<void**>(&autoComplete)));
     // The autocomplete holds what it needs for as long as the text box lives.
     if (done) {

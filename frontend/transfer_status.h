@@ -1,0 +1,97 @@
+// What the window shows of its transfers at a glance: the status bar's text and the taskbar button.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ended_transfer.h"
+#include "shell.h"
+
+// The status bar along the window's bottom edge.
+class StatusBar {
+public:
+    virtual ~StatusBar() = default;
+    virtual void show(const std::string& text) = 0;
+    // While it runs, the clock calls TransferStatus::tick about once a second.
+    virtual void runClock(bool running) = 0;
+};
+
+enum class TaskbarProgress { None, Busy, Error };
+
+// The window's taskbar button. A system without these signs takes the calls and shows nothing.
+class Taskbar {
+public:
+    virtual ~Taskbar() = default;
+    virtual void progress(TaskbarProgress state) = 0;
+    // Flashes the button until the window is next activated.
+    virtual void flash() = 0;
+};
+
+// Milliseconds from any fixed point, never going back.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual std::uint64_t milliseconds() const = 0;
+};
+
+// "0:42", "2:05", "1:02:05": whole seconds, the hours only once there is one.
+std::string elapsedText(std::uint64_t milliseconds);
+
+// What the status bar says of a transfer that ended: the button, the port, how it went, when it
+// ended and after how long, and pilot-xfer's line that tells most of it.
+std::string endedStatusText(const EndedTransfer& transfer);
+
+// Follows every transfer of the window from its start to its end. The taskbar is first touched when
+// a transfer starts, so that nothing it needs is loaded before.
+class TransferStatus {
+public:
+    TransferStatus(StatusBar& bar, Taskbar& taskbar, const Clock& clock) : bar_(bar), taskbar_(taskbar), clock_(clock) {}
+
+    void started(const TransferStart& transfer);
+    // `inForeground`: one of the program's windows is the foreground window.
+    void ended(const EndedTransfer& transfer, bool inForeground);
+    void tick();
+    // The window was activated: the user has seen how the last one went.
+    void activated();
+
+private:
+    struct Running {
+        std::string operation;
+        int port;
+        std::uint64_t since;
+    };
+
+    void showRunning();
+    void showProgress();
+
+    StatusBar& bar_;
+    Taskbar& taskbar_;
+    const Clock& clock_;
+    std::vector<Running> running_;
+    bool failedUnseen_ = false;
+    TaskbarProgress shown_ = TaskbarProgress::None;
+};
+
+// The window's shell as its transfers see it, telling the status of each transfer it starts.
+class WatchedShell : public Shell {
+public:
+    WatchedShell(Shell& shell, TransferStatus& status) : shell_(shell), status_(status) {}
+
+    std::optional<std::string> environmentVariable(const std::string& name) const override
+    {
+        return shell_.environmentVariable(name);
+    }
+    std::string workingFolder() const override { return shell_.workingFolder(); }
+    std::optional<std::size_t> lengthAsRead(const std::string& text) const override { return shell_.lengthAsRead(text); }
+    std::string writeCommandFile(const std::string& content) override { return shell_.writeCommandFile(content); }
+    TaskId start(const std::string& path, const TransferStart& transfer) override;
+    void activate(TaskId task) override { shell_.activate(task); }
+    void release(const std::string& path, TaskId task) override { shell_.release(path, task); }
+    std::optional<std::string> transferRunningOn(int port) const override { return shell_.transferRunningOn(port); }
+
+private:
+    Shell& shell_;
+    TransferStatus& status_;
+};
