@@ -520,12 +520,19 @@ TEST_P(ProfileLines, SplitFirstThenDecodedInTheEncodingTheMarkNames)
 
 using namespace std::string_literals;
 
+const std::string fffd = "\xEF\xBF\xBD";
+
 INSTANTIATE_TEST_SUITE_P(Encodings, ProfileLines, testing::Values(
     Lines{"no mark: a lead byte before CR LF keeps the line end", "a\x81\r\nb\x81\x40\r\n\x81\n7\r\n",
           {"a<lone>", "b<pair>", "<lone>", "7"}},
     Lines{"no mark: eight lines give seven", "1\n2\n3\n4\n5\n6\n7\n8\n", {"1", "2", "3", "4", "5", "6", "7"}},
     Lines{"UTF-8 mark: the rest is UTF-8, not decoded", "\xEF\xBB\xBF" "C:\\bk\r\nd\xC3\xA9j\xC3\xA0\r\n\x81",
-          {"C:\\bk", "d\xC3\xA9j\xC3\xA0", "\x81"}},
+          {"C:\\bk", "d\xC3\xA9j\xC3\xA0", "\xEF\xBF\xBD"}},
+    // One U+FFFD for each broken character: a byte that starts none, or the start of one that breaks off.
+    Lines{"UTF-8 mark: bytes that are not UTF-8 become U+FFFD",
+          "\xEF\xBB\xBF" "a\xC3\r\n\xE2\x82x\n\xC0\xAF\n\xED\xA0\x80\n\xF4\x90\x80\x80\n\xF0\x9F\x98!\n\xFF\xE9t\xC3\xA9\xF0\x9F\x98\x80",
+          {"a" + fffd, fffd + "x", fffd + fffd, fffd + fffd + fffd, fffd + fffd + fffd + fffd, fffd + "!",
+           fffd + fffd + "t\xC3\xA9\xF0\x9F\x98\x80"}},
     Lines{"UTF-16 LE: a character holding a LF byte ends no line",
           "\xFF\xFE" "C\0:\0\r\0\n\0\x0A\x01\xE9\0\n\0"s, {"C:", "\xC4\x8A\xC3\xA9"}},
     Lines{"UTF-16 BE: a character of bytes LF CR ends no line, a pair of surrogates is one character",
