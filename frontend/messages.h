@@ -121,6 +121,11 @@ constexpr const char* dropRefusedStart =
     "Only these can be dropped on Dovra: one profile (.pxf) anywhere on the window, one folder on \"";
 constexpr const char* dropRefusedMiddle = "\", or files on \"";
 constexpr const char* dropRefusedEnd = "\".";
+// A dropped or chosen path that variable expansion would change: the path stands between the two
+constexpr const char* pathExpandsStart = "The path \"";
+constexpr const char* pathExpandsEnd =
+    "\" holds the name of a set variable between two % signs, and pilot-xfer would be given that "
+    "variable's value in its place. Please rename the file or folder and try again.";
 
 // Main window: the captions of its controls and menus
 namespace caption {
