@@ -112,6 +112,8 @@ constexpr const char* fieldStartsAsMarkEnd =
 // The descriptions of the profiles' own failure numbers
 constexpr const char* profileTooLarge = "The file is too large to be a profile";
 constexpr const char* characterNotHeld = "A character cannot be stored in this system's code page";
+// The description of a name or handle that is no file on disk
+constexpr const char* notDiskFile = "The name is that of a device or a pipe, not of a file on disk";
 
 // Main window: how it is started, when the command line asks for anything but one profile
 constexpr const char* startUsage =

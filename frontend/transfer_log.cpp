@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "device_names.h"
 #include "failure.h"
 #include "messages.h"
 #include "profiles.h"
@@ -252,6 +253,7 @@ void saveLogAs(const std::string& text, LogSaving& saving, MsgBox& msgBox)
     try {
         path = saving.chooseName(text::logFilter, "txt");
         if (path.empty()) return;
+        refuseDevice(path);
         saving.write(path, text);
     } catch (const Failure& failure) {
         msgBox.show(notDoneMessage(text::logNotSaved, path, failureMessage(failure)));

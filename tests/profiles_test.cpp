@@ -11,11 +11,13 @@
 #include <iterator>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "field_rules.h"
 #include "file_profile_store.h"
+#include "form_rig.h"
 #include "profile_form.h"
 #include "profiles.h"
 #include "temp_folder.h"
@@ -707,5 +709,54 @@ TEST_F(ProfilesTest, OpenitRaisesOnAProfileItCannotApply)
         EXPECT_THROW(openit(form, fixture(name).string()), Failure) << name;
     }
 }
+
+// A device's name reaches no store, whichever way it comes: the command is refused with one message
+// that names it, and the profile it names still becomes the current one, as any confirmed name does.
+struct DeviceWayIn {
+    const char* what;
+    std::function<void(Form&, FakeFileDialog&, const std::string&)> command;
+    const char* notDone;
+};
+
+void PrintTo(const DeviceWayIn& c, std::ostream* out) { *out << c.what; }
+
+class DeviceProfile : public testing::TestWithParam<std::tuple<DeviceWayIn, const char*>> {
+protected:
+    UntouchedProfileStore store;
+    ProfileForm rig{store};
+};
+
+TEST_P(DeviceProfile, IsRefusedBeforeTheStoreIsReached)
+{
+    const auto& [way, name] = GetParam();
+    rig.fields.setText(TextField::BDIR, "C:\\kept");
+    way.command(rig.form, rig.dialog, name);
+    EXPECT_EQ(rig.msgBox.shown, std::vector<std::string>{std::string(way.notDone) + "\r\n" + name +
+                                                         "\r\nError 32002: The name is that of a device or a pipe, "
+                                                         "not of a file on disk"});
+    EXPECT_EQ(rig.form.profileName, name);
+    EXPECT_EQ(rig.fields.text(TextField::BDIR), "C:\\kept");
+}
+
+const DeviceWayIn deviceWaysIn[] = {
+    {"Open Profile", [](Form& form, FakeFileDialog& dialog, const std::string& name) {
+         dialog.confirms(name);
+         Open_Click(form);
+     }, "The profile could not be opened:"},
+    {"the command line or a drop", [](Form& form, FakeFileDialog&, const std::string& name) { openProfile(form, name); },
+     "The profile could not be opened:"},
+    {"Save Profile As", [](Form& form, FakeFileDialog& dialog, const std::string& name) {
+         dialog.confirms(name);
+         Saveas_Click(form);
+     }, "The profile has not been saved:"},
+    {"Save Profile", [](Form& form, FakeFileDialog&, const std::string& name) {
+         form.profileName = name;
+         Save_Click(form);
+     }, "The profile has not been saved:"},
+};
+
+INSTANTIATE_TEST_SUITE_P(WaysIn, DeviceProfile,
+                         testing::Combine(testing::ValuesIn(deviceWaysIn),
+                                          testing::Values("COM1", "C:\\w5\\COM1.pxf", "aux.pxf", "\\\\.\\pipe\\p")));
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "code_page.h"
+#include "device_names.h"
 #include "file_handle.h"
 #include "profile_store_win32.h"
 #include "system_library.h"
@@ -45,9 +46,12 @@ std::wstring withSeparator(std::wstring folder)
 
 constexpr const wchar_t* fileName = L"\\Dovra.log";
 
+// A variable that names a device would have the folder made, and the log written, on it.
 std::wstring logFolder()
 {
-    return withSeparator(localAppData()) + L"Dovra";
+    const std::wstring base = localAppData();
+    refuseDevice(narrow(base));
+    return withSeparator(base) + L"Dovra";
 }
 
 void makeFolder(const std::wstring& folder)

@@ -41,7 +41,7 @@ std::optional<OldProfile> oldProfile(const std::wstring& target)
     const HANDLE handle = CreateFileW(target.c_str(), FILE_READ_ATTRIBUTES, shareAll, nullptr, OPEN_EXISTING,
                                       FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_NOT_FOUND) return std::nullopt;
-    FileHandle file(handle);
+    FileHandle file(diskFile(handle));
     BY_HANDLE_FILE_INFORMATION information{};
     if (!GetFileInformationByHandle(file.get(), &information)) throw lastFailure();
     if (information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))
@@ -172,8 +172,8 @@ bool replacedByCopy(const std::wstring& target, const OldProfile& old, const std
 // the user hears of the failure that started it.
 void rewriteInPlace(const std::wstring& target, const std::string& bytes, const WriteStep& writeStep)
 {
-    FileHandle file(CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    FileHandle file(diskFile(CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)));
     const std::string oldBytes = readAll(file.get());
     try {
         overwrite(file.get(), bytes, writeStep);
@@ -195,8 +195,8 @@ ProfileStoreWin32::ProfileStoreWin32(WriteStep writeStep) : writeStep_(std::move
 
 std::vector<std::string> ProfileStoreWin32::read(const std::string& path)
 {
-    FileHandle file(CreateFileW(widen(path).c_str(), GENERIC_READ, shareAll, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    FileHandle file(diskFile(
+        CreateFileW(widen(path).c_str(), GENERIC_READ, shareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)));
     const std::string bytes = readProfileBytes([&file](char* buffer, std::size_t size) {
         DWORD got = 0;
         if (!ReadFile(file.get(), buffer, static_cast<DWORD>(size), &got, nullptr)) throw lastFailure();
