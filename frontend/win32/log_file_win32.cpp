@@ -46,11 +46,8 @@ std::wstring withSeparator(std::wstring folder)
 
 constexpr const wchar_t* fileName = L"\\Dovra.log";
 
-// A variable that names a device would have the folder made, and the log written, on it.
-std::wstring logFolder()
+std::wstring logFolderIn(const std::wstring& base)
 {
-    const std::wstring base = localAppData();
-    refuseDevice(narrow(base));
     return withSeparator(base) + L"Dovra";
 }
 
@@ -168,15 +165,18 @@ private:
 
 std::wstring logFilePath()
 {
-    return logFolder() + fileName;
+    return logFolderIn(localAppData()) + fileName;
 }
 
 void LogFileWin32::append(const std::string& entry)
 {
     std::wstring path;
     try {
-        const std::wstring folder = logFolder();
+        const std::wstring base = localAppData();
+        const std::wstring folder = logFolderIn(base);
         path = folder + fileName;
+        // A variable that names a device would have the folder made, and the log written, on it.
+        refuseDevice(narrow(base));
         makeFolder(folder);
         const LogLock lock(path);
         const Appended appended = appendTo(path, entry);

@@ -142,7 +142,8 @@ TEST_F(LogFileTest, AnEntryAfterAFileThatEndsMidLineStartsALineOfItsOwn)
 }
 
 // LOCALAPPDATA naming a device would have the folder made, and the log written, there: COM3 is the
-// tests' serial port. Refused at once, with the failure of a name that is no file on disk.
+// tests' serial port. Refused at once, with the failure of a name that is no file on disk and the
+// log file's path under it.
 class DeviceLocalAppData : public testing::TestWithParam<const wchar_t*> {};
 
 TEST_P(DeviceLocalAppData, IsRefusedAtOnce)
@@ -154,6 +155,8 @@ TEST_P(DeviceLocalAppData, IsRefusedAtOnce)
     } catch (const LogFileFailure& failure) {
         EXPECT_EQ(failure.number(), 32002);
         EXPECT_EQ(failure.description(), "The name is that of a device or a pipe, not of a file on disk");
+        // The session is told which file, and so which folder, it was.
+        EXPECT_EQ(utf16(failure.path()).rfind(GetParam(), 0), 0u) << failure.path();
     }
 }
 
