@@ -12,6 +12,8 @@
 #include <tuple>
 
 #include "dovra_driver.h"
+#include "log_window.h"
+#include "stand_in_log.h"
 
 namespace fs = std::filesystem;
 
@@ -76,5 +78,37 @@ TEST_P(DeviceNameGiven, IsRefusedAtOnceAndTheWindowAnswers)
 }
 
 INSTANTIATE_TEST_SUITE_P(WaysIn, DeviceNameGiven, testing::Combine(testing::ValuesIn(waysIn), testing::ValuesIn(deviceNames)));
+
+// LOCALAPPDATA naming a device: the log file is not written there, the Transfer Log says so once,
+// naming where it would have been, and the window answers on.
+class DeviceLocalAppData : public testing::TestWithParam<const char*> {};
+
+TEST_P(DeviceLocalAppData, KeepsNoLogFileThereAndSaysSoInTheLog)
+{
+    TempFolder folder("device-appdata");
+    driver::Options options;
+    options.folder = folder.path();
+    options.pathFirst = standInFolder();
+    options.environment = {{"LOCALAPPDATA", GetParam()}, {"DOVRA_STAND_IN_LOG", (folder.path() / "stand-in.log").string()}};
+    const Dovra dovra(options);
+    ASSERT_TRUE(dovra.select(ids::COMR + 2));
+    dovra.click(ids::List);
+    HWND log = nullptr;
+    ASSERT_TRUE(driver::waitFor([&] {
+        log = findProcessWindow(dovra.processId(), [](HWND window) {
+            return IsWindowVisible(window) && className(window) == logids::windowClass;
+        });
+        return log != nullptr;
+    }, 20000)) << "no log window";
+    const std::string shown = driver::windowText(GetDlgItem(log, logids::Text));
+    const std::string told = std::string("This session's transfers are not kept in the log file ") + GetParam() +
+                             "\\Dovra\\Dovra.log: Error 32002: The name is that of a device or a pipe, not of a "
+                             "file on disk\r\n";
+    EXPECT_NE(shown.find(told), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" List on COM3 at 9600: status 0, "), std::string::npos) << shown;
+    EXPECT_TRUE(dovra.showsNoOtherMessageBox());
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, DeviceLocalAppData, testing::Values("\\\\.\\COM3", "C:\\users\\NUL"));
 
 }  // namespace
