@@ -12,16 +12,15 @@ bool isBlank(char c)
     return c == ' ' || c == '\t';
 }
 
-// The program's name is taken up to the next quote when it starts with one, else to the first
-// blank; backslashes mean nothing in it.
+// The program's name ends at the first blank outside double quotes. Each quote in it opens or closes
+// a quoted part and is dropped, wherever it stands (C:\"My Tools"\Dovra.exe), and backslashes mean
+// nothing in it.
 std::size_t afterProgramName(const std::string& line)
 {
+    bool quoted = false;
     std::size_t at = 0;
-    if (!line.empty() && line[0] == '"') {
-        const std::size_t close = line.find('"', 1);
-        at = close == std::string::npos ? line.size() : close + 1;
-    }
-    while (at < line.size() && !isBlank(line[at])) ++at;
+    for (; at < line.size() && (quoted || !isBlank(line[at])); ++at)
+        if (line[at] == '"') quoted = !quoted;
     return at;
 }
 

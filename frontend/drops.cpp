@@ -6,6 +6,7 @@
 #include "main_window_ids.h"
 #include "messages.h"
 #include "profiles.h"
+#include "transfers.h"
 
 namespace {
 
@@ -28,6 +29,25 @@ std::string dropRefusedMessage()
 {
     return std::string(text::dropRefusedStart) + text::caption::Label1 + text::dropRefusedMiddle +
            text::caption::Label2 + text::dropRefusedEnd;
+}
+
+bool changedByExpansion(const Form& form, const std::string& text)
+{
+    return expandedVariables(form, text) != text;
+}
+
+// The first path that its own expansion changes; the whole text when only paths side by side make
+// a reference between them.
+std::string changedPath(const Form& form, const std::vector<DroppedItem>& items, const std::string& fieldText)
+{
+    const auto changed = std::find_if(items.begin(), items.end(),
+                                      [&form](const DroppedItem& item) { return changedByExpansion(form, item.path); });
+    return changed == items.end() ? fieldText : changed->path;
+}
+
+void setField(Form& form, TextField field, const std::vector<DroppedItem>& items, const std::string& value)
+{
+    if (!refusedForExpansion(form, items, value)) form.fields.setText(field, value);
 }
 
 }  // namespace
@@ -65,13 +85,20 @@ std::string fileNamesText(const std::vector<DroppedItem>& items)
     return joined;
 }
 
+bool refusedForExpansion(Form& form, const std::vector<DroppedItem>& items, const std::string& fieldText)
+{
+    if (!changedByExpansion(form, fieldText)) return false;
+    form.msgBox.show(text::pathExpandsStart + changedPath(form, items, fieldText) + text::pathExpandsEnd);
+    return true;
+}
+
 void dropFiles(Form& form, DropTarget target, const std::vector<DroppedItem>& items)
 {
     const DropAction action = dropAction(target, items);
     switch (action.kind) {
     case DropAction::Kind::OpenProfile: openProfile(form, action.text); return;
-    case DropAction::Kind::SetDirectory: form.fields.setText(TextField::BDIR, action.text); return;
-    case DropAction::Kind::SetFileNames: form.fields.setText(TextField::FNAME, action.text); return;
+    case DropAction::Kind::SetDirectory: setField(form, TextField::BDIR, items, action.text); return;
+    case DropAction::Kind::SetFileNames: setField(form, TextField::FNAME, items, action.text); return;
     case DropAction::Kind::Refuse: form.msgBox.show(dropRefusedMessage()); return;
     }
 }

@@ -34,5 +34,11 @@ DropAction dropAction(DropTarget target, const std::vector<DroppedItem>& items);
 // The paths in their order, separated by one blank, each in double quotes when it holds a blank.
 std::string fileNamesText(const std::vector<DroppedItem>& items);
 
-// Carries out the drop's action; a refusal changes nothing and says what may be dropped where.
+// True, with one message that names the path, when the paths, set as the field's text, would reach
+// pilot-xfer changed: a part between two percent signs names a set variable, and line 2 would carry
+// its value in the file's place. The field is left as it was. For dropped and chosen paths alike.
+bool refusedForExpansion(Form& form, const std::vector<DroppedItem>& items, const std::string& fieldText);
+
+// Carries out the drop's action; a refusal changes nothing and says what may be dropped where, or
+// which path would not reach pilot-xfer as it is.
 void dropFiles(Form& form, DropTarget target, const std::vector<DroppedItem>& items);

@@ -11,6 +11,7 @@ Failure ownFailure(long number)
     case internalError: return Failure(number, text::internalError);
     case profileTooLarge: return Failure(number, text::profileTooLarge);
     case characterNotHeld: return Failure(number, text::characterNotHeld);
+    case notDiskFile: return Failure(number, text::notDiskFile);
     }
     return Failure(number, "Error " + std::to_string(number));
 }

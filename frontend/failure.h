@@ -27,6 +27,9 @@ constexpr long internalError = 51;
 constexpr long profileTooLarge = 32000;
 // A text that the code page it must be stored in cannot hold exactly.
 constexpr long characterNotHeld = 32001;
+// A name that reaches a device or a pipe, or a handle that is not a file on disk: never read or
+// written, since a serial line or a pipe can keep the window waiting for good.
+constexpr long notDiskFile = 32002;
 
 // One of the numbers above with its description.
 Failure ownFailure(long number);

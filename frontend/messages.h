@@ -131,6 +131,8 @@ constexpr const char* fieldStartsAsMarkEnd =
 // The descriptions of the profiles' own failure numbers
 constexpr const char* profileTooLarge = "The file is too large to be a profile";
 constexpr const char* characterNotHeld = "A character cannot be stored in this system's code page";
+// The description of a name or handle that is no file on disk
+constexpr const char* notDiskFile = "The name is that of a device or a pipe, not of a file on disk";
 
 // Main window: how it is started, when the command line asks for anything but one profile
 constexpr const char* startUsage =
@@ -140,6 +142,11 @@ constexpr const char* dropRefusedStart =
     "Only these can be dropped on Dovra: one profile (.pxf) anywhere on the window, one folder on \"";
 constexpr const char* dropRefusedMiddle = "\", or files on \"";
 constexpr const char* dropRefusedEnd = "\".";
+// A dropped or chosen path that variable expansion would change: the path stands between the two
+constexpr const char* pathExpandsStart = "The path \"";
+constexpr const char* pathExpandsEnd =
+    "\" holds the name of a set variable between two % signs, and pilot-xfer would be given that "
+    "variable's value in its place. Please rename the file or folder and try again.";
 
 // Main window: the captions of its controls and menus
 namespace caption {

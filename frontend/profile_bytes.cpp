@@ -101,13 +101,14 @@ void appendUtf8(std::string& out, char32_t code)
     }
 }
 
+constexpr char32_t replacement = 0xFFFD;
+
 bool isHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool isLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 // A lone surrogate, or an odd last byte, becomes U+FFFD, as the system's conversions make it.
 std::string utf8FromUtf16(std::string_view bytes, Encoding encoding)
 {
-    constexpr char32_t replacement = 0xFFFD;
     std::string out;
     std::size_t at = 0;
     for (; at + 2 <= bytes.size(); at += 2) {
@@ -121,6 +122,62 @@ std::string utf8FromUtf16(std::string_view bytes, Encoding encoding)
         }
     }
     if (at < bytes.size()) appendUtf8(out, replacement);
+    return out;
+}
+
+// The bytes a well-formed UTF-8 character may have after its first one: the second byte's range
+// rules out overlong forms, surrogates and code points past U+10FFFF. Nothing for a byte no
+// character starts with.
+struct Utf8Lead {
+    std::size_t length;
+    unsigned char secondLow, secondHigh;
+};
+
+std::optional<Utf8Lead> utf8Lead(unsigned char first)
+{
+    if (first < 0x80) return Utf8Lead{1, 0, 0};
+    if (first >= 0xC2 && first <= 0xDF) return Utf8Lead{2, 0x80, 0xBF};
+    if (first == 0xE0) return Utf8Lead{3, 0xA0, 0xBF};
+    if (first == 0xED) return Utf8Lead{3, 0x80, 0x9F};
+    if (first >= 0xE1 && first <= 0xEF) return Utf8Lead{3, 0x80, 0xBF};
+    if (first == 0xF0) return Utf8Lead{4, 0x90, 0xBF};
+    if (first >= 0xF1 && first <= 0xF3) return Utf8Lead{4, 0x80, 0xBF};
+    if (first == 0xF4) return Utf8Lead{4, 0x80, 0x8F};
+    return std::nullopt;
+}
+
+// How many bytes from `at` form one character; 0 when they do not. `taken` says how many of them
+// belong to the broken one, the most that could still have begun a character.
+std::size_t wellFormedAt(std::string_view bytes, std::size_t at, std::size_t& taken)
+{
+    taken = 1;
+    const auto lead = utf8Lead(static_cast<unsigned char>(bytes[at]));
+    if (!lead) return 0;
+    for (std::size_t next = 1; next < lead->length; ++next, ++taken) {
+        if (at + next >= bytes.size()) return 0;
+        const auto byte = static_cast<unsigned char>(bytes[at + next]);
+        const unsigned char low = next == 1 ? lead->secondLow : 0x80;
+        const unsigned char high = next == 1 ? lead->secondHigh : 0xBF;
+        if (byte < low || byte > high) return 0;
+    }
+    return lead->length;
+}
+
+// Bytes that are not UTF-8 become U+FFFD, one for each broken character, as the system's
+// conversions make them, so that nothing but UTF-8 reaches the core.
+std::string wellFormedUtf8(std::string_view bytes)
+{
+    std::string out;
+    for (std::size_t at = 0, taken = 0; at < bytes.size();) {
+        const std::size_t length = wellFormedAt(bytes, at, taken);
+        if (length == 0) {
+            appendUtf8(out, replacement);
+            at += taken;
+        } else {
+            out.append(bytes, at, length);
+            at += length;
+        }
+    }
     return out;
 }
 
@@ -169,7 +226,7 @@ std::vector<std::string> profileLines(const std::string& bytes, const LineDecode
 {
     const Layout layout = layoutOf(bytes);
     const std::string_view text = std::string_view(bytes).substr(layout.markSize);
-    if (layout.encoding == Encoding::Utf8) return firstLines(text);
+    if (layout.encoding == Encoding::Utf8) return firstLines(wellFormedUtf8(text));
     if (isUtf16(layout.encoding)) return firstLines(utf8FromUtf16(text, layout.encoding));
     std::vector<std::string> lines = firstLines(text);
     for (auto& line : lines) line = fromCodePage(line);

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "device_names.h"
 #include "failure.h"
 #include "field_rules.h"
 #include "messages.h"
@@ -160,6 +161,7 @@ void openCurrentProfile(Form& form)
 
 void openit(Form& form, const std::string& path)
 {
+    refuseDevice(path);
     const auto lines = form.profileStore.read(path);
     if (lines.size() < profileLineCount) throw ownFailure(inputPastEndOfFile);
 
@@ -180,6 +182,7 @@ void saveit(Form& form, bool& whichcall)
         // Cancelled: nothing is written, and the one message has been shown.
         if (!confirmed(form, &FileDialog::askToSave)) return;
     }
+    refuseDevice(form.profileName);
     if (const auto index = textWithLineBreak(form.fields)) {
         form.msgBox.show(
             notDoneMessage(text::profileNotSaved, form.profileName, fieldReason(*index, text::fieldLineBreakEnd)));

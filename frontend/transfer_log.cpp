@@ -5,6 +5,7 @@
 #include <cctype>
 #include <optional>
 
+#include "device_names.h"
 #include "failure.h"
 #include "messages.h"
 
@@ -331,6 +332,7 @@ void saveLogAs(const std::string& text, LogSaving& saving, MsgBox& msgBox)
         const std::optional<std::string> chosen = saving.chooseName(text::logFilter, "txt");
         if (!chosen) return;
         path = *chosen;
+        refuseDevice(path);
         saving.write(path, text);
     } catch (const Failure& failure) {
         msgBox.show(notDoneMessage(text::logNotSaved, path, failureMessage(failure)));

@@ -318,6 +318,11 @@ std::string escapeForCmd(const std::string& line)
     return escaped;
 }
 
+std::string expandedVariables(const Form& form, const std::string& typed)
+{
+    return expanded(form, typed, std::to_string(getspeed(form.fields)));
+}
+
 void Backup_Click(Form& form, int16_t) { transfer(form, backupOperation); }
 void Restore_Click(Form& form, int16_t) { transfer(form, restoreOperation); }
 void Update_Click(Form& form, int16_t) { transfer(form, updateOperation); }

@@ -44,5 +44,9 @@ void Purge_Click(Form& form, int16_t Index);
 //   CR, LF, NUL and Ctrl-Z that are still there become blanks.
 std::string escapeForCmd(const std::string& line);
 
+// The text with its variable references replaced as line 2 replaces those of a field, %PILOTRATE%
+// with the chosen speed.
+std::string expandedVariables(const Form& form, const std::string& typed);
+
 // cmd reads no more of a line than this; the rest it runs as a command of its own.
 constexpr std::size_t longestCommandLine = 8191;

@@ -35,6 +35,7 @@ INSTANTIATE_TEST_SUITE_P(CommandLines, Start, testing::Values(
     StartCase{"one plain", "Dovra.exe C:\\pilot\\my.pxf", {Kind::OpenProfile, "C:\\pilot\\my.pxf"}},
     StartCase{"one quoted with blanks", "\"C:\\Program Files\\Dovra\\Dovra.exe\" \"C:\\My Profiles\\my pilot.pxf\"",
               {Kind::OpenProfile, "C:\\My Profiles\\my pilot.pxf"}},
+    StartCase{"program name quoted inside", "C:\\\"My Tools\"\\Dovra.exe home.pxf", {Kind::OpenProfile, "home.pxf"}},
     StartCase{"relative, kept as given", "Dovra.exe profiles\\..\\home.pxf", {Kind::OpenProfile, "profiles\\..\\home.pxf"}},
     StartCase{"non-ASCII", "Dovra.exe \"\xe3\x83\x90\xe3\x83\x83\xe3\x82\xaf.pxf\"",
               {Kind::OpenProfile, "\xe3\x83\x90\xe3\x83\x83\xe3\x82\xaf.pxf"}},
@@ -61,6 +62,9 @@ TEST_P(Split, FollowsTheCRuntimesRules)
 INSTANTIATE_TEST_SUITE_P(CommandLines, Split, testing::Values(
     SplitCase{"", {}},
     SplitCase{"\"C:\\a b\\Dovra.exe\"x y", {"y"}},
+    SplitCase{"C:\\\"My Tools\"\\Dovra.exe home.pxf", {"home.pxf"}},
+    SplitCase{"C:\\\"My Tools\\Dovra.exe home.pxf", {}},
+    SplitCase{"a\\\"b c\"\\Dovra.exe \"x y\" z", {"x y", "z"}},
     SplitCase{"Dovra.exe \t a\tb ", {"a", "b"}},
     SplitCase{"Dovra.exe C:\\dir\\ \"C:\\dir\\\\\"", {"C:\\dir\\", "C:\\dir\\"}},
     SplitCase{"Dovra.exe a\\\"b \"c \\\" d\"", {"a\"b", "c \" d"}},

@@ -7,6 +7,7 @@
 
 #include "drops.h"
 #include "fake_file_dialog.h"
+#include "form_rig.h"
 #include "main_window_ids.h"
 #include "profile_form.h"
 
@@ -152,5 +153,67 @@ TEST_F(DropOnForm, ARefusalChangesNothingAndSaysWhatMayBeDroppedWhere)
     EXPECT_EQ(rig.fields.text(TextField::FNAME), "");
     EXPECT_EQ(rig.form.profileName, "");
 }
+
+// A dropped path reaches pilot-xfer through line 2, which replaces %NAME% of every set variable
+// (and %PILOTRATE%, %CD%): one that would come out as another path is refused, naming it, and the
+// field keeps its text. One that expansion leaves as it is fills the field.
+struct ExpansionCase {
+    const char* what;
+    DropTarget target;
+    Items items;
+    // The path the refusal names; empty when the drop fills the field.
+    std::string refused;
+};
+
+void PrintTo(const ExpansionCase& c, std::ostream* out) { *out << c.what; }
+
+class DropExpansion : public testing::TestWithParam<ExpansionCase> {
+protected:
+    DropExpansion()
+    {
+        rig.shell.environment = {{"OS", "Windows_NT"}, {"Sales", "x"}, {"A B", "y"}};
+        rig.fields.setText(TextField::BDIR, "C:\\old");
+        rig.fields.setText(TextField::FNAME, "old.prc");
+    }
+
+    FormRig rig;
+};
+
+TEST_P(DropExpansion, RefusesAPathThatWouldReachPilotXferChanged)
+{
+    const auto& c = GetParam();
+    const TextField field = c.target == DropTarget::Directory ? TextField::BDIR : TextField::FNAME;
+    const std::string before = rig.fields.text(field);
+    dropFiles(rig.form, c.target, c.items);
+    if (c.refused.empty()) {
+        EXPECT_TRUE(rig.msgBox.shown.empty()) << rig.msgBox.shown.front();
+        EXPECT_EQ(rig.fields.text(field), dropAction(c.target, c.items).text);
+        return;
+    }
+    EXPECT_EQ(rig.msgBox.shown,
+              std::vector<std::string>{"The path \"" + c.refused +
+                                       "\" holds the name of a set variable between two % signs, and pilot-xfer would "
+                                       "be given that variable's value in its place. Please rename the file or folder "
+                                       "and try again."});
+    EXPECT_EQ(rig.fields.text(field), before);
+    EXPECT_TRUE(rig.shell.events.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Drops, DropExpansion, testing::Values(
+    ExpansionCase{"a set variable in a file's folder", DropTarget::FileNames,
+                  {file("C:\\Sales %OS% files\\memo.pdb")}, "C:\\Sales %OS% files\\memo.pdb"},
+    ExpansionCase{"a set variable in another letter case", DropTarget::FileNames,
+                  {file("C:\\a.prc"), file("C:\\%os%.pdb")}, "C:\\%os%.pdb"},
+    ExpansionCase{"a set variable in a folder", DropTarget::Directory, {folder("D:\\%Sales%")}, "D:\\%Sales%"},
+    ExpansionCase{"the speed line 1 sets", DropTarget::Directory, {folder("C:\\%PILOTRATE%")}, "C:\\%PILOTRATE%"},
+    ExpansionCase{"the working folder", DropTarget::FileNames, {file("C:\\x\\%CD%.prc")}, "C:\\x\\%CD%.prc"},
+    // Each path alone is unchanged; side by side, "A B" between them names a set variable.
+    ExpansionCase{"a reference across two paths", DropTarget::FileNames, {file("C:\\%A"), file("B%.prc")},
+                  "C:\\%A B%.prc"},
+    ExpansionCase{"a variable that is not set", DropTarget::FileNames, {file("C:\\50%off%.pdb")}, ""},
+    ExpansionCase{"one percent sign", DropTarget::Directory, {folder("C:\\100% done")}, ""},
+    ExpansionCase{"two percent signs together", DropTarget::FileNames, {file("C:\\a%%OS.pdb")}, ""},
+    ExpansionCase{"a batch argument", DropTarget::FileNames, {file("C:\\%1OS%.pdb")}, ""},
+    ExpansionCase{"an edited reference", DropTarget::FileNames, {file("C:\\%OS:~0,3%.pdb")}, ""}));
 
 }  // namespace

@@ -11,11 +11,13 @@
 #include <iterator>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "field_rules.h"
 #include "file_profile_store.h"
+#include "form_rig.h"
 #include "profile_form.h"
 #include "profiles.h"
 #include "temp_folder.h"
@@ -485,12 +487,19 @@ TEST_P(ProfileLines, SplitFirstThenDecodedInTheEncodingTheMarkNames)
 
 using namespace std::string_literals;
 
+const std::string fffd = "\xEF\xBF\xBD";
+
 INSTANTIATE_TEST_SUITE_P(Encodings, ProfileLines, testing::Values(
     Lines{"no mark: a lead byte before CR LF keeps the line end", "a\x81\r\nb\x81\x40\r\n\x81\n7\r\n",
           {"a<lone>", "b<pair>", "<lone>", "7"}},
     Lines{"no mark: eight lines give seven", "1\n2\n3\n4\n5\n6\n7\n8\n", {"1", "2", "3", "4", "5", "6", "7"}},
     Lines{"UTF-8 mark: the rest is UTF-8, not decoded", "\xEF\xBB\xBF" "C:\\bk\r\nd\xC3\xA9j\xC3\xA0\r\n\x81",
-          {"C:\\bk", "d\xC3\xA9j\xC3\xA0", "\x81"}},
+          {"C:\\bk", "d\xC3\xA9j\xC3\xA0", "\xEF\xBF\xBD"}},
+    // One U+FFFD for each broken character: a byte that starts none, or the start of one that breaks off.
+    Lines{"UTF-8 mark: bytes that are not UTF-8 become U+FFFD",
+          "\xEF\xBB\xBF" "a\xC3\r\n\xE2\x82x\n\xC0\xAF\n\xED\xA0\x80\n\xF4\x90\x80\x80\n\xF0\x9F\x98!\n\xFF\xE9t\xC3\xA9\xF0\x9F\x98\x80",
+          {"a" + fffd, fffd + "x", fffd + fffd, fffd + fffd + fffd, fffd + fffd + fffd + fffd, fffd + "!",
+           fffd + fffd + "t\xC3\xA9\xF0\x9F\x98\x80"}},
     Lines{"UTF-16 LE: a character holding a LF byte ends no line",
           "\xFF\xFE" "C\0:\0\r\0\n\0\x0A\x01\xE9\0\n\0"s, {"C:", "\xC4\x8A\xC3\xA9"}},
     Lines{"UTF-16 BE: a character of bytes LF CR ends no line, a pair of surrogates is one character",
@@ -708,5 +717,54 @@ TEST_F(ProfilesTest, OpenitRaisesOnAProfileItCannotApply)
         EXPECT_THROW(openit(form, fixture(name).string()), Failure) << name;
     }
 }
+
+// A device's name reaches no store, whichever way it comes: the command is refused with one message
+// that names it, and the profile it names still becomes the current one, as any confirmed name does.
+struct DeviceWayIn {
+    const char* what;
+    std::function<void(Form&, FakeFileDialog&, const std::string&)> command;
+    const char* notDone;
+};
+
+void PrintTo(const DeviceWayIn& c, std::ostream* out) { *out << c.what; }
+
+class DeviceProfile : public testing::TestWithParam<std::tuple<DeviceWayIn, const char*>> {
+protected:
+    UntouchedProfileStore store;
+    ProfileForm rig{store};
+};
+
+TEST_P(DeviceProfile, IsRefusedBeforeTheStoreIsReached)
+{
+    const auto& [way, name] = GetParam();
+    rig.fields.setText(TextField::BDIR, "C:\\kept");
+    way.command(rig.form, rig.dialog, name);
+    EXPECT_EQ(rig.msgBox.shown, std::vector<std::string>{std::string(way.notDone) + "\r\n" + name +
+                                                         "\r\nError 32002: The name is that of a device or a pipe, "
+                                                         "not of a file on disk"});
+    EXPECT_EQ(rig.form.profileName, name);
+    EXPECT_EQ(rig.fields.text(TextField::BDIR), "C:\\kept");
+}
+
+const DeviceWayIn deviceWaysIn[] = {
+    {"Open Profile", [](Form& form, FakeFileDialog& dialog, const std::string& name) {
+         dialog.confirms(name);
+         Open_Click(form);
+     }, "The profile could not be opened:"},
+    {"the command line or a drop", [](Form& form, FakeFileDialog&, const std::string& name) { openProfile(form, name); },
+     "The profile could not be opened:"},
+    {"Save Profile As", [](Form& form, FakeFileDialog& dialog, const std::string& name) {
+         dialog.confirms(name);
+         Saveas_Click(form);
+     }, "The profile has not been saved:"},
+    {"Save Profile", [](Form& form, FakeFileDialog&, const std::string& name) {
+         form.profileName = name;
+         Save_Click(form);
+     }, "The profile has not been saved:"},
+};
+
+INSTANTIATE_TEST_SUITE_P(WaysIn, DeviceProfile,
+                         testing::Combine(testing::ValuesIn(deviceWaysIn),
+                                          testing::Values("COM1", "C:\\w5\\COM1.pxf", "aux.pxf", "\\\\.\\pipe\\p")));
 
 }  // namespace

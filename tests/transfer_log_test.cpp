@@ -407,6 +407,20 @@ TEST(SaveLogAs, ARefusalIsToldAsAProfileSavesIs)
     EXPECT_TRUE(msgBox.shownAsError.empty());
 }
 
+TEST(SaveLogAs, ADevicesNameIsRefusedBeforeAnythingIsWritten)
+{
+    for (const std::string name : {"LPT1.txt", "C:\\logs\\con.txt", "\\\\.\\COM3"}) {
+        RecordingMsgBox msgBox;
+        FakeLogSaving saving;
+        saving.name = name;
+        saveLogAs("the log", saving, msgBox);
+        EXPECT_TRUE(saving.written.empty()) << name;
+        EXPECT_EQ(msgBox.shown, std::vector<std::string>{"The transfer log has not been saved:\r\n" + name +
+                                                         "\r\nError 32002: The name is that of a device or a pipe, "
+                                                         "not of a file on disk"});
+    }
+}
+
 TEST(SaveLogAs, AFailedDialogIsToldWithoutAPath)
 {
     RecordingMsgBox msgBox;

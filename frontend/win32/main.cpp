@@ -3,6 +3,7 @@
 
 #include "code_page.h"
 #include "command_line.h"
+#include "device_names.h"
 #include "dpi.h"
 #include "main_window_win32.h"
 #include "msg_box_win32.h"
@@ -43,11 +44,12 @@ int runMessageLoop()
 
 // What the command line asks for, with a profile's name made absolute against the folder Dovra was
 // started in, before anything can move the current folder. A name the system cannot make absolute
-// stays as given: opening it then fails with its message, in a window that is already up.
+// stays as given: opening it then fails with its message, in a window that is already up. So does
+// a device's name, which the system would make \\.\COM1, so that its refusal names it as typed.
 StartRequest commandLineRequest()
 {
     StartRequest request = startRequest(narrow(GetCommandLineW()));
-    if (request.kind != StartRequest::Kind::OpenProfile) return request;
+    if (request.kind != StartRequest::Kind::OpenProfile || namesDevice(request.profile)) return request;
     try {
         request.profile = narrow(fullPath(widen(request.profile)));
     } catch (const Failure&) {

@@ -30,6 +30,7 @@ using ::waitFor;
 
 using ::className;
 using ::confirmFileName;
+using ::confirmFileNameAnsweringYes;
 using ::findDialog;
 using ::waitForDialog;
 

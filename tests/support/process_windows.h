@@ -119,3 +119,15 @@ inline void confirmFileName(HWND fileDialog, const std::wstring& path)
     SetDlgItemTextW(fileDialog, nameBox, path.c_str());
     PostMessageW(GetDlgItem(fileDialog, IDOK), BM_CLICK, 0, 0);
 }
+
+// Confirms the name as confirmFileName does and answers Yes to a question the dialog asks of its
+// own, such as whether to replace what has the name; true once the dialog has closed.
+inline bool confirmFileNameAnsweringYes(DWORD thread, HWND fileDialog, const std::wstring& path)
+{
+    confirmFileName(fileDialog, path);
+    return waitFor([&] {
+        const HWND question = findDialog(thread, std::nullopt, fileDialog);
+        if (question && GetWindow(question, GW_OWNER) == fileDialog) PostMessageW(GetDlgItem(question, IDYES), BM_CLICK, 0, 0);
+        return !IsWindow(fileDialog);
+    });
+}

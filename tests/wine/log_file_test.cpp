@@ -8,7 +8,9 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -126,6 +128,78 @@ TEST_F(LogFileTest, ThatCannotBeWrittenRaisesWithItsPath)
         EXPECT_EQ(fs::path(utf16(failure.path())), file);
         EXPECT_NE(failure.number(), 0);
     }
+}
+
+// A file that another program, or a crash, left without a line end: the next entry starts a line.
+TEST_F(LogFileTest, AnEntryAfterAFileThatEndsMidLineStartsALineOfItsOwn)
+{
+    fs::create_directories(file.parent_path());
+    putFile(file, "older entry\r\nline 0 of flood\r\nline ");
+    LogFileWin32().append("next\r\n");
+    EXPECT_EQ(fileBytes(file), "older entry\r\nline 0 of flood\r\nline \r\nnext\r\n");
+    LogFileWin32().append("after\r\n");
+    EXPECT_EQ(fileBytes(file), "older entry\r\nline 0 of flood\r\nline \r\nnext\r\nafter\r\n");
+}
+
+// LOCALAPPDATA naming a device would have the folder made, and the log written, there: COM3 is the
+// tests' serial port. Refused at once, with the failure of a name that is no file on disk and the
+// log file's path under it.
+class DeviceLocalAppData : public testing::TestWithParam<const wchar_t*> {};
+
+TEST_P(DeviceLocalAppData, IsRefusedAtOnce)
+{
+    LocalAppData pointed(GetParam());
+    try {
+        LogFileWin32().append("entry\r\n");
+        FAIL() << "nothing raised";
+    } catch (const LogFileFailure& failure) {
+        EXPECT_EQ(failure.number(), 32002);
+        EXPECT_EQ(failure.description(), "The name is that of a device or a pipe, not of a file on disk");
+        // The session is told which file, and so which folder, it was.
+        EXPECT_EQ(utf16(failure.path()).rfind(GetParam(), 0), 0u) << failure.path();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, DeviceLocalAppData,
+                         testing::Values(L"COM3", L"C:\\users\\NUL", L"\\\\.\\COM3", L"\\\\.\\pipe\\dovra", L"aux.dat"));
+
+// A test drive of 64 KB, filled but for the bytes the old log's last block still has: an entry
+// longer than that is cut off mid-way by the system, and must leave the file as it was.
+TEST(LogFileOnAFullDisk, AFailedAppendLeavesTheFileByteForByteAndTheNextEntryStartsALine)
+{
+    const char* drive = std::getenv("DOVRA_TEST_SMALL_DRIVE");
+    if (!drive) {
+        const char* skipped = std::getenv("DOVRA_TEST_DRIVES_SKIPPED");
+        GTEST_SKIP() << "no small drive: " << (skipped ? skipped : "the test runs without tests/wine/with_test_drives.sh");
+    }
+    const fs::path base = fs::path(std::string(drive) + "\\") / "appdata";
+    fs::create_directories(base / "Dovra");
+    LocalAppData pointed(base.wstring().c_str());
+    const fs::path log = base / "Dovra" / "Dovra.log";
+    std::string old;
+    for (int line = 0; old.size() < 5000; ++line) old += "line " + std::to_string(line) + " of the old log\r\n";
+    putFile(log, old);
+
+    const fs::path filler = base / "filler";
+    {
+        std::ofstream out(filler, std::ios::binary);
+        const std::string block(4096, 'f');
+        while (out.write(block.data(), static_cast<std::streamsize>(block.size()))) out.flush();
+    }
+    std::string flood;
+    for (int line = 0; flood.size() < 16000; ++line) flood += "line " + std::to_string(line) + " of flood\r\n";
+    try {
+        LogFileWin32().append(flood);
+        FAIL() << "the flood fitted on the full drive";
+    } catch (const LogFileFailure& failure) {
+        EXPECT_EQ(fs::path(utf16(failure.path())), log);
+        EXPECT_NE(failure.number(), 0);
+    }
+    EXPECT_TRUE(fileBytes(log) == old) << fileBytes(log).size() << " bytes instead of " << old.size();
+
+    fs::remove(filler);
+    LogFileWin32().append("next entry\r\n");
+    EXPECT_TRUE(fileBytes(log) == old + "next entry\r\n") << fileBytes(log).substr(old.size());
 }
 
 TEST(LogFileWithoutTheVariable, IsInTheKnownFolderOfLocalApplicationData)

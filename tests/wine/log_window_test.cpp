@@ -8,6 +8,7 @@
 
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "dpi.h"
@@ -253,6 +254,38 @@ TEST_F(LogWindowTest, SaveAsOverAReadOnlyFileIsRefusedAsAProfileSaveIsAndLeavesI
     EXPECT_EQ(refusal.substr(0, refused.size()), refused);
     EXPECT_TRUE(refusalOwned) << "the refusal is not owned by the log window";
     EXPECT_EQ(fileBytes(file), "old");
+}
+
+// A device's name is refused before anything opens it (COM3 is the tests' serial port), in a box
+// that names it, and the log window takes the next click.
+TEST_F(LogWindowTest, SaveAsUnderADevicesNameIsRefusedAtOnceNamingIt)
+{
+    TempFolder folder("log-save");
+    log.transferEnded(ended("Backup", 0, "done"));
+    log.open();
+    const DWORD thread = GetCurrentThreadId();
+    // The name typed, and the one the dialog gives, ".txt" added to a name without an extension.
+    const std::pair<const wchar_t*, const wchar_t*> names[] = {{L"COM3.txt", L"COM3.txt"}, {L"lpt1", L"lpt1.txt"}};
+    for (const auto& [typed, given] : names) {
+        const fs::path named = folder.path() / typed;
+        std::string refusal;
+        std::thread user([&] {
+            const HWND dialog = waitForDialog(thread, "Save As");
+            if (!dialog || !confirmFileNameAnsweringYes(thread, dialog, named.wstring())) return;
+            const HWND box = waitForDialog(thread, "Dovra");
+            if (!box) return;
+            refusal = windowText(GetDlgItem(box, 0xFFFF));
+            PostMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+        });
+        SendMessageW(control(logids::SaveAs), BM_CLICK, 0, 0);
+        user.join();
+        EXPECT_EQ(refusal.substr(0, refusal.find("\r\n")), "The transfer log has not been saved:");
+        EXPECT_NE(refusal.find(utf8(given) + "\r\nError 32002: The name is that of a device or a "
+                                                                  "pipe, not of a file on disk"),
+                  std::string::npos)
+            << refusal;
+    }
+    EXPECT_TRUE(fs::is_empty(folder.path()));
 }
 
 // Escape in the text posts a close to its parent; on a button the dialog manager sends IDCANCEL.

@@ -557,6 +557,29 @@ std::size_t peakMemory()
 }
 
 // 3 GB on paper and nothing on the disk: the open is refused after a megabyte.
+// The store and the replace are also reached by names that no rule looked at: what they open is
+// closed unread and unwritten when it is no file on disk. NUL would read as a profile that ends
+// early, and take a save as written.
+class ADevice : public ProfileStoreWin32Test, public testing::WithParamInterface<const char*> {};
+
+TEST_P(ADevice, IsNeitherReadNorWritten)
+{
+    const std::string name = GetParam();
+    const auto expectRefused = [&name](const char* step, const std::function<void()>& command) {
+        try {
+            command();
+            ADD_FAILURE() << step << " of " << name << " raised nothing";
+        } catch (const Failure& failure) {
+            EXPECT_EQ(failure.number(), 32002) << step << " of " << name << ": " << failure.description();
+        }
+    };
+    expectRefused("read", [&] { store.read(name); });
+    expectRefused("write", [&] { store.write(name, "C:\\new\r\n\r\n\r\n1\r\n9600\r\n0\r\n0\r\n"); });
+    expectRefused("replace", [&] { replaceFile(name, "a log"); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, ADevice, testing::Values("NUL", "\\\\.\\NUL", "nul.pxf"));
+
 TEST_F(ProfileStoreWin32Test, OpenOfAHugeFileIsRefusedWithoutTakingItsSize)
 {
     const fs::path file = path("huge.pxf");

@@ -219,6 +219,43 @@ INSTANTIATE_TEST_SUITE_P(Targets, DropRefused, testing::Values(
     Refused{"FilesOnTheWindowItself", {"a.prc", "my memos.pdb"}, 0}),
     [](const testing::TestParamInfo<Refused>& info) { return std::string(info.param.name); });
 
+// A profile named as a device reaches the device, not a file: COM3 is the tests' serial port, whose
+// read would never end. Refused at once, naming it; the window takes the next command.
+class DropDevice : public WindowDrops, public testing::WithParamInterface<const wchar_t*> {};
+
+TEST_P(DropDevice, IsRefusedNamingItAndTheWindowAnswers)
+{
+    const fs::path named = folder() / GetParam();
+    const BoxAnswerer boxes;
+    ASSERT_TRUE(drop({named}, ids::FNAME));
+    ASSERT_TRUE(pumpUntil([&] { return boxes.answered() == 1; }));
+    EXPECT_EQ(boxes.shown(), std::vector<std::string>{"The profile could not be opened:\r\n" + utf8(named.wstring()) +
+                                                      "\r\nError 32002: The name is that of a device or a pipe, not "
+                                                      "of a file on disk"});
+    PostMessageW(window_.handle(), WM_COMMAND, MAKEWPARAM(ids::About, 0), 0);
+    ASSERT_TRUE(pumpUntil([&] { return boxes.answered() == 2; }));
+    EXPECT_EQ(boxes.shown()[1].substr(0, 10), "Dovra vs 1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, DropDevice, testing::Values(L"COM3.pxf", L"aux.PXF", L"NUL .pxf", L"com\u00b9.pxf"));
+
+// A path whose %NAME% names a set variable would reach pilot-xfer as another path.
+TEST_F(WindowDrops, APathThatExpansionWouldChangeIsRefusedAndTheFieldKept)
+{
+    SetEnvironmentVariableW(L"DOVRA_DROP_TEST", L"changed");
+    fs::create_directory(folder() / "Sales %DOVRA_DROP_TEST% files");
+    const fs::path memo = folder() / "Sales %DOVRA_DROP_TEST% files" / "memo.pdb";
+    putFile(memo, "");
+    SetWindowTextW(control(ids::FNAME), L"kept");
+    const BoxAnswerer boxes;
+    ASSERT_TRUE(drop({memo}, ids::FNAME));
+    ASSERT_TRUE(pumpUntil([&] { return boxes.answered() == 1; }));
+    SetEnvironmentVariableW(L"DOVRA_DROP_TEST", nullptr);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].substr(0, 11 + memo.string().size()), "The path \"" + memo.string() + "\"");
+    EXPECT_EQ(text(ids::FNAME), "kept");
+}
+
 // Files are dragged from Explorer, which is then in front: the drop is taken all the same.
 TEST_F(WindowDrops, ADropIsTakenWhileAnotherWindowIsInFront)
 {

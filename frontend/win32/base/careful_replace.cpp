@@ -35,7 +35,7 @@ std::optional<OldProfile> oldProfile(const std::wstring& target)
     const HANDLE handle = CreateFileW(target.c_str(), FILE_READ_ATTRIBUTES, shareAll, nullptr, OPEN_EXISTING,
                                       FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_NOT_FOUND) return std::nullopt;
-    FileHandle file(handle);
+    FileHandle file(diskFile(handle));
     BY_HANDLE_FILE_INFORMATION information{};
     if (!GetFileInformationByHandle(file.get(), &information)) throw lastFailure();
     if (information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))
@@ -166,8 +166,8 @@ bool replacedByCopy(const std::wstring& target, const OldProfile& old, const std
 // the user hears of the failure that started it.
 void rewriteInPlace(const std::wstring& target, const std::string& bytes, const WriteStep& writeStep)
 {
-    FileHandle file(CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    FileHandle file(diskFile(CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)));
     const std::string oldBytes = readAll(file.get());
     try {
         overwrite(file.get(), bytes, writeStep);

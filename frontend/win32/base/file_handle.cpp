@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "failure.h"
 #include "win32_failure.h"
 
 FileHandle::FileHandle(HANDLE handle) : handle_(handle)
@@ -18,6 +19,13 @@ void FileHandle::close()
 {
     const HANDLE handle = std::exchange(handle_, INVALID_HANDLE_VALUE);
     if (handle != INVALID_HANDLE_VALUE && !CloseHandle(handle)) throw win32Failure(GetLastError());
+}
+
+HANDLE diskFile(HANDLE handle)
+{
+    if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) == FILE_TYPE_DISK) return handle;
+    CloseHandle(handle);
+    throw ownFailure(notDiskFile);
 }
 
 void writeAll(HANDLE file, const std::string& bytes)

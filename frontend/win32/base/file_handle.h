@@ -22,6 +22,11 @@ private:
     HANDLE handle_;
 };
 
+// The handle of an opened file on disk, to be given to FileHandle. What is not one, a device's or a
+// pipe's that a read or write could keep waiting for good, is closed unread and raises
+// ownFailure(notDiskFile); INVALID_HANDLE_VALUE is passed on for FileHandle to raise the last error.
+HANDLE diskFile(HANDLE handle);
+
 // Writes every byte, however many calls that takes, or raises.
 void writeAll(HANDLE file, const std::string& bytes);
 

@@ -10,6 +10,7 @@
 
 #include "careful_replace.h"
 #include "code_page.h"
+#include "device_names.h"
 #include "file_handle.h"
 #include "system_library.h"
 #include "system_strings.h"
@@ -45,9 +46,9 @@ std::wstring withSeparator(std::wstring folder)
 
 constexpr const wchar_t* fileName = L"\\Dovra.log";
 
-std::wstring logFolder()
+std::wstring logFolderIn(const std::wstring& base)
 {
-    return withSeparator(localAppData()) + L"Dovra";
+    return withSeparator(base) + L"Dovra";
 }
 
 void makeFolder(const std::wstring& folder)
@@ -56,22 +57,70 @@ void makeFolder(const std::wstring& folder)
         throw win32Failure(GetLastError());
 }
 
-// Every write goes to the file's end, whoever else appends meanwhile.
-ULONGLONG appendTo(const std::wstring& path, const std::string& bytes)
+constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+LARGE_INTEGER at(ULONGLONG offset)
 {
-    FileHandle file(CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    writeAll(file.get(), bytes);
+    LARGE_INTEGER position{};
+    position.QuadPart = static_cast<LONGLONG>(offset);
+    return position;
+}
+
+void moveTo(HANDLE file, ULONGLONG offset)
+{
+    if (!SetFilePointerEx(file, at(offset), nullptr, FILE_BEGIN)) throw win32Failure(GetLastError());
+}
+
+// What a failed write left past the old end goes; nothing more can be done when even that fails,
+// and the failure that started it is the one the user hears of.
+void cutBack(HANDLE file, ULONGLONG oldEnd)
+{
+    if (SetFilePointerEx(file, at(oldEnd), nullptr, FILE_BEGIN)) SetEndOfFile(file);
+}
+
+// A file that another program, or a torn write of old, left without a line end at its end.
+bool endsMidLine(HANDLE file, ULONGLONG end)
+{
+    if (end == 0) return false;
+    moveTo(file, end - 1);
+    char last = 0;
+    DWORD got = 0;
+    if (!ReadFile(file, &last, 1, &got, nullptr)) throw win32Failure(GetLastError());
+    return got == 1 && last != '\n';
+}
+
+// Where the file ended before, and where it ends now.
+struct Appended {
+    ULONGLONG oldEnd;
+    ULONGLONG newEnd;
+};
+
+// The entry goes at the file's end, on a line of its own, whole or not at all: a write that fails
+// part-way, on a full disk, is cut back to the old end, so that the next entry finds the file as it
+// was. The log's lock keeps every other Dovra from appending meanwhile.
+Appended appendTo(const std::wstring& path, const std::string& entry)
+{
+    FileHandle file(diskFile(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, shareAll, nullptr, OPEN_ALWAYS,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr)));
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.get(), &size)) throw win32Failure(GetLastError());
+    const auto oldEnd = static_cast<ULONGLONG>(size.QuadPart);
+    const std::string bytes = (endsMidLine(file.get(), oldEnd) ? "\r\n" : "") + entry;
+    try {
+        moveTo(file.get(), oldEnd);
+        writeAll(file.get(), bytes);
+    } catch (const Failure&) {
+        cutBack(file.get(), oldEnd);
+        throw;
+    }
     file.close();
-    return static_cast<ULONGLONG>(size.QuadPart);
+    return {oldEnd, oldEnd + bytes.size()};
 }
 
 std::string wholeFile(const std::wstring& path)
 {
-    FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    FileHandle file(
+        diskFile(CreateFileW(path.c_str(), GENERIC_READ, shareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)));
     std::string bytes = readAll(file.get());
     file.close();
     return bytes;
@@ -116,21 +165,36 @@ private:
 
 std::wstring logFilePath()
 {
-    return logFolder() + fileName;
+    return logFolderIn(localAppData()) + fileName;
 }
 
 void LogFileWin32::append(const std::string& entry)
 {
     std::wstring path;
     try {
-        const std::wstring folder = logFolder();
+        const std::wstring base = localAppData();
+        const std::wstring folder = logFolderIn(base);
         path = folder + fileName;
+        // A variable that names a device would have the folder made, and the log written, on it.
+        refuseDevice(narrow(base));
         makeFolder(folder);
         const LogLock lock(path);
-        if (appendTo(path, entry) <= logFileBound) return;
+        const Appended appended = appendTo(path, entry);
+        if (appended.newEnd <= logFileBound) return;
         // A new file with the newer half takes the old one's place whole, so a crash on the way
-        // leaves the old file or the new one, never a torn one.
-        replaceFile(narrow(path), std::string(newerHalf(wholeFile(path))));
+        // leaves the old file or the new one, never a torn one. When that fails, the entry goes
+        // again, so that the file is as it was and the entry, as the session is told, not kept.
+        try {
+            replaceFile(narrow(path), std::string(newerHalf(wholeFile(path))));
+        } catch (const Failure&) {
+            const HANDLE file =
+                CreateFileW(path.c_str(), GENERIC_WRITE, shareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (file != INVALID_HANDLE_VALUE) {
+                cutBack(file, appended.oldEnd);
+                CloseHandle(file);
+            }
+            throw;
+        }
     } catch (const Failure& failure) {
         throw LogFileFailure(failure, narrow(path));
     }

@@ -25,8 +25,8 @@ ProfileStoreWin32::ProfileStoreWin32(WriteStep writeStep) : writeStep_(std::move
 
 std::vector<std::string> ProfileStoreWin32::read(const std::string& path)
 {
-    FileHandle file(CreateFileW(widen(path).c_str(), GENERIC_READ, shareAll, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    FileHandle file(diskFile(
+        CreateFileW(widen(path).c_str(), GENERIC_READ, shareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)));
     const std::string bytes = readProfileBytes([&file](char* buffer, std::size_t size) {
         DWORD got = 0;
         if (!ReadFile(file.get(), buffer, static_cast<DWORD>(size), &got, nullptr)) throw lastFailure();
