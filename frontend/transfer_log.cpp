@@ -92,9 +92,22 @@ std::string clockText(const ClockTime& at)
            ":" + twoDigits(at.minute) + ":" + twoDigits(at.second);
 }
 
+// The key that stopped the transfer, or nothing when none did.
+const char* stoppingKey(TransferEnding ending)
+{
+    switch (ending) {
+    case TransferEnding::StoppedWithCtrlC: return text::keyCtrlC;
+    case TransferEnding::StoppedWithCtrlBreak: return text::keyCtrlBreak;
+    case TransferEnding::Exited:
+    case TransferEnding::ConsoleClosed: break;
+    }
+    return nullptr;
+}
+
 std::string endingText(const EndedTransfer& transfer)
 {
     if (transfer.ending == TransferEnding::ConsoleClosed) return text::endedConsoleClosed;
+    if (const char* key = stoppingKey(transfer.ending)) return text::endedStoppedWith + std::string(key);
     if (transfer.status == programNotFound) return text::endedNotFound;
     return text::endedWithStatus + std::to_string(transfer.status);
 }
@@ -144,6 +157,10 @@ std::string entryText(const EndedTransfer& transfer)
     entry += lineEnd;
     entry += start.commandLine;
     entry += lineEnd;
+    if (transfer.startScrolledOut) {
+        entry += text::startScrolledOut;
+        entry += lineEnd;
+    }
     for (std::string_view line : splitLines(transfer.output)) {
         entry += line;
         entry += lineEnd;
@@ -175,12 +192,14 @@ std::string failureReport(const EndedTransfer& transfer)
     // The user ended it and saw what it had printed; the log keeps it.
     if (transfer.ending == TransferEnding::ConsoleClosed) return {};
     const std::vector<std::string_view> printed = printedLines(transfer);
-    if (transfer.status != 0) {
+    const char* key = stoppingKey(transfer.ending);
+    if (key || transfer.status != 0) {
         std::vector<std::string_view> shown;
         std::copy_if(printed.begin(), printed.end(), std::back_inserter(shown),
                      [](std::string_view line) { return !isBlank(line); });
-        return joined(failedTransferMessage(transfer.start.operation, transfer.status),
-                      lastOf(std::move(shown), reportedLineCount), "\r\n\r\n");
+        const std::string first = key ? transfer.start.operation + text::wasStoppedWith + key + "."
+                                      : failedTransferMessage(transfer.start.operation, transfer.status);
+        return joined(first, lastOf(std::move(shown), reportedLineCount), "\r\n\r\n");
     }
     const std::vector<std::string_view> errors = errorLines(printed);
     if (errors.empty()) return {};
