@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "code_page.h"
+#include "console_keys.h"
 #include "environment.h"
 #include "failure.h"
 #include "form_fields.h"
@@ -999,17 +1000,6 @@ void terminate(DWORD process, UINT status)
     CloseHandle(handle);
 }
 
-// As the key reaches every process of the console: the test's own handler ignores it. (Wine passes
-// on no Ctrl+Break to a console's processes, only Ctrl+C.)
-void pressCtrlCInConsole(DWORD owner)
-{
-    ASSERT_TRUE(AttachConsole(owner)) << "error " << GetLastError();
-    SetConsoleCtrlHandler(nullptr, TRUE);
-    EXPECT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) << "error " << GetLastError();
-    FreeConsole();
-    SetConsoleCtrlHandler(nullptr, FALSE);
-}
-
 struct OutsideEnd {
     const char* what;
     std::function<void(const ConsoleReport&)> end;
@@ -1059,7 +1049,7 @@ INSTANTIATE_TEST_SUITE_P(
                                [](const ConsoleReport& report) { terminate(report.host, 1); },
                                TransferEnding::ConsoleClosed, 0},
                     OutsideEnd{"the user types Ctrl+C in the console",
-                               [](const ConsoleReport& report) { pressCtrlCInConsole(report.host); },
+                               [](const ConsoleReport& report) { EXPECT_EQ(pressCtrlCInConsoleOf(report.host), 0u); },
                                TransferEnding::StoppedWithCtrlC, std::nullopt},
                     OutsideEnd{"the interpreter is killed",
                                [](const ConsoleReport& report) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "console_keys.h"
 #include "dovra_driver.h"
 #include "file_bytes.h"
 #include "host_link.h"
@@ -581,6 +582,29 @@ TEST(ForgedReports, ChangeNothingWhileTheTransferRunsAndTheRealEndIsLoggedOnce)
     EXPECT_NE(logged.find("\r\nreal output\r\n"), std::string::npos) << logged;
     EXPECT_EQ(logged.find("forged"), std::string::npos) << logged;
     EXPECT_EQ(dovra->messageBox(0), nullptr);
+}
+
+// pilot-xfer ends with 7 from its handler and Wine's cmd with 0 after it: the window says what the user did.
+TEST(TransferEnd, CtrlCInTheConsoleIsSaidInTheBoxAndTheEntryWhateverTheStatus)
+{
+    World world;
+    const auto dovra = world.start(world.held());
+    dovra->click(ids::COMR + 2);
+    dovra->click(ids::Purge);
+    const DWORD owner = consoleOwnerOf(*dovra);
+    ASSERT_NE(owner, 0u) << "no console owner";
+    ASSERT_TRUE(driver::waitFor([&] {
+        for (const PROCESSENTRY32& each : descendantsOf(owner))
+            if (lstrcmpiA(each.szExeFile, "pilot-xfer.exe") == 0) return true;
+        return false;
+    })) << "pilot-xfer never started";
+    EXPECT_EQ(pressCtrlCInConsoleOf(owner), 0u);
+    const std::string shown = dovra->closeMessageBox();
+    EXPECT_EQ(shown.substr(0, shown.find('\r')), "Purge was stopped with Ctrl+C.") << shown;
+    ASSERT_TRUE(driver::waitFor([&] { return entriesOf(world, "Purge on COM3") == 1; })) << fileBytes(world.logFile());
+    const std::string logged = fileBytes(world.logFile());
+    EXPECT_NE(logged.find(" Purge on COM3 at 9600: stopped with Ctrl+C, "), std::string::npos) << logged;
+    EXPECT_TRUE(world.records().empty()) << "pilot-xfer ran to its end";
 }
 
 }  // namespace
