@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <utility>
 
-#include <ntsecapi.h>
+#include <wincrypt.h>
 
 #include "code_page.h"
 #include "file_handle.h"
@@ -25,10 +25,17 @@ bool threadIsQuitting()
     return PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != 0;
 }
 
+// From the system's random source, which every Windows has and either compiler declares alike.
 ConsoleSecret newSecret()
 {
+    HCRYPTPROV source = 0;
+    if (!CryptAcquireContextW(&source, nullptr, nullptr, PROV_RSA_FULL, CRYPT_VERIFYCONTEXT | CRYPT_SILENT))
+        throw win32Failure(GetLastError());
     ConsoleSecret secret{};
-    if (!RtlGenRandom(secret.data(), static_cast<ULONG>(secret.size()))) throw win32Failure(GetLastError());
+    const bool made = CryptGenRandom(source, static_cast<DWORD>(secret.size()), secret.data());
+    const DWORD error = GetLastError();
+    CryptReleaseContext(source, 0);
+    if (!made) throw win32Failure(error);
     return secret;
 }
 
