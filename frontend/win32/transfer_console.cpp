@@ -187,6 +187,9 @@ public:
 
     bool open();
     void show();
+    // A line feed on the last row scrolls the first one out: noted at each look, and at the end.
+    std::optional<CONSOLE_SCREEN_BUFFER_INFO> noteScroll();
+    // Notes a scroll, and grows the buffer while it can.
     void look();
     void interrupted(ConsoleInterrupt key);
     // The interpreter's exit status, or nothing when it could not be started.
@@ -201,7 +204,6 @@ private:
     HANDLE output_ = INVALID_HANDLE_VALUE;
     HWND console_ = nullptr;
     bool endSent_ = false;
-    // A line feed on the last row scrolls the first one out.
     std::atomic<bool> scrolledOut_{false};
     // Set by the console event handler's thread while the reports are sent from this one.
     std::atomic<ConsoleInterrupt> interrupt_{ConsoleInterrupt::None};
@@ -247,15 +249,20 @@ void ConsoleHost::show()
     bringToFront(console_);
 }
 
-// Notes a buffer that may have scrolled, and grows it while it can.
-void ConsoleHost::look()
+std::optional<CONSOLE_SCREEN_BUFFER_INFO> ConsoleHost::noteScroll()
 {
     CONSOLE_SCREEN_BUFFER_INFO info{};
-    if (!GetConsoleScreenBufferInfo(output_, &info)) return;
+    if (!GetConsoleScreenBufferInfo(output_, &info)) return std::nullopt;
     if (info.dwCursorPosition.Y >= info.dwSize.Y - 1) scrolledOut_ = true;
-    if (info.dwSize.Y >= mostRows || info.dwCursorPosition.Y < info.dwSize.Y / 2) return;
-    const SHORT rows = static_cast<SHORT>(std::min(2 * info.dwSize.Y, static_cast<int>(mostRows)));
-    SetConsoleScreenBufferSize(output_, {info.dwSize.X, rows});
+    return info;
+}
+
+void ConsoleHost::look()
+{
+    const auto info = noteScroll();
+    if (!info || info->dwSize.Y >= mostRows || info->dwCursorPosition.Y < info->dwSize.Y / 2) return;
+    const SHORT rows = static_cast<SHORT>(std::min(2 * info->dwSize.Y, static_cast<int>(mostRows)));
+    SetConsoleScreenBufferSize(output_, {info->dwSize.X, rows});
 }
 
 std::optional<DWORD> ConsoleHost::runInterpreter()
@@ -280,7 +287,8 @@ std::optional<DWORD> ConsoleHost::runInterpreter()
         look();
         if (round % looksPerSnapshot == 0) send(false, 0);
     }
-    look();
+    // Growing the buffer now would only hold up the end's report.
+    noteScroll();
     DWORD status = 0;
     GetExitCodeProcess(started.hProcess, &status);
     CloseHandle(started.hProcess);
