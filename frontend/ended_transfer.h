@@ -29,6 +29,10 @@ struct ClockTime {
 enum class TransferEnding {
     Exited,         // the interpreter ended by itself; its status is in `status`
     ConsoleClosed,  // the console was closed, or the transfer was ended from outside
+    // The user pressed the key in the transfer's console; the interpreter's status, whatever it is,
+    // says nothing then (Wine's cmd gives 0 after it, Windows' cmd what its question was answered).
+    StoppedWithCtrlC,
+    StoppedWithCtrlBreak,
 };
 
 struct EndedTransfer {
@@ -40,4 +44,5 @@ struct EndedTransfer {
     // What its console showed, in UTF-8: one line for each line printed (a wrapped line is one line),
     // trailing blanks trimmed, lines separated by "\n", no empty lines at the end.
     std::string output;
+    bool startScrolledOut = false;  // the console no longer held the first lines of it
 };

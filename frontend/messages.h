@@ -43,6 +43,10 @@ constexpr const char* pilotXferNotFound =
 // A transfer that ended with status 0 but told of files that failed: the operation's caption first,
 // pilot-xfer's lines after it
 constexpr const char* finishedWithErrors = " finished with errors:";
+// A transfer stopped from its console: the operation's caption, this, then the key
+constexpr const char* wasStoppedWith = " was stopped with ";
+constexpr const char* keyCtrlC = "Ctrl+C";
+constexpr const char* keyCtrlBreak = "Ctrl+Break";
 
 // How a transfer went, in its entry's header and in the status bar; the status follows the third
 constexpr const char* endedFinished = "finished";
@@ -50,6 +54,10 @@ constexpr const char* endedWithErrors = "finished with errors";
 constexpr const char* endedWithStatus = "failed with status ";
 constexpr const char* endedNotFound = "pilot-xfer not found";
 constexpr const char* endedConsoleClosed = "console closed";
+// Then the key
+constexpr const char* endedStoppedWith = "stopped with ";
+// The first line of the console's text in an entry that lacks its start
+constexpr const char* startScrolledOut = "(the first lines scrolled out of the console)";
 // In the header, after the words of a transfer that ended with status 0: the status
 constexpr const char* entryStatus = ", status ";
 // The header: the date and time, the caption, then these between the port's number, the speed,

@@ -128,6 +128,18 @@ std::string clockText(const ClockTime& at)
            ":" + twoDigits(at.minute) + ":" + twoDigits(at.second);
 }
 
+// The key that stopped the transfer, or nothing when none did.
+const char* stoppingKey(TransferEnding ending)
+{
+    switch (ending) {
+    case TransferEnding::StoppedWithCtrlC: return text::keyCtrlC;
+    case TransferEnding::StoppedWithCtrlBreak: return text::keyCtrlBreak;
+    case TransferEnding::Exited:
+    case TransferEnding::ConsoleClosed: break;
+    }
+    return nullptr;
+}
+
 // The last `count` of the lines, in their order.
 std::vector<std::string_view> lastOf(std::vector<std::string_view> lines, std::size_t count)
 {
@@ -215,6 +227,10 @@ std::string entryText(const EndedTransfer& transfer)
     entry += lineEnd;
     entry += start.commandLine;
     entry += lineEnd;
+    if (transfer.startScrolledOut) {
+        entry += text::startScrolledOut;
+        entry += lineEnd;
+    }
     for (std::string_view line : splitLines(transfer.output)) {
         entry += line;
         entry += lineEnd;
@@ -246,6 +262,7 @@ TransferOutcome howItEnded(const EndedTransfer& transfer)
     const std::vector<std::string_view> printed = notBlank(printedLines(transfer));
     const std::string last = printed.empty() ? std::string() : plainLine(printed.back());
     if (transfer.ending == TransferEnding::ConsoleClosed) return {text::endedConsoleClosed, last, false};
+    if (const char* key = stoppingKey(transfer.ending)) return {text::endedStoppedWith + std::string(key), last, true};
     if (transfer.status == programNotFound) return {text::endedNotFound, {}, true};
     if (transfer.status != 0) return {text::endedWithStatus + std::to_string(transfer.status), last, true};
     const std::vector<std::string_view> errors = reportedErrorLines(printed);
@@ -258,9 +275,12 @@ std::string failureReport(const EndedTransfer& transfer)
     // The user ended it and saw what it had printed; the log keeps it.
     if (transfer.ending == TransferEnding::ConsoleClosed) return {};
     const std::vector<std::string_view> printed = printedLines(transfer);
-    if (transfer.status != 0)
-        return joined(failedTransferMessage(transfer.start.operation, transfer.status),
-                      lastOf(notBlank(printed), reportedLineCount), "\r\n\r\n");
+    const char* key = stoppingKey(transfer.ending);
+    if (key || transfer.status != 0) {
+        const std::string first = key ? transfer.start.operation + text::wasStoppedWith + key + "."
+                                      : failedTransferMessage(transfer.start.operation, transfer.status);
+        return joined(first, lastOf(notBlank(printed), reportedLineCount), "\r\n\r\n");
+    }
     const std::vector<std::string_view> errors = reportedErrorLines(printed);
     if (errors.empty()) return {};
     return joined(transfer.start.operation + text::finishedWithErrors, errors, lineEnd);

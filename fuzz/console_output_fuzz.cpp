@@ -23,7 +23,9 @@ EndedTransfer transferOf(std::string_view bytes)
     const std::string commandLine(bytes.substr(0, nul));
     const std::string output(nul == std::string_view::npos ? std::string_view() : bytes.substr(nul + 1));
     constexpr unsigned long statuses[] = {0, 1, 3, 9009};
-    const TransferEnding ending = pick & 0x10 ? TransferEnding::ConsoleClosed : TransferEnding::Exited;
+    constexpr TransferEnding endings[] = {TransferEnding::Exited, TransferEnding::ConsoleClosed,
+                                          TransferEnding::StoppedWithCtrlC, TransferEnding::StoppedWithCtrlBreak};
+    const TransferEnding ending = endings[(pick >> 3) & 3];
     return endedTransfer(pick & 0x20 ? "List" : "Install", statuses[pick & 3], output, ending, commandLine);
 }
 
@@ -47,6 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool closed = transfer.ending == TransferEnding::ConsoleClosed;
     if (closed && !report.empty()) fuzzFault("a box for a console the user closed");
     if (!closed && transfer.status != 0 && report.empty()) fuzzFault("a failed status without a box");
+    const bool stopped = transfer.ending == TransferEnding::StoppedWithCtrlC ||
+                         transfer.ending == TransferEnding::StoppedWithCtrlBreak;
+    if (stopped && report.empty()) fuzzFault("a transfer stopped by a key without a box");
     // The status line, a gap and at most ten of pilot-xfer's lines.
     if (lineCount(report) > reportedLineCount + 1) fuzzFault("more than ten lines in the box");
 

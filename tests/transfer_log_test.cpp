@@ -52,7 +52,19 @@ INSTANTIATE_TEST_SUITE_P(Endings, EntryEnding, testing::Values(
     EndingCase{TransferEnding::Exited, 3, "", "failed with status 3"},
     EndingCase{TransferEnding::Exited, 3, "1 file failed.", "failed with status 3"},
     EndingCase{TransferEnding::Exited, 9009, "", "pilot-xfer not found"},
-    EndingCase{TransferEnding::ConsoleClosed, 3221225786ul, "ERROR: x", "console closed"}));
+    EndingCase{TransferEnding::ConsoleClosed, 3221225786ul, "ERROR: x", "console closed"},
+    EndingCase{TransferEnding::StoppedWithCtrlC, 0, "", "stopped with Ctrl+C"},
+    EndingCase{TransferEnding::StoppedWithCtrlBreak, 7, "1 file failed.", "stopped with Ctrl+Break"}));
+
+TEST(TransferLogEntry, SaysInItsFirstLineOfConsoleTextThatTheStartScrolledOut)
+{
+    EndedTransfer transfer = endedTransfer("Backup", 0, "line 4999\nline 5000");
+    transfer.startScrolledOut = true;
+    EXPECT_EQ(entryText(transfer), "2026-12-05 09:07:03  Backup on COM1 at 9600: finished, status 0, 2.4 s\r\n"
+                                   "pilot-xfer -p COM1 -b C:\\Backup\r\n"
+                                   "(the first lines scrolled out of the console)\r\n"
+                                   "line 4999\r\nline 5000\r\n\r\n");
+}
 
 struct DurationCase {
     std::uint64_t ms;
@@ -241,6 +253,12 @@ const ReportCase reportCases[] = {
     {"ConsoleClosedAfterAnError", endedTransfer("Backup", 0, console("ERROR: stopped"), TransferEnding::ConsoleClosed), ""},
     {"ConsoleClosedWithAStatus", endedTransfer("Backup", 3221225786ul, console("waiting"), TransferEnding::ConsoleClosed),
      ""},
+    // The key says more than cmd's status, which is 0 under Wine and an answer's on Windows.
+    {"CtrlCAtStatusZero",
+     endedTransfer("Backup", 0, console("[+][n][RAM ] Backing up 'MemoDB'\n^C"), TransferEnding::StoppedWithCtrlC),
+     "Backup was stopped with Ctrl+C.\r\n\r\n[+][n][RAM ] Backing up 'MemoDB'\r\n^C"},
+    {"CtrlBreakAtAStatus", endedTransfer("Sync", 7, console(""), TransferEnding::StoppedWithCtrlBreak),
+     "Sync was stopped with Ctrl+Break."},
 };
 
 class Report : public testing::TestWithParam<ReportCase> {};

@@ -9,7 +9,8 @@
 // its standard output as they are (lines, CRs, bytes of the OEM code page); with DOVRA_STAND_IN_HOLD
 // naming an event, it then waits until the event is set (a minute at most); with
 // DOVRA_STAND_IN_SLEEP_MS set, it then sleeps that many milliseconds before it logs; it ends with the
-// status in DOVRA_STAND_IN_EXIT, 0 when that is not set.
+// status in DOVRA_STAND_IN_EXIT, 0 when that is not set. A Ctrl+C ends it with 7 from its handler, as
+// it ends pilot-xfer.
 #include <windows.h>
 
 #include <cstdlib>
@@ -113,10 +114,19 @@ bool print(const std::string& path)
            (WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), bytes.data(), read, &written, nullptr) && written == read);
 }
 
+constexpr UINT stoppedByCtrlC = 7;
+
+BOOL WINAPI onCtrlC(DWORD event)
+{
+    if (event != CTRL_C_EVENT) return FALSE;
+    ExitProcess(stoppedByCtrlC);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    SetConsoleCtrlHandler(onCtrlC, TRUE);
     std::string output = variable("DOVRA_STAND_IN_OUTPUT");
     if (!output.empty() && !print(output)) return 1;
     waitWhileHeld();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "code_page.h"
+#include "console_keys.h"
 #include "environment.h"
 #include "failure.h"
 #include "form_fields.h"
@@ -447,6 +448,11 @@ TEST_F(ShellWin32Test, ExitWhileInterpretersRunLeavesNoFileBehindAndLetsThemFini
     EXPECT_THAT(records(), UnorderedElementsAre(ran("38400", firstLine), ran("38400", secondLine)));
 }
 
+HWND consoleOf(const ConsoleReport& report)
+{
+    return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(report.console));
+}
+
 // Every report a console sends the shell's window, seen as the window handles it: the window of
 // the only shell there is is subclassed.
 class SeenReports {
@@ -478,7 +484,7 @@ public:
     }
     std::optional<ConsoleReport> waitForText(TaskId task, const std::string& text) const
     {
-        return waitFor(task, [&](const ConsoleReport& report) { return narrow(report.text).find(text) != std::string::npos; });
+        return waitFor(task, [&](const ConsoleReport& report) { return report.text.find(text) != std::string::npos; });
     }
 
 private:
@@ -495,7 +501,7 @@ private:
     static LRESULT CALLBACK seen(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     {
         if (message == WM_COPYDATA)
-            if (const auto report = readConsoleReport(*reinterpret_cast<const COPYDATASTRUCT*>(lParam)))
+            if (const auto report = reportIn(*reinterpret_cast<const COPYDATASTRUCT*>(lParam)))
                 all().push_back(*report);
         return CallWindowProcW(original(), window, message, wParam, lParam);
     }
@@ -537,7 +543,7 @@ TEST_F(ShellWin32Test, TheConsoleComesUpMaximizedInFrontWithTheTransfersTitle)
     const Run run = runLine(shell, "pilot-xfer -p COM1 -l ", "List");
     const auto report = seen.waitFor(run.task, [](const ConsoleReport&) { return true; });
     ASSERT_TRUE(report) << "no report";
-    const HWND console = report->console;
+    const HWND console = consoleOf(*report);
     EXPECT_TRUE(pumpUntil([&] { return GetForegroundWindow() == console; }, 5000));
     EXPECT_TRUE(IsZoomed(console));
     wchar_t title[100] = L"";
@@ -912,8 +918,30 @@ INSTANTIATE_TEST_SUITE_P(
                     OutputCase{"a few lines, blanks at their ends", "one  \r\ntwo\r\n\r\nfour\r\n", "one\ntwo\n\nfour"},
                     OutputCase{"progress rewritten with CR", "10%\r 20%\r100%\r\ndone\r\n", "100%\ndone"},
                     OutputCase{"a line of 250 that wraps", longLine(250) + "\r\n", longLine(250)},
-                    OutputCase{"300 lines", numberedLines(300, "\r\n") + "\r\n", numberedLines(300, "\n")}),
+                    OutputCase{"300 lines", numberedLines(300, "\r\n") + "\r\n", numberedLines(300, "\n")},
+                    OutputCase{"a burst of 5,000 lines in one write", numberedLines(5000, "\r\n") + "\r\n",
+                               numberedLines(5000, "\n")},
+                    // The console itself turns the tab into blanks up to the next stop.
+                    OutputCase{"control characters", "a\x01\tb\x1b[0m\x1a\x7f z\r\n",
+                               "a\xEF\xBF\xBD      b\xEF\xBF\xBD[0m\xEF\xBF\xBD\xEF\xBF\xBD z"}),
     [](const testing::TestParamInfo<OutputCase>& info) { return "case" + std::to_string(info.index); });
+
+// More than the tallest buffer holds: the newest lines stay, and the entry will say that its start is
+// missing.
+TEST_F(ShellWin32Test, ABurstPastTheBufferKeepsItsNewestLinesAndSaysItsStartScrolledOut)
+{
+    standInPrints(numberedLines(13000, "\r\n") + "\r\n");
+    ShellWin32 shell(recordReports(), dovraExe);
+    const Run run = runLine(shell, "pilot-xfer -p COM1 -l ", "List");
+    ASSERT_TRUE(pumpUntil([&] { return reported_.size() == 1; }, 60000)) << reported_.size() << " reports";
+    const std::string& output = reported_[0].output;
+    EXPECT_TRUE(reported_[0].startScrolledOut);
+    std::string newest;
+    for (int line = 8001; line <= 13000; ++line) newest += "\nline " + std::to_string(line);
+    EXPECT_TRUE(output.ends_with(newest)) << "not the last 5,000 lines: "
+                                          << output.substr(0, std::min<std::size_t>(output.size(), 200));
+    EXPECT_EQ(output.find("\nline 1\n"), std::string::npos) << "the first line is still there";
+}
 
 // The text of each locale's OEM code page, as bytes and as it reads.
 struct OemText {
@@ -969,8 +997,8 @@ struct OutsideEnd {
     const char* what;
     std::function<void(const ConsoleReport&)> end;
     TransferEnding ending;
-    // Nothing where the interpreter's own status is its business: Wine's cmd gives 0 after a
-    // Ctrl+C has ended its command, Windows' cmd the Ctrl+C's status.
+    // Nothing where the interpreter's status says nothing: Wine's cmd gives 0 after a Ctrl+C has
+    // ended its command, Windows' cmd the Ctrl+C's status.
     std::optional<unsigned long> status;
 };
 
@@ -991,7 +1019,7 @@ TEST_P(EndedFromOutside, KeepsWhatTheConsoleShowedAndEndsPilotXferWithIt)
     const Run run = runLine(shell, line, "Sync");
     const auto report = seen.waitForText(run.task, "50%");
     ASSERT_TRUE(report) << "no report of the text";
-    ASSERT_TRUE(pumpUntil([&] { return GetForegroundWindow() == report->console; }, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return GetForegroundWindow() == consoleOf(*report); }, 5000));
     GetParam().end(*report);
 
     ASSERT_TRUE(pumpUntil([&] { return reported_.size() == 1; })) << reported_.size() << " reports";
@@ -1008,20 +1036,14 @@ TEST_P(EndedFromOutside, KeepsWhatTheConsoleShowedAndEndsPilotXferWithIt)
 INSTANTIATE_TEST_SUITE_P(
     Ends, EndedFromOutside,
     testing::Values(OutsideEnd{"the user closes the console",
-                               [](const ConsoleReport& report) { PostMessageW(report.console, WM_CLOSE, 0, 0); },
+                               [](const ConsoleReport& report) { PostMessageW(consoleOf(report), WM_CLOSE, 0, 0); },
                                TransferEnding::ConsoleClosed, 0},
                     OutsideEnd{"the console's owner is killed",
                                [](const ConsoleReport& report) { terminate(report.host, 1); },
                                TransferEnding::ConsoleClosed, 0},
                     OutsideEnd{"the user types Ctrl+C in the console",
-                               [](const ConsoleReport& report) {
-                                   ASSERT_TRUE(AttachConsole(report.host)) << "error " << GetLastError();
-                                   SetConsoleCtrlHandler(nullptr, TRUE);
-                                   EXPECT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) << "error " << GetLastError();
-                                   FreeConsole();
-                                   SetConsoleCtrlHandler(nullptr, FALSE);
-                               },
-                               TransferEnding::Exited, std::nullopt},
+                               [](const ConsoleReport& report) { EXPECT_EQ(pressCtrlCInConsoleOf(report.host), 0u); },
+                               TransferEnding::StoppedWithCtrlC, std::nullopt},
                     OutsideEnd{"the interpreter is killed",
                                [](const ConsoleReport& report) {
                                    const auto interpreters = processesNamed("cmd.exe", report.host);

@@ -1,6 +1,8 @@
 // Transfers through the real Dovra.exe and the stand-in pilot-xfer: instances side by side in one
 // folder, what the window says when pilot-xfer fails, and the log of what it printed.
 #include <windows.h>
+#include <psapi.h>
+#include <tlhelp32.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,14 +15,17 @@
 #include <string>
 #include <vector>
 
+#include "console_keys.h"
 #include "dovra_driver.h"
 #include "file_bytes.h"
 #include "host_link.h"
 #include "log_window.h"
+#include "process_end_watch.h"
 #include "process_tree.h"
 #include "stand_in_hold.h"
 #include "stand_in_log.h"
 #include "temp_folder.h"
+#include "transfer_console.h"
 
 namespace {
 
@@ -586,6 +591,128 @@ TEST(StatusBar, TellsAClosedConsole)
         << statusBar(*dovra);
     world.release();
     EXPECT_TRUE(dovra->showsNoOtherMessageBox());
+}
+
+// The owner of the transfer's console, once the interpreter runs in it, as any program finds it.
+DWORD consoleOwnerOf(const Dovra& dovra)
+{
+    DWORD owner = 0;
+    driver::waitFor([&] {
+        bool interpreter = false;
+        for (const PROCESSENTRY32& each : descendantsOf(dovra.processId())) {
+            if (each.th32ParentProcessID == dovra.processId() && lstrcmpiA(each.szExeFile, "Dovra.exe") == 0)
+                owner = each.th32ProcessID;
+            interpreter = interpreter || lstrcmpiA(each.szExeFile, "cmd.exe") == 0;
+        }
+        return owner != 0 && interpreter;
+    }, 20000);
+    return owner;
+}
+
+HWND reportReceiverOf(const Dovra& dovra)
+{
+    for (HWND window = FindWindowExW(HWND_MESSAGE, nullptr, processEndWatchClass, nullptr); window;
+         window = FindWindowExW(HWND_MESSAGE, window, processEndWatchClass, nullptr)) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        if (process == dovra.processId()) return window;
+    }
+    return nullptr;
+}
+
+SIZE_T privateBytesOf(const Dovra& dovra)
+{
+    const HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, dovra.processId());
+    PROCESS_MEMORY_COUNTERS_EX counters{};
+    counters.cb = sizeof counters;
+    const bool read = process && GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
+                                                      sizeof counters);
+    if (process) CloseHandle(process);
+    EXPECT_TRUE(read) << "error " << GetLastError();
+    return counters.PrivateUsage;
+}
+
+struct Forgery {
+    bool ended;
+    std::uint32_t status;
+    std::size_t textSize;
+};
+
+// Every shape a forger could try with the owner's id: without the secret, which it never had.
+const Forgery forgeries[] = {
+    {false, 0, 40}, {true, 0, 40}, {true, 3, 40}, {false, 3, 50 << 20}, {true, 0, 50 << 20}, {true, 3, 50 << 20},
+};
+
+// A program that found the console's owner sends reports in its name while the real pilot-xfer still
+// runs: nothing of them is taken, and the real end is logged once, as it happened.
+TEST(ForgedReports, ChangeNothingWhileTheTransferRunsAndTheRealEndIsLoggedOnce)
+{
+    World world;
+    auto environment = world.held();
+    environment.merge(world.printing("real output\r\n"));
+    const auto dovra = world.start(environment);
+    dovra->click(ids::COMR + 2);
+    dovra->click(ids::Purge);
+    const DWORD owner = consoleOwnerOf(*dovra);
+    ASSERT_NE(owner, 0u) << "no console owner";
+    const HWND receiver = reportReceiverOf(*dovra);
+    ASSERT_NE(receiver, nullptr) << "no receiver of reports";
+    const SIZE_T before = privateBytesOf(*dovra);
+
+    for (const Forgery& forgery : forgeries) {
+        ConsoleReport report;
+        report.host = owner;
+        report.ended = forgery.ended;
+        report.status = forgery.status;
+        report.text = "forged " + std::string(forgery.textSize, 'x');
+        std::string bytes = encodeConsoleReport(report);
+        COPYDATASTRUCT data{consoleReportSignature, static_cast<DWORD>(bytes.size()), bytes.data()};
+        DWORD_PTR answer = 0;
+        EXPECT_TRUE(SendMessageTimeoutW(receiver, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG,
+                                        20000, &answer))
+            << "error " << GetLastError();
+    }
+    // Each was handled when its send returned; whatever it changed has changed.
+    EXPECT_EQ(dovra->messageBox(0), nullptr) << "a box for a forged report";
+    EXPECT_EQ(world.logged("Purge"), 0u) << fileBytes(world.logFile());
+    EXPECT_LT(privateBytesOf(*dovra), before + (16u << 20)) << "the forged texts were kept";
+    dovra->click(ids::Purge);
+    EXPECT_EQ(dovra->closeMessageBox(), "A Purge on COM3 is still running. Wait until it has ended.");
+
+    world.release();
+    ASSERT_TRUE(world.waitForRecords(1));
+    ASSERT_TRUE(driver::waitFor([&] { return !std::filesystem::exists(world.folder() / "p$xfer~.bat"); }))
+        << "the end was never handled";
+    ASSERT_TRUE(driver::waitFor([&] { return world.logged("Purge") > 0; })) << "no entry";
+    const std::string logged = fileBytes(world.logFile());
+    EXPECT_EQ(world.logged("Purge"), 1u) << logged;
+    EXPECT_NE(logged.find(" Purge on COM3 at 9600: finished, status 0, "), std::string::npos) << logged;
+    EXPECT_NE(logged.find("\r\nreal output\r\n"), std::string::npos) << logged;
+    EXPECT_EQ(logged.find("forged"), std::string::npos) << logged;
+    EXPECT_EQ(dovra->messageBox(0), nullptr);
+}
+
+// pilot-xfer ends with 7 from its handler and Wine's cmd with 0 after it: the window says what the user did.
+TEST(TransferEnd, CtrlCInTheConsoleIsSaidInTheBoxAndTheEntryWhateverTheStatus)
+{
+    World world;
+    const auto dovra = world.start(world.held());
+    dovra->click(ids::COMR + 2);
+    dovra->click(ids::Purge);
+    const DWORD owner = consoleOwnerOf(*dovra);
+    ASSERT_NE(owner, 0u) << "no console owner";
+    ASSERT_TRUE(driver::waitFor([&] {
+        for (const PROCESSENTRY32& each : descendantsOf(owner))
+            if (lstrcmpiA(each.szExeFile, "pilot-xfer.exe") == 0) return true;
+        return false;
+    })) << "pilot-xfer never started";
+    EXPECT_EQ(pressCtrlCInConsoleOf(owner), 0u);
+    const std::string shown = dovra->closeMessageBox();
+    EXPECT_EQ(shown.substr(0, shown.find('\r')), "Purge was stopped with Ctrl+C.") << shown;
+    ASSERT_TRUE(driver::waitFor([&] { return world.logged("Purge") == 1; })) << fileBytes(world.logFile());
+    const std::string logged = fileBytes(world.logFile());
+    EXPECT_NE(logged.find(" Purge on COM3 at 9600: stopped with Ctrl+C, "), std::string::npos) << logged;
+    EXPECT_TRUE(world.records().empty()) << "pilot-xfer ran to its end";
 }
 
 }  // namespace

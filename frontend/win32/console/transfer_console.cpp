@@ -5,11 +5,13 @@
 #include "transfer_console.h"
 
 #include <algorithm>
-#include <cstring>
+#include <atomic>
 #include <cwchar>
 #include <string_view>
 #include <vector>
 
+#include "code_page.h"
+#include "console_lines.h"
 #include "console_window.h"
 #include "number_text.h"
 #include "process_end_watch.h"
@@ -23,15 +25,13 @@ namespace {
 // once: the window that started it is gone, and nobody would see what its console showed.
 constexpr std::wstring_view marker = L"--transfer-console";
 
-// Tells a report from any other WM_COPYDATA.
-constexpr ULONG_PTR reportSignature = 0x44765443;
-
 // Well beyond the last 5,000 lines, when a few of them wrap; Windows allows at most 32,766. Wine's
 // console redraws its whole buffer when the buffer changes size, or the window, which takes seconds
-// at this size: the buffer starts small and grows as the text does, long before the text has
-// filled it.
+// at this size: the buffer grows as the text does, long before the text has filled it. It starts
+// tall enough for a burst of 5,000 lines and cmd's echo before them: Wine's console takes one write
+// whole, with no look in between.
 constexpr SHORT mostRows = 12000;
-constexpr SHORT firstRows = 1000;
+constexpr SHORT firstRows = 5100;
 // The text grows by far less than half the buffer in this time, at any speed pilot-xfer prints at.
 constexpr DWORD lookEveryMs = 250;
 // A console that is closed ends its owner without notice under Wine: what was sent last is all that
@@ -42,19 +42,12 @@ constexpr DWORD sendLimitMs = 5000;
 // ReadConsoleOutputCharacterW reads at most 32 KB a call.
 constexpr DWORD charactersPerRead = 16384;
 
-struct ReportHeader {
-    std::uint32_t host;
-    std::uint32_t ended;
-    std::uint32_t status;
-    std::uint32_t consoleInFront;
-    std::uint32_t console;  // window handles fit in 32 bits on 64-bit Windows too
-};
-
 struct Request {
     HWND receiver = nullptr;
     std::wstring interpreter;
     std::wstring name;
     std::wstring title;
+    ConsoleStart start;
 };
 
 const wchar_t* skipBlanks(const wchar_t* at)
@@ -102,6 +95,23 @@ bool isReceiver(HWND window)
            std::wcscmp(className, processEndWatchClass) == 0;
 }
 
+// The start comes as the whole content of the standard input, a pipe whose other end the window
+// closed once it had written it; nothing else of this process's children may inherit it.
+std::optional<ConsoleStart> inheritedStart()
+{
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    if (!input || input == INVALID_HANDLE_VALUE || GetFileType(input) != FILE_TYPE_PIPE) return std::nullopt;
+    std::string bytes;
+    char buffer[4096];
+    DWORD read = 0;
+    while (bytes.size() <= consoleStartLimit && ReadFile(input, buffer, sizeof buffer, &read, nullptr) && read > 0)
+        bytes.append(buffer, read);
+    CloseHandle(input);
+    SetStdHandle(STD_INPUT_HANDLE, nullptr);
+    if (bytes.size() > consoleStartLimit) return std::nullopt;
+    return decodeConsoleStart(bytes);
+}
+
 std::optional<Request> parseRequest(const wchar_t* commandLine)
 {
     const wchar_t* at = afterProgramName(commandLine);
@@ -118,37 +128,14 @@ std::optional<Request> parseRequest(const wchar_t* commandLine)
     request.interpreter = *interpreter;
     request.name = *name;
     request.title = skipBlanks(at);
+    const auto start = inheritedStart();
+    if (!start) return std::nullopt;
+    request.start = *start;
     return request;
 }
 
-bool isBlank(wchar_t c)
-{
-    return c == L' ' || c == L'\0';
-}
-
-// A row whose last cell is taken is the only sign that its line went on in the next row.
-std::wstring linesOf(const std::wstring& cells, std::size_t width)
-{
-    std::wstring text;
-    std::wstring line;
-    for (std::size_t row = 0; row + width <= cells.size(); row += width) {
-        const std::wstring_view cellsOfRow(cells.data() + row, width);
-        line.append(cellsOfRow);
-        if (!isBlank(cellsOfRow.back()) && row + 2 * width <= cells.size()) continue;
-        const auto last = std::find_if_not(line.rbegin(), line.rend(), isBlank);
-        line.erase(last.base(), line.end());
-        std::replace(line.begin(), line.end(), L'\0', L' ');
-        text += line;
-        text += L'\n';
-        line.clear();
-    }
-    const std::size_t kept = text.find_last_not_of(L'\n');
-    text.erase(kept == std::wstring::npos ? 0 : kept + 1);
-    return text;
-}
-
 // Every row up to the cursor's: the rows below it were never written.
-std::wstring consoleText(HANDLE output)
+ConsoleLines consoleText(HANDLE output, std::string_view commandLine)
 {
     CONSOLE_SCREEN_BUFFER_INFO info{};
     if (!GetConsoleScreenBufferInfo(output, &info) || info.dwSize.X <= 0) return {};
@@ -161,7 +148,10 @@ std::wstring consoleText(HANDLE output)
         DWORD read = 0;
         ReadConsoleOutputCharacterW(output, &cells[row * width], count, {0, static_cast<SHORT>(row)}, &read);
     }
-    return linesOf(cells, width);
+    std::vector<std::string> rowTexts;
+    rowTexts.reserve(rows);
+    for (DWORD row = 0; row < rows; ++row) rowTexts.push_back(narrow(cells.substr(row * width, width)));
+    return consoleLines(rowTexts, commandLine, reportTextLimit);
 }
 
 HANDLE openConsole(const wchar_t* name)
@@ -197,7 +187,11 @@ public:
 
     bool open();
     void show();
-    void makeRoom() const;
+    // A line feed on the last row scrolls the first one out: noted at each look, and at the end.
+    std::optional<CONSOLE_SCREEN_BUFFER_INFO> noteScroll();
+    // Notes a scroll, and grows the buffer while it can.
+    void look();
+    void interrupted(ConsoleInterrupt key);
     // The interpreter's exit status, or nothing when it could not be started.
     std::optional<DWORD> runInterpreter();
     void send(bool ended, DWORD status);
@@ -210,15 +204,25 @@ private:
     HANDLE output_ = INVALID_HANDLE_VALUE;
     HWND console_ = nullptr;
     bool endSent_ = false;
+    std::atomic<bool> scrolledOut_{false};
+    // Set by the console event handler's thread while the reports are sent from this one.
+    std::atomic<ConsoleInterrupt> interrupt_{ConsoleInterrupt::None};
 };
 
 ConsoleHost* runningHost = nullptr;
 
-// Ctrl+C and Ctrl+Break are for the interpreter and pilot-xfer. A close ends this process once the
-// handler returns (on Windows; Wine ends it without calling the handler at all).
+// Ctrl+C and Ctrl+Break are for the interpreter and pilot-xfer to act on; here they are only noted,
+// since cmd's status after one tells nothing. A close ends this process once the handler returns
+// (on Windows; Wine ends it without calling the handler at all).
 BOOL WINAPI onConsoleEvent(DWORD event)
 {
-    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && runningHost) runningHost->send(false, 0);
+    if (!runningHost) return TRUE;
+    if (event == CTRL_C_EVENT)
+        runningHost->interrupted(ConsoleInterrupt::CtrlC);
+    else if (event == CTRL_BREAK_EVENT)
+        runningHost->interrupted(ConsoleInterrupt::CtrlBreak);
+    else
+        runningHost->send(false, 0);
     return TRUE;
 }
 
@@ -245,14 +249,20 @@ void ConsoleHost::show()
     bringToFront(console_);
 }
 
-void ConsoleHost::makeRoom() const
+std::optional<CONSOLE_SCREEN_BUFFER_INFO> ConsoleHost::noteScroll()
 {
     CONSOLE_SCREEN_BUFFER_INFO info{};
-    if (!GetConsoleScreenBufferInfo(output_, &info) || info.dwSize.Y >= mostRows ||
-        info.dwCursorPosition.Y < info.dwSize.Y / 2)
-        return;
-    const SHORT rows = static_cast<SHORT>(std::min(2 * info.dwSize.Y, static_cast<int>(mostRows)));
-    SetConsoleScreenBufferSize(output_, {info.dwSize.X, rows});
+    if (!GetConsoleScreenBufferInfo(output_, &info)) return std::nullopt;
+    if (info.dwCursorPosition.Y >= info.dwSize.Y - 1) scrolledOut_ = true;
+    return info;
+}
+
+void ConsoleHost::look()
+{
+    const auto info = noteScroll();
+    if (!info || info->dwSize.Y >= mostRows || info->dwCursorPosition.Y < info->dwSize.Y / 2) return;
+    const SHORT rows = static_cast<SHORT>(std::min(2 * info->dwSize.Y, static_cast<int>(mostRows)));
+    SetConsoleScreenBufferSize(output_, {info->dwSize.X, rows});
 }
 
 std::optional<DWORD> ConsoleHost::runInterpreter()
@@ -273,14 +283,22 @@ std::optional<DWORD> ConsoleHost::runInterpreter()
     ResumeThread(started.hThread);
     show();
     CloseHandle(started.hThread);
-    for (int look = 1; WaitForSingleObject(started.hProcess, lookEveryMs) == WAIT_TIMEOUT; ++look) {
-        makeRoom();
-        if (look % looksPerSnapshot == 0) send(false, 0);
+    for (int round = 1; WaitForSingleObject(started.hProcess, lookEveryMs) == WAIT_TIMEOUT; ++round) {
+        look();
+        if (round % looksPerSnapshot == 0) send(false, 0);
     }
+    // Growing the buffer now would only hold up the end's report.
+    noteScroll();
     DWORD status = 0;
     GetExitCodeProcess(started.hProcess, &status);
     CloseHandle(started.hProcess);
     return status;
+}
+
+void ConsoleHost::interrupted(ConsoleInterrupt key)
+{
+    ConsoleInterrupt none = ConsoleInterrupt::None;
+    interrupt_.compare_exchange_strong(none, key);
 }
 
 // Nothing goes after the last report, so a close during it cannot replace it with less.
@@ -291,13 +309,19 @@ void ConsoleHost::send(bool ended, DWORD status)
         const bool inFront = console_ && GetForegroundWindow() == console_;
         // The window takes the foreground back from a console the user was looking at.
         if (ended && inFront) AllowSetForegroundWindow(receiverProcess_);
-        const std::wstring text = consoleText(output_);
-        const ReportHeader header{GetCurrentProcessId(), ended, status, inFront,
-                                  static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(console_))};
-        std::vector<char> bytes(sizeof header + text.size() * sizeof(wchar_t));
-        std::memcpy(bytes.data(), &header, sizeof header);
-        std::memcpy(bytes.data() + sizeof header, text.data(), text.size() * sizeof(wchar_t));
-        COPYDATASTRUCT data{reportSignature, static_cast<DWORD>(bytes.size()), bytes.data()};
+        ConsoleLines lines = consoleText(output_, request_.start.commandLine);
+        ConsoleReport report;
+        report.secret = request_.start.secret;
+        report.host = GetCurrentProcessId();
+        report.ended = ended;
+        report.status = status;
+        report.interrupt = interrupt_.load();
+        report.consoleInFront = inFront;
+        report.console = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(console_));
+        report.startScrolledOut = scrolledOut_ || lines.startCut;
+        report.text = std::move(lines.text);
+        std::string bytes = encodeConsoleReport(report);
+        COPYDATASTRUCT data{consoleReportSignature, static_cast<DWORD>(bytes.size()), bytes.data()};
         DWORD_PTR answer = 0;
         SendMessageTimeoutW(request_.receiver, WM_COPYDATA, reinterpret_cast<WPARAM>(console_),
                             reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, sendLimitMs, &answer);
@@ -367,21 +391,8 @@ int runTransferConsole(const wchar_t* commandLine)
     return 0;
 }
 
-std::optional<ConsoleReport> readConsoleReport(const COPYDATASTRUCT& data)
+std::optional<ConsoleReport> reportIn(const COPYDATASTRUCT& data)
 {
-    ReportHeader header{};
-    if (data.dwData != reportSignature || data.cbData < sizeof header || !data.lpData ||
-        (data.cbData - sizeof header) % sizeof(wchar_t) != 0)
-        return std::nullopt;
-    std::memcpy(&header, data.lpData, sizeof header);
-    ConsoleReport report;
-    report.host = header.host;
-    report.ended = header.ended != 0;
-    report.status = header.status;
-    report.consoleInFront = header.consoleInFront != 0;
-    report.console = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(header.console));
-    report.text.resize((data.cbData - sizeof header) / sizeof(wchar_t));
-    std::memcpy(report.text.data(), static_cast<const char*>(data.lpData) + sizeof header,
-                report.text.size() * sizeof(wchar_t));
-    return report;
+    if (data.dwData != consoleReportSignature || !data.lpData) return std::nullopt;
+    return decodeConsoleReport(std::string_view(static_cast<const char*>(data.lpData), data.cbData));
 }

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "console_report.h"
+
 // The interpreter's command line for a command file of this plain name: only the file runs, with
 // no AutoRun command before it and no delayed expansion to strip a second round of carets.
 std::wstring interpreterCommandLine(const std::wstring& interpreter, const std::wstring& name);
@@ -30,18 +32,10 @@ bool isTransferConsole(const wchar_t* commandLine);
 // Runs the transfer to its end and returns the process's exit status. Makes no window of its own.
 int runTransferConsole(const wchar_t* commandLine);
 
-// What a transfer's console sends its receiver as WM_COPYDATA: now and then while the interpreter
-// runs, and once more when it has ended.
-struct ConsoleReport {
-    DWORD host = 0;      // the process id of the console's owner, the transfer's task
-    bool ended = false;  // the interpreter has ended, with `status`
-    DWORD status = 0;
-    bool consoleInFront = false;  // the console was the foreground window when this was sent
-    HWND console = nullptr;
-    // One line for each line printed, a wrapped line as one, trailing blanks trimmed, separated by
-    // "\n", no empty line at the end.
-    std::wstring text;
-};
+// Tells a report from any other WM_COPYDATA.
+constexpr ULONG_PTR consoleReportSignature = 0x44765443;
 
-// The report in the message, or nothing when the message is not one.
-std::optional<ConsoleReport> readConsoleReport(const COPYDATASTRUCT& data);
+// A report that a transfer's console sent as WM_COPYDATA, now and then while the interpreter runs
+// and once more when it has ended; nothing when the message is not a whole report. Whose it is,
+// its secret tells.
+std::optional<ConsoleReport> reportIn(const COPYDATASTRUCT& data);

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <utility>
 
+#include <wincrypt.h>
+
 #include "code_page.h"
+#include "file_handle.h"
 #include "system_strings.h"
-#include "transfer_console.h"
 #include "win32_failure.h"
 
 namespace {
@@ -21,6 +23,25 @@ bool threadIsQuitting()
 {
     MSG message;
     return PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != 0;
+}
+
+// From the system's random source, which every Windows has and either compiler declares alike.
+ConsoleSecret newSecret()
+{
+    HCRYPTPROV source = 0;
+    if (!CryptAcquireContextW(&source, nullptr, nullptr, PROV_RSA_FULL, CRYPT_VERIFYCONTEXT | CRYPT_SILENT))
+        throw win32Failure(GetLastError());
+    ConsoleSecret secret{};
+    const bool made = CryptGenRandom(source, static_cast<DWORD>(secret.size()), secret.data());
+    const DWORD error = GetLastError();
+    CryptReleaseContext(source, 0);
+    if (!made) throw win32Failure(error);
+    return secret;
+}
+
+HWND consoleOf(const ConsoleReport& report)
+{
+    return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(report.console));
 }
 
 ClockTime localTimeNow()
@@ -113,13 +134,10 @@ TaskId ShellWin32::start(const std::string& path, const TransferStart& transfer)
     std::wstring commandLine = transferConsoleCommandLine(consoleProgram_, watch_.receiver(), interpreter, widen(path),
                                                           widen(transfer.title));
     std::wstring title = widen(transfer.title);
-    STARTUPINFOW startup = transferConsoleStartup(title);
-    PROCESS_INFORMATION started{};
-    // Detached, so that it makes a console of its own even when this process has one.
-    if (!CreateProcessW(consoleProgram_.c_str(), commandLine.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr,
-                        nullptr, &startup, &started))
-        return 0;
-    CloseHandle(started.hThread);
+    file->secret = newSecret();
+    const PROCESS_INFORMATION started =
+        startOwner(consoleProgram_, commandLine, title, {file->secret, transfer.commandLine});
+    if (!started.hProcess) return 0;
     if (file->written) file->written->shareClaimWith(started.hProcess);
     file->process = started.hProcess;
     file->task = started.dwProcessId;
@@ -128,6 +146,36 @@ TaskId ShellWin32::start(const std::string& path, const TransferStart& transfer)
     // Without a wait the file still goes: at the next write or release, or at exit.
     file->wait = watch_.watch(started.hProcess);
     return file->task;
+}
+
+// The pipe holds the whole start, so it is written before the owner exists and its end closed:
+// the owner reads to that end. Only the pipe's reading end is inheritable here, and the owner
+// closes it before it starts anything.
+PROCESS_INFORMATION ShellWin32::startOwner(const std::wstring& program, std::wstring& commandLine, std::wstring& title,
+                                           const ConsoleStart& start)
+{
+    const std::string bytes = encodeConsoleStart(start);
+    SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+    HANDLE reading = nullptr;
+    HANDLE writing = nullptr;
+    if (!CreatePipe(&reading, &writing, &inherited, static_cast<DWORD>(bytes.size())))
+        throw win32Failure(GetLastError());
+    FileHandle readingEnd(reading);
+    {
+        FileHandle writingEnd(writing);
+        writeAll(writingEnd.get(), bytes);
+        writingEnd.close();
+    }
+    STARTUPINFOW startup = transferConsoleStartup(title);
+    startup.dwFlags |= STARTF_USESTDHANDLES;
+    startup.hStdInput = readingEnd.get();
+    PROCESS_INFORMATION started{};
+    // Detached, so that it makes a console of its own even when this process has one.
+    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS, nullptr, nullptr,
+                        &startup, &started))
+        return {};
+    CloseHandle(started.hThread);
+    return started;
 }
 
 // The console's owner brings its console to the front itself, as soon as it has one.
@@ -159,9 +207,10 @@ ShellWin32::Files::iterator ShellWin32::find(const std::string& name, TaskId tas
     });
 }
 
+// Its owner's end, whatever a report said: no report can end a transfer that still runs.
 bool ShellWin32::finished(const CommandFile& file)
 {
-    return !file.process || file.interpreterEnded || WaitForSingleObject(file.process, 0) == WAIT_OBJECT_0;
+    return !file.process || WaitForSingleObject(file.process, 0) == WAIT_OBJECT_0;
 }
 
 bool ShellWin32::running(const CommandFile& file)
@@ -195,43 +244,46 @@ void ShellWin32::removeFinished()
     }
 }
 
-// The report waits for the message loop, so that no transfer's handler is interrupted by it. A
-// console that ended without saying that its interpreter had ended was closed, or its owner killed:
-// what it showed last is what is left.
+// Called once the owner has ended. The report waits for the message loop, so that no transfer's
+// handler is interrupted by it. A console that ended without saying that its interpreter had ended
+// was closed, or its owner killed: what it showed last is what is left.
 void ShellWin32::noteEnd(CommandFile& file)
 {
     if (!file.process || file.ended) return;
     file.ended = true;
+    const ConsoleReport* last = file.last ? &*file.last : nullptr;
     EndedTransfer ended;
     ended.start = file.transfer;
     ended.startedAt = file.startedAtClock;
-    ended.durationMs = (file.interpreterEnded ? file.endedAt : GetTickCount64()) - file.startedAt;
-    ended.ending = file.interpreterEnded ? TransferEnding::Exited : TransferEnding::ConsoleClosed;
-    ended.status = file.status;
-    ended.output = narrow(file.output);
-    if (!file.interpreterEnded && file.consoleInFront) giveFocusBack(file.console);
+    ended.ending = transferEnding(last);
+    const bool interpreterEnded = last && last->ended;
+    ended.durationMs = (interpreterEnded ? file.endedAt : GetTickCount64()) - file.startedAt;
+    if (last) {
+        ended.status = last->status;
+        ended.output = std::move(file.last->text);
+        ended.startScrolledOut = last->startScrolledOut;
+        if (!interpreterEnded && last->consoleInFront) giveFocusBack(consoleOf(*last));
+    }
+    file.last.reset();
     reports_.push_back(std::move(ended));
     watch_.notify();
 }
 
-// Runs while the console's owner waits for it: it only takes note.
+// Runs while the console's owner waits for it: it only takes note, of its own owner's reports only,
+// until the one that says its interpreter ended.
 void ShellWin32::onConsoleReport(const COPYDATASTRUCT& data)
 {
-    const auto report = readConsoleReport(data);
+    auto report = reportIn(data);
     if (!report) return;
     const auto file = std::find_if(files_.begin(), files_.end(), [&](const CommandFile& candidate) {
-        return candidate.process && candidate.task == report->host && !candidate.interpreterEnded && !candidate.ended;
+        return candidate.process && candidate.task == report->host && sameSecret(candidate.secret, report->secret) &&
+               !candidate.ended && !(candidate.last && candidate.last->ended);
     });
     if (file == files_.end()) return;
-    file->output = report->text;
-    file->consoleInFront = report->consoleInFront;
-    file->console = report->console;
-    if (!report->ended) return;
-    file->interpreterEnded = true;
-    file->status = report->status;
+    file->last = std::move(report);
+    if (!file->last->ended) return;
     file->endedAt = GetTickCount64();
-    if (report->consoleInFront) giveFocusBack(report->console);
-    noteEnd(*file);
+    if (file->last->consoleInFront) giveFocusBack(consoleOf(*file->last));
 }
 
 // Only from the console, or from nothing when the console's close left no window in front: a window

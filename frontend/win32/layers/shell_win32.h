@@ -13,6 +13,7 @@
 #include "command_file_win32.h"
 #include "process_end_watch.h"
 #include "shell.h"
+#include "transfer_console.h"
 
 // The command files are CommandFileWin32's: a transfer started while another one's interpreter may
 // still read "p$xfer~.bat" gets a file of its own, so that no interpreter ever reads text written
@@ -54,6 +55,10 @@ public:
     static std::wstring thisProgram();
 
 private:
+    // The console's owner started with `commandLine`, its start given through its standard input.
+    static PROCESS_INFORMATION startOwner(const std::wstring& program, std::wstring& commandLine, std::wstring& title,
+                                          const ConsoleStart& start);
+
     struct CommandFile {
         explicit CommandFile(std::string name, std::optional<CommandFileWin32> written = std::nullopt)
             : name(std::move(name)), written(std::move(written))
@@ -65,16 +70,13 @@ private:
         HANDLE process = nullptr;
         HANDLE wait = nullptr;
         TaskId task = 0;  // the console's owner
+        ConsoleSecret secret{};
         TransferStart transfer;
         ClockTime startedAtClock;
         ULONGLONG startedAt = 0;
-        // What its console last reported.
-        std::wstring output;
-        bool consoleInFront = false;
-        HWND console = nullptr;
-        bool interpreterEnded = false;
-        DWORD status = 0;
-        ULONGLONG endedAt = 0;
+        // What its console last reported: its text is the newest one.
+        std::optional<ConsoleReport> last;
+        ULONGLONG endedAt = 0;  // when the report that the interpreter had ended came
         bool released = false;
         bool ended = false;  // its end has been reported
     };

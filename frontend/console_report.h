@@ -1,0 +1,63 @@
+// What a transfer's console owner and the window tell each other, as bytes: the owner's start, its
+// reports, and the end they add up to.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "ended_transfer.h"
+#include "transfers.h"
+
+// Known only to the window and the one console owner it gave it to: a report without it is not the
+// owner's.
+using ConsoleSecret = std::array<std::uint8_t, 16>;
+
+// A report's text is at most this: well above what the tallest console buffer the owner makes holds
+// at a usual width. A longer text loses its oldest lines.
+constexpr std::size_t reportTextLimit = 4 * 1024 * 1024;
+
+// What the owner is given at its start, through a handle it inherits, never on its command line.
+struct ConsoleStart {
+    ConsoleSecret secret{};
+    // Line 2 as pilot-xfer receives it, UTF-8: its echo is found however the console wrapped it.
+    std::string commandLine;
+};
+
+// The longest start: the secret and line 2 at four bytes a character.
+constexpr std::size_t consoleStartLimit = std::tuple_size_v<ConsoleSecret> + 4 * longestCommandLine;
+
+std::string encodeConsoleStart(const ConsoleStart& start);
+// Nothing for a start short of a secret or past the limit.
+std::optional<ConsoleStart> decodeConsoleStart(std::string_view bytes);
+
+// A key that the user pressed in the console to stop the transfer; the first one counts.
+enum class ConsoleInterrupt : std::uint32_t { None, CtrlC, CtrlBreak };
+
+struct ConsoleReport {
+    ConsoleSecret secret{};
+    std::uint32_t host = 0;  // the process id of the console's owner, the transfer's task
+    bool ended = false;      // the interpreter has ended, with `status`
+    std::uint32_t status = 0;
+    ConsoleInterrupt interrupt = ConsoleInterrupt::None;
+    bool consoleInFront = false;  // the console was the foreground window when this was sent
+    std::uint32_t console = 0;    // its window; handles fit in 32 bits on 64-bit Windows too
+    bool startScrolledOut = false;
+    // UTF-8, as consoleLines makes it; at most reportTextLimit bytes.
+    std::string text;
+};
+
+std::string encodeConsoleReport(const ConsoleReport& report);
+// Nothing for bytes that are not a whole report: a size that disagrees with its text's, a text past
+// the limit, a flag or key unknown.
+std::optional<ConsoleReport> decodeConsoleReport(std::string_view bytes);
+
+// Compared in a time that does not tell how much of a guess was right.
+bool sameSecret(const ConsoleSecret& a, const ConsoleSecret& b);
+
+// How the transfer ended, from the owner's last report (none when it sent none), once the owner has
+// ended: an owner that ended before its interpreter had was closed or ended from outside.
+TransferEnding transferEnding(const ConsoleReport* last);

@@ -1,0 +1,54 @@
+// Fuzzes the console owner's bytes: any message through the report's decoder, whose every report
+// must encode back to the very bytes, and any cells through the lines a console's rows become.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console_lines.h"
+#include "console_report.h"
+#include "fuzz_support.h"
+
+namespace {
+
+void checkReport(std::string_view bytes)
+{
+    const auto report = decodeConsoleReport(bytes);
+    if (!report) return;
+    if (report->text.size() > reportTextLimit) fuzzFault("a text past the limit was taken");
+    if (encodeConsoleReport(*report) != bytes) fuzzFault("a report that is not its own bytes was taken");
+}
+
+// The first byte is the width, line 2 runs to the first LF, the cells are the rest.
+void checkLines(std::string_view bytes)
+{
+    if (bytes.empty()) return;
+    const std::size_t width = static_cast<unsigned char>(bytes.front()) % 40 + 1;
+    bytes.remove_prefix(1);
+    const std::size_t lf = bytes.find('\n');
+    const std::string_view commandLine = bytes.substr(0, lf);
+    const std::string_view cells = lf == std::string_view::npos ? std::string_view() : bytes.substr(lf + 1);
+    std::vector<std::string> rows;
+    for (std::size_t at = 0; at < cells.size(); at += width) rows.emplace_back(cells.substr(at, width));
+    const std::size_t limit = cells.size() / 2;
+    const ConsoleLines lines = consoleLines(rows, commandLine, limit);
+    if (lines.text.size() > limit) fuzzFault("lines past the limit");
+    if (!lines.text.empty() && lines.text.back() == '\n') fuzzFault("an empty line at the end");
+    for (std::size_t at = 0; at < lines.text.size(); ++at) {
+        const auto c = static_cast<unsigned char>(lines.text[at]);
+        if ((c < 0x20 && c != '\t' && c != '\n') || c == 0x7F) fuzzFault("a control character kept");
+        const bool lineEnd = at + 1 == lines.text.size() || lines.text[at + 1] == '\n';
+        if (lineEnd && c == ' ') fuzzFault("a blank at a line's end");
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    checkReport(bytes);
+    checkLines(bytes);
+    return 0;
+}
