@@ -1,6 +1,7 @@
 #include "main_window_win32.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "code_page.h"
 #include "dpi.h"
@@ -306,8 +307,7 @@ void MainWindowWin32::onTextFocus(int id)
 void MainWindowWin32::onDrop(HDROP drop)
 {
     const DroppedFiles dropped(drop);
-    if (commands_.running()) return;
-    runGuarded([&] {
+    commands_.runAlone([&] {
         const POINT at = dropped.point();
         const HWND control = ChildWindowFromPointEx(handle(), at, CWP_SKIPINVISIBLE);
         const int id = control && control != handle() ? GetDlgCtrlID(control) : 0;
@@ -379,8 +379,11 @@ LRESULT MainWindowWin32::handleMessage(UINT message, WPARAM wParam, LPARAM lPara
     case WM_DROPFILES:
         onDrop(reinterpret_cast<HDROP>(wParam));
         return 0;
+    // Taken once: the same message posted again from outside finds nothing left to do.
     case startMessage:
-        runGuarded([this] { startAsAsked(form_, startRequest_); });
+        commands_.runAlone([this] {
+            startAsAsked(form_, std::exchange(startRequest_, StartRequest{StartRequest::Kind::EmptyWindow, {}}));
+        });
         return 0;
     case WM_DPICHANGED: {
         const RECT suggested = *reinterpret_cast<const RECT*>(lParam);
