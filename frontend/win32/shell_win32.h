@@ -6,11 +6,13 @@
 #include <deque>
 #include <functional>
 #include <list>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "command_file_win32.h"
+#include "port_claim_win32.h"
 #include "process_end_watch.h"
 #include "shell.h"
 
@@ -47,6 +49,8 @@ public:
     void activate(TaskId task) override;
     void release(const std::string& path, TaskId task) override;
     std::optional<std::string> transferRunningOn(int port) const override;
+    std::optional<std::string> claimPort(int port, const std::string& operation) override;
+    void releasePort(int port) noexcept override;
 
     // The window that takes the foreground back when a transfer's console closes in front.
     void giveFocusBackTo(HWND window) { focusOwner_ = window; }
@@ -77,12 +81,14 @@ private:
         ULONGLONG endedAt = 0;
         bool released = false;
         bool ended = false;  // its end has been reported
+        std::optional<PortClaimWin32> portClaim;  // until its end has been reported
     };
     using Files = std::list<CommandFile>;
 
     Files::iterator find(const std::string& name, TaskId task);
     void remove(Files::iterator file);
     void removeFinished();
+    void takePortClaim(CommandFile& file, HANDLE process);
     void noteEnd(CommandFile& file);
     void onConsoleReport(const COPYDATASTRUCT& data);
     void giveFocusBack(HWND console) const;
@@ -94,6 +100,8 @@ private:
     EndedTransferReport onEnded_;
     std::wstring consoleProgram_;
     HWND focusOwner_ = nullptr;
+    // Claimed for a transfer about to start, by port.
+    std::map<int, PortClaimWin32> portClaims_;
     std::deque<EndedTransfer> reports_;
     bool reporting_ = false;
     Files files_;

@@ -15,6 +15,7 @@
 
 #include "dovra_driver.h"
 #include "file_bytes.h"
+#include "form_fields.h"
 #include "host_link.h"
 #include "log_window.h"
 #include "stand_in_hold.h"
@@ -452,6 +453,39 @@ TEST(OneTransferPerPort, ASecondOnTheBusyPortIsRefusedUntilTheFirstHasEnded)
     dovra->click(ids::List);
     ASSERT_TRUE(world.waitForRecords(2)) << world.records().size() << " runs";
     EXPECT_EQ(dovra->messageBox(0), nullptr);
+}
+
+// Two windows in one folder and one port: the second's transfer is refused, naming the first's, for
+// as long as that one runs, and goes ahead once it has ended. The stand-in writes its record as it
+// ends; its command file tells that a transfer runs.
+TEST(OneTransferPerPort, AnotherWindowsTransferOnTheBusyPortIsRefusedUntilTheFirstHasEnded)
+{
+    World world;
+    const auto first = world.start(world.held());
+    const auto second = world.start(world.held());
+    first->type(ids::BDIR, "C:\\backup");
+    first->click(ids::COMR + 2);
+    first->click(ids::Backup);
+    ASSERT_TRUE(driver::waitFor([&] { return world.commandFiles().size() == 1; })) << "the first transfer never ran";
+    second->click(ids::COMR + 2);
+    second->click(ids::List);
+    EXPECT_EQ(second->closeMessageBox(), "A Backup on COM3 is still running. Wait until it has ended.");
+    PostMessageA(FindWindowExA(second->control(ids::OtherPort), nullptr, "Edit", nullptr), WM_CHAR, '7', 1);
+    ASSERT_TRUE(driver::waitFor([&] { return second->check(ids::COMR + otherPortIndex) == BST_CHECKED; }));
+    second->click(ids::Purge);
+    EXPECT_TRUE(driver::waitFor([&] { return world.commandFiles().size() == 2; })) << "another port is not held";
+    world.release();
+    ASSERT_TRUE(world.waitForRecords(2));
+    ASSERT_TRUE(driver::waitFor([&] { return world.commandFiles().empty(); })) << "the transfers never ended";
+    second->click(ids::COMR + 2);
+    second->click(ids::List);
+    ASSERT_TRUE(world.waitForRecords(3)) << world.records().size() << " runs";
+    EXPECT_EQ(second->messageBox(0), nullptr);
+    std::vector<std::vector<std::string>> ran;
+    for (const StandInRecord& record : world.records()) ran.push_back(record.argv);
+    EXPECT_THAT(ran, UnorderedElementsAre(std::vector<std::string>{"-p", "COM3", "-b", "C:\\backup"},
+                                          std::vector<std::string>{"-p", "COM7", "-P"},
+                                          std::vector<std::string>{"-p", "COM3", "-l"}));
 }
 
 // The console is in front while the transfer runs; at its end the window is, with the focus on the
