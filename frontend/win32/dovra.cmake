@@ -22,6 +22,7 @@ add_library(dovra_window STATIC
   log_window_win32.cpp
   form_fields_win32.cpp
   msg_box_win32.cpp
+  crash_report_win32.cpp
   dpi.cpp
   dropped_files.cpp
   path_completion.cpp
