@@ -1,6 +1,5 @@
 #include "uncaught.h"
 
-#include <iterator>
 #include <new>
 
 #include "messages.h"

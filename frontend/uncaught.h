@@ -10,8 +10,8 @@
 #include "msg_box.h"
 
 // What escapes the handler is shown as "Error <number>: <description>" in one message box: a
-// Failure with its own number, running out of memory as outOfMemory, and any other exception of
-// the C++ runtime as internalError. The window and its fields stay as the handler left them.
+// Failure with its own number, running out of memory as outOfMemory, and any other exception as
+// internalError. The window and its fields stay as the handler left them.
 void runHandler(MsgBox& msgBox, const std::function<void()>& handler);
 
 // The failure an exception stands for, as runHandler shows it: a Failure as it is, running out of

@@ -1,5 +1,6 @@
 #include "crash_report_win32.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <exception>
 #include <string>
@@ -16,13 +17,15 @@ LONG reporting = 0;
 // What the handler of a stack overflow may still use, so that the box can be shown.
 constexpr ULONG handlerStack = 64 * 1024;
 
-void showCrash(const std::string& text) noexcept
+// The words are made here too, since making them may fail as well.
+template <typename Words>
+void showCrash(Words words) noexcept
 {
     if (InterlockedExchange(&reporting, 1) != 0) return;
     try {
         MsgBoxWin32 box;
         box.owner(crashOwner);
-        box.showError(text);
+        box.showError(words());
     } catch (...) {
         // Nothing is left to tell the user with.
     }
@@ -30,13 +33,14 @@ void showCrash(const std::string& text) noexcept
 
 LONG WINAPI onUnhandledException(EXCEPTION_POINTERS* exception)
 {
-    showCrash(crashMessage(static_cast<std::uint32_t>(exception->ExceptionRecord->ExceptionCode)));
+    const auto code = static_cast<std::uint32_t>(exception->ExceptionRecord->ExceptionCode);
+    showCrash([code] { return crashMessage(code); });
     return EXCEPTION_EXECUTE_HANDLER;
 }
 
 [[noreturn]] void onTerminate()
 {
-    showCrash(crashMessage(std::current_exception()));
+    showCrash([] { return crashMessage(std::current_exception()); });
     std::abort();
 }
 
