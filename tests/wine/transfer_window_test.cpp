@@ -88,13 +88,22 @@ private:
     StandInHold hold_;
 };
 
-// Backup from the one window, Delete from the other, both on the test port.
+// Other chosen by typing the port's number into its box, key by key as a person does.
+void chooseOther(const Dovra& dovra, const std::string& number)
+{
+    const HWND box = FindWindowExA(dovra.control(ids::OtherPort), nullptr, "Edit", nullptr);
+    for (char c : number) PostMessageA(box, WM_CHAR, static_cast<unsigned char>(c), 1);
+    ASSERT_TRUE(driver::waitFor([&] { return dovra.check(ids::COMR + otherPortIndex) == BST_CHECKED; }));
+}
+
+// Backup from the one window on the test port, Delete from the other on COM7, since a port takes
+// one transfer at a time.
 void prepare(const Dovra& backup, const Dovra& del)
 {
     backup.type(ids::BDIR, "C:\\from-a");
     backup.click(ids::COMR + 2);
     del.type(ids::DBNAME, "FromB");
-    del.click(ids::COMR + 2);
+    chooseOther(del, "7");
 }
 
 StandInRecord backupOfA(const std::string& folder)
@@ -104,7 +113,7 @@ StandInRecord backupOfA(const std::string& folder)
 
 StandInRecord deleteOfB(const std::string& folder)
 {
-    return {"9600", " -p COM3 -d FromB", folder, {"-p", "COM3", "-d", "FromB"}};
+    return {"9600", " -p COM7 -d FromB", folder, {"-p", "COM7", "-d", "FromB"}};
 }
 
 std::string says(const Dovra& dovra)
@@ -203,7 +212,7 @@ TEST(TwoInstancesInOneFolder, KilledInstancesFilesGoWithTheNextTransfer)
     const auto b = world.start();
     prepare(*a, *b);
     c->type(ids::DBNAME, "FromC");
-    c->click(ids::COMR + 2);
+    chooseOther(*c, "12");
     a->click(ids::Backup);
     const HANDLE ofA = waitForRunningTransfer(a->processId());
     c->click(ids::Delete);
@@ -470,8 +479,7 @@ TEST(OneTransferPerPort, AnotherWindowsTransferOnTheBusyPortIsRefusedUntilTheFir
     second->click(ids::COMR + 2);
     second->click(ids::List);
     EXPECT_EQ(second->closeMessageBox(), "A Backup on COM3 is still running. Wait until it has ended.");
-    PostMessageA(FindWindowExA(second->control(ids::OtherPort), nullptr, "Edit", nullptr), WM_CHAR, '7', 1);
-    ASSERT_TRUE(driver::waitFor([&] { return second->check(ids::COMR + otherPortIndex) == BST_CHECKED; }));
+    chooseOther(*second, "7");
     second->click(ids::Purge);
     EXPECT_TRUE(driver::waitFor([&] { return world.commandFiles().size() == 2; })) << "another port is not held";
     world.release();
