@@ -1,7 +1,6 @@
 #include "main_window_win32.h"
 
 #include <algorithm>
-#include <exception>
 #include <utility>
 
 #include "code_page.h"
@@ -282,15 +281,9 @@ void MainWindowWin32::onCommand(int id, int notification)
 {
 #ifdef DOVRA_TEST_CRASH_ON_COMMAND
     // A build for the tests only: About crashes as a fault of the program would, and Clear Fields
-    // ends the program with a failure that nothing caught.
+    // lets a failure escape the window procedure, outside any command.
     if (id == ids::About) RaiseException(EXCEPTION_ACCESS_VIOLATION, 0, 0, nullptr);
-    if (id == ids::clearem) {
-        try {
-            throw win32Failure(ERROR_ACCESS_DENIED);
-        } catch (const Failure&) {
-            std::terminate();
-        }
-    }
+    if (id == ids::clearem) throw win32Failure(ERROR_ACCESS_DENIED);
 #endif
     if (notification == EN_SETFOCUS) runGuarded([&] { onTextFocus(id); });
     if (id == ids::OtherPort) {
