@@ -82,7 +82,7 @@ constexpr MenuItemEntry fileMenu[] = {
     {ids::Save, text::caption::Save, [](CommandTarget& t) { Save_Click(t.form); }},
     {ids::Saveas, text::caption::Saveas, [](CommandTarget& t) { Saveas_Click(t.form); }},
     {ids::clearem, text::caption::clearem, [](CommandTarget& t) { clearem_Click(t.form.fields); }},
-    {ids::Exit, text::caption::Exit, [](CommandTarget& t) { Exit_Click(t.commands); }},
+    {ids::Exit, text::caption::Exit, [](CommandTarget& t) { Exit_Click(t.commands); }, true},
 };
 
 constexpr MenuItemEntry viewMenu[] = {
@@ -106,12 +106,24 @@ const Row* findRow(std::span<const Row> rows, int id)
     return found == rows.end() ? nullptr : &*found;
 }
 
+const MenuItemEntry* findMenuItem(int id)
+{
+    for (const MenuEntry& menu : menus)
+        if (const MenuItemEntry* item = findRow(menu.items, id)) return item;
+    return nullptr;
+}
+
 Click clickOf(int id)
 {
     if (const ControlEntry* control = findControl(id)) return control->click;
-    for (const MenuEntry& menu : menus)
-        if (const MenuItemEntry* item = findRow(menu.items, id)) return item->click;
-    return nullptr;
+    const MenuItemEntry* item = findMenuItem(id);
+    return item ? item->click : nullptr;
+}
+
+bool onlyCloses(int id)
+{
+    const MenuItemEntry* item = findMenuItem(id);
+    return item && item->onlyCloses;
 }
 
 // Counts a running command for as long as it runs, however it ends.
@@ -138,6 +150,13 @@ void CommandRunner::run(const std::function<void()>& work)
         closeAsked_ = false;
         window_.close();
     }
+}
+
+bool CommandRunner::runAlone(const std::function<void()>& work)
+{
+    if (running()) return false;
+    run(work);
+    return true;
 }
 
 void CommandRunner::close()
@@ -187,7 +206,10 @@ bool runCommand(CommandTarget& target, int id)
 {
     const Click click = clickOf(id);
     if (!click) return false;
-    target.commands.run([&] { click(target); });
+    if (onlyCloses(id))
+        click(target);
+    else
+        target.commands.runAlone([&] { click(target); });
     return true;
 }
 

@@ -31,6 +31,11 @@ public:
     // running command too. Runs may nest; the close waits for the outermost.
     void run(const std::function<void()>& work);
 
+    // Runs a command the user or another program asked for, unless one already runs: its box or
+    // dialog is up, and a second one would open inside it, with a command of its own under the
+    // first one's loop. False when the command was dropped for that.
+    bool runAlone(const std::function<void()>& work);
+
     void close() override;
 
     // True while a command runs: its message box or file dialog is up, and the window takes nothing
@@ -106,6 +111,9 @@ struct MenuItemEntry {
     int id;
     const char* caption;
     Click click;
+    // The command only asks for the close, which waits for a running command itself: it is never
+    // dropped for one.
+    bool onlyCloses = false;
 };
 
 struct MenuEntry {
@@ -116,8 +124,9 @@ struct MenuEntry {
 // The menu bar, menus and items in their order.
 std::span<const MenuEntry> menuBar();
 
-// Runs the click of the control or menu item with the id as a command of target.commands. False when
-// the id has none: typing, options, check boxes, Enter, Escape.
+// Runs the click of the control or menu item with the id as a command of target.commands, which
+// drops it while another command runs. False when the id has none: typing, options, check boxes,
+// Enter, Escape.
 bool runCommand(CommandTarget& target, int id);
 
 // The five paragraphs of the About box, joined by a lone carriage return each.

@@ -116,6 +116,21 @@ constexpr const char* invalidPropertyValue = "Invalid property value";
 constexpr const char* outOfMemory = "Out of memory";
 constexpr const char* internalError = "Internal error";
 
+// A failure that nothing could catch, shown before the program ends: the first line, then
+// "Exception 0x", the system's code in hexadecimal and its name when known, or the failure as any
+// other is shown.
+constexpr const char* crashed = "Dovra has met an error it cannot recover from and must close.";
+constexpr const char* crashException = "Exception 0x";
+constexpr const char* crashNoException = "No failure was raised.";
+constexpr const char* accessViolation = "access violation";
+constexpr const char* stackOverflow = "stack overflow";
+constexpr const char* illegalInstruction = "illegal instruction";
+constexpr const char* privilegedInstruction = "privileged instruction";
+constexpr const char* integerDivideByZero = "integer divide by zero";
+constexpr const char* inPageError = "in-page error";
+constexpr const char* heapCorruption = "heap corruption";
+constexpr const char* stackBufferOverrun = "stack buffer overrun";
+
 // Profiles
 constexpr const char* profileFilter = "All Files (*.*)|*.*|Dovra Files (*.pxf)|*.pxf";
 constexpr const char* needProfileName = "You must enter a valid filename";

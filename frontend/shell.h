@@ -62,4 +62,13 @@ public:
     // The operation's caption of the transfer of this shell's that runs on the port, or nothing when
     // none does. A transfer stops running when its interpreter has ended, before its file goes.
     virtual std::optional<std::string> transferRunningOn(int port) const = 0;
+
+    // Claims the port, across every Dovra window of the session, for the transfer about to start
+    // with this operation's caption: the claim goes with the transfer that starts on the port next
+    // and lasts until it has ended, or is given up by releasePort. Returns the caption of another
+    // window's transfer that holds the port, and then claims nothing.
+    virtual std::optional<std::string> claimPort(int port, const std::string& operation) = 0;
+
+    // Gives up this shell's claim on the port that no transfer has taken; never raises.
+    virtual void releasePort(int port) noexcept = 0;
 };

@@ -90,6 +90,11 @@ public:
     void activate(TaskId task) override { shell_.activate(task); }
     void release(const std::string& path, TaskId task) override { shell_.release(path, task); }
     std::optional<std::string> transferRunningOn(int port) const override { return shell_.transferRunningOn(port); }
+    std::optional<std::string> claimPort(int port, const std::string& operation) override
+    {
+        return shell_.claimPort(port, operation);
+    }
+    void releasePort(int port) noexcept override { shell_.releasePort(port); }
 
 private:
     Shell& shell_;

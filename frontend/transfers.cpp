@@ -41,12 +41,38 @@ bool startsWithVowel(const std::string& word)
     return !word.empty() && std::string_view("AEIOUaeiou").find(word.front()) != std::string_view::npos;
 }
 
-// pilot-xfer cannot have a port that another one of this window holds. The port probe would not
-// tell: Wine opens a port twice, and the running pilot-xfer may be between its opens.
-bool portIsFree(Form& form)
+// The claim on the port from the probe on, given up on every way out unless a transfer started on
+// the port has taken it.
+class PortHold {
+public:
+    explicit PortHold(Shell& shell) : shell_(shell) {}
+    ~PortHold()
+    {
+        if (port_) shell_.releasePort(*port_);
+    }
+    PortHold(const PortHold&) = delete;
+    PortHold& operator=(const PortHold&) = delete;
+
+    // The caption of another window's transfer that holds the port, or nothing once it is held.
+    std::optional<std::string> take(int port, const std::string& operation)
+    {
+        auto holder = shell_.claimPort(port, operation);
+        if (!holder) port_ = port;
+        return holder;
+    }
+
+private:
+    Shell& shell_;
+    std::optional<int> port_;
+};
+
+// pilot-xfer cannot have a port that another one, of this window or another, holds. The port probe
+// would not tell: Wine opens a port twice, and the running pilot-xfer may be between its opens.
+bool portIsFree(Form& form, const Operation& operation, PortHold& hold)
 {
     const int port = getcom(form.fields);
-    const auto running = form.shell.transferRunningOn(port);
+    auto running = form.shell.transferRunningOn(port);
+    if (!running) running = hold.take(port, operation.name);
     if (!running) return true;
     const char* article = startsWithVowel(*running) ? text::portBusyArticleBeforeVowel : text::portBusyArticle;
     form.msgBox.show(article + *running + text::portBusyOn + std::to_string(port) + text::portBusyEnd);
@@ -55,10 +81,10 @@ bool portIsFree(Form& form)
 }
 
 // Each check that refuses has shown its one message; the later ones do not run.
-bool checksPass(Form& form, const Operation& operation)
+bool checksPass(Form& form, const Operation& operation, PortHold& hold)
 {
     if (operation.excludes && std::stol(getexclude(form.fields, form.msgBox, 0)) == 0) return false;
-    if (!otherPortNamed(form) || !portIsFree(form)) return false;
+    if (!otherPortNamed(form) || !portIsFree(form, operation, hold)) return false;
     if (!chkcom(form)) return false;
     if (!operation.field) return true;
     std::string key = keyOf(*operation.field);
@@ -285,7 +311,8 @@ void runCommandFile(Form& form, const TransferStart& transfer, const std::string
 
 void transfer(Form& form, const Operation& operation)
 {
-    if (!checksPass(form, operation)) return;
+    PortHold hold(form.shell);
+    if (!checksPass(form, operation, hold)) return;
     const long speed = getspeed(form.fields);
     const std::string speedText = std::to_string(speed);
     const auto line = lineTwo(form, operation, speedText);

@@ -1,20 +1,65 @@
 #include "uncaught.h"
 
-#include <exception>
 #include <new>
 
-#include "failure.h"
+#include "messages.h"
+
+namespace {
+
+struct ExceptionName {
+    std::uint32_t code;
+    const char* name;
+};
+
+constexpr ExceptionName exceptionNames[] = {
+    {0xC0000005, text::accessViolation},       {0xC00000FD, text::stackOverflow},
+    {0xC000001D, text::illegalInstruction},    {0xC0000096, text::privilegedInstruction},
+    {0xC0000094, text::integerDivideByZero},   {0xC0000006, text::inPageError},
+    {0xC0000374, text::heapCorruption},        {0xC0000409, text::stackBufferOverrun},
+};
+
+std::string hexDigits(std::uint32_t value)
+{
+    std::string digits(8, '0');
+    for (auto at = digits.rbegin(); at != digits.rend(); ++at, value >>= 4) *at = "0123456789ABCDEF"[value & 0xF];
+    return digits;
+}
+
+}  // namespace
+
+Failure failureOf(const std::exception_ptr& escaped)
+{
+    try {
+        std::rethrow_exception(escaped);
+    } catch (const Failure& failure) {
+        return failure;
+    } catch (const std::bad_alloc&) {
+        // What failed to allocate has been unwound, so the few bytes of the message are there again.
+        return ownFailure(outOfMemory);
+    } catch (...) {
+        return ownFailure(internalError);
+    }
+}
 
 void runHandler(MsgBox& msgBox, const std::function<void()>& handler)
 {
     try {
         handler();
-    } catch (const Failure& failure) {
-        msgBox.show(failureMessage(failure));
-    } catch (const std::bad_alloc&) {
-        // What failed to allocate has been unwound, so the few bytes of the message are there again.
-        msgBox.show(failureMessage(ownFailure(outOfMemory)));
-    } catch (const std::exception&) {
-        msgBox.show(failureMessage(ownFailure(internalError)));
+    } catch (...) {
+        msgBox.show(failureMessage(failureOf(std::current_exception())));
     }
+}
+
+std::string crashMessage(std::uint32_t exceptionCode)
+{
+    std::string message = std::string(text::crashed) + "\r" + text::crashException + hexDigits(exceptionCode);
+    for (const ExceptionName& known : exceptionNames)
+        if (known.code == exceptionCode) message += std::string(": ") + known.name;
+    return message;
+}
+
+std::string crashMessage(const std::exception_ptr& escaped)
+{
+    return std::string(text::crashed) + "\r" +
+           (escaped ? failureMessage(failureOf(escaped)) : std::string(text::crashNoException));
 }

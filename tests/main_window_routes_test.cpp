@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <set>
+#include <tuple>
 #include <utility>
 
 #include "about_text.h"
@@ -172,6 +175,102 @@ TEST(MainWindowClose, AskedWhileACommandsBoxIsUpWaitsForTheCommandToEnd)
     EXPECT_EQ(box.shown, std::vector<std::string>{expectedAboutText});
     EXPECT_EQ(box.closedWhileUp, 0) << "the window went from under its box";
     EXPECT_EQ(rig.window.closed, 1);
+}
+
+// A box and a dialog whose modal loops receive a command, as a WM_COMMAND or a BM_CLICK that
+// another program posts while they are up.
+class CommandUnderTheBox : public RecordingMsgBox {
+public:
+    void show(const std::string& text) override
+    {
+        RecordingMsgBox::show(text);
+        arrives();
+    }
+    std::function<void()> arrives = [] {};
+};
+
+class CommandUnderTheDialog : public FakeFileDialog {
+public:
+    std::optional<std::string> askToOpen(const FileChoice& choice) override
+    {
+        arrives();
+        return FakeFileDialog::askToOpen(choice);
+    }
+    std::optional<std::string> askToSave(const FileChoice& choice) override
+    {
+        arrives();
+        return FakeFileDialog::askToSave(choice);
+    }
+    std::function<void()> arrives = [] {};
+};
+
+// The outer command, whose box or dialog is up, and the one that arrives under it.
+using UnderCase = std::tuple<int, int>;
+
+class CommandWhileABoxIsUp : public testing::TestWithParam<UnderCase> {};
+
+TEST_P(CommandWhileABoxIsUp, OpensNothingInsideItAndOnlyAnExitIsKept)
+{
+    const auto [outer, inner] = GetParam();
+    Rig rig;
+    CommandUnderTheBox box;
+    CommandUnderTheDialog dialog;
+    Form form{rig.fields, box, rig.port, dialog, rig.shell, rig.store};
+    CommandRunner commands{box, rig.window};
+    CommandTarget target{form, commands, rig.transferLog};
+    for (TextField field : {TextField::BDIR, TextField::FNAME, TextField::DBNAME}) rig.fields.setText(field, "kept");
+    bool routed = false;
+    int closedUnder = -1;
+    // It is posted once.
+    bool arrived = false;
+    const auto arrive = [&] {
+        if (std::exchange(arrived, true)) return;
+        routed = runCommand(target, inner);
+        closedUnder = rig.window.closed;
+    };
+    box.arrives = arrive;
+    dialog.arrives = arrive;
+
+    ASSERT_TRUE(runCommand(target, outer));
+    EXPECT_TRUE(routed);
+    EXPECT_EQ(box.shown, outer == ids::About ? std::vector<std::string>{expectedAboutText} : std::vector<std::string>{});
+    EXPECT_EQ(dialog.asked.size(), outer == ids::About ? 0u : 1u) << "a second dialog opened inside the first";
+    EXPECT_TRUE(rig.shell.events.empty());
+    EXPECT_TRUE(rig.port.calls.empty());
+    EXPECT_TRUE(rig.logView.opened.empty());
+    EXPECT_EQ(rig.fields.text(TextField::DBNAME), "kept");
+    EXPECT_EQ(closedUnder, 0) << "the window went from under its box";
+    EXPECT_EQ(rig.window.closed, inner == ids::Exit ? 1 : 0);
+
+    // Once the first has ended, the same command is taken.
+    const std::size_t asked = dialog.asked.size();
+    const std::size_t shown = box.shown.size();
+    const int closed = rig.window.closed;
+    ASSERT_TRUE(runCommand(target, inner));
+    EXPECT_TRUE(dialog.asked.size() > asked || box.shown.size() > shown || !rig.shell.events.empty() ||
+                !rig.logView.opened.empty() || rig.fields.text(TextField::DBNAME) != "kept" ||
+                rig.window.closed > closed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MainWindow, CommandWhileABoxIsUp,
+    testing::Combine(testing::Values(int{ids::About}, int{ids::Open}, int{ids::Saveas}),
+                     testing::Values(int{ids::Open}, int{ids::Save}, int{ids::Saveas}, int{ids::About},
+                                     int{ids::TransferLog}, int{ids::clearem}, int{ids::Backup}, int{ids::List},
+                                     int{ids::Exit})));
+
+TEST(CommandRunner, RunsAloneOnlyWhenNoCommandRuns)
+{
+    Rig rig;
+    int ran = 0;
+    bool nested = true;
+    rig.commands.run([&] { nested = rig.commands.runAlone([&] { ++ran; }); });
+    EXPECT_FALSE(nested);
+    EXPECT_EQ(ran, 0);
+    EXPECT_TRUE(rig.commands.runAlone([&] { ++ran; }));
+    EXPECT_EQ(ran, 1);
+    EXPECT_TRUE(rig.commands.runAlone([&] { ++ran; })) << "a command that ended still counts as running";
+    EXPECT_EQ(ran, 2);
 }
 
 // What one piece of guarded work does, and the closes seen while it runs and once it has ended.

@@ -485,6 +485,7 @@ struct SecondTransferCase {
     Handler second;
     std::vector<Setup> secondSetup;
     std::optional<std::string> refusal;  // nothing: the second goes ahead
+    bool inAnotherWindow = false;         // the second is another Dovra window's, of the same session
 };
 
 void PrintTo(const SecondTransferCase& c, std::ostream* out) { *out << c.name; }
@@ -501,21 +502,33 @@ TEST_P(SecondTransfer, OnTheSamePortIsRefusedBeforeThePortProbeUntilTheFirstHasE
     ASSERT_TRUE(rig.msgBox.shown.empty()) << rig.msgBox.shown.front();
     ASSERT_EQ(rig.shell.starts.size(), 1u);
     if (c.firstEnds) rig.shell.endTransferOn(rig.shell.starts[0].port);
-    const auto eventsBefore = rig.shell.events.size();
-    const auto probesBefore = rig.port.calls.size();
+    FormRig otherWindow;
+    otherWindow.shell.session = rig.shell.session;
+    for (auto field : {TextField::BDIR, TextField::FNAME, TextField::DBNAME}) otherWindow.fields.setText(field, "x");
+    FormRig& second = c.inAnotherWindow ? otherWindow : rig;
+    const auto eventsBefore = second.shell.events.size();
+    const auto probesBefore = second.port.calls.size();
+    const auto startsBefore = second.shell.starts.size();
 
-    for (const auto& step : c.secondSetup) step(rig);
-    c.second(rig.form, 0);
+    for (const auto& step : c.secondSetup) step(second);
+    c.second(second.form, 0);
 
     if (c.refusal) {
-        EXPECT_EQ(rig.msgBox.shown, std::vector<std::string>{*c.refusal});
-        EXPECT_EQ(rig.shell.events.size(), eventsBefore) << "written or started all the same";
-        EXPECT_EQ(rig.port.calls.size(), probesBefore) << "the port was probed";
-        EXPECT_EQ(rig.fields.focused, "COMR " + std::to_string(chosenPortOption(rig.fields))) << "the chosen port's option";
+        EXPECT_EQ(second.msgBox.shown, std::vector<std::string>{*c.refusal});
+        EXPECT_EQ(second.shell.events.size(), eventsBefore) << "written or started all the same";
+        EXPECT_EQ(second.port.calls.size(), probesBefore) << "the port was probed";
+        EXPECT_EQ(second.fields.focused, "COMR " + std::to_string(chosenPortOption(second.fields)))
+            << "the chosen port's option";
     } else {
-        EXPECT_TRUE(rig.msgBox.shown.empty()) << rig.msgBox.shown.front();
-        EXPECT_EQ(rig.shell.starts.size(), 2u);
+        EXPECT_TRUE(second.msgBox.shown.empty()) << second.msgBox.shown.front();
+        EXPECT_EQ(second.shell.starts.size(), startsBefore + 1);
     }
+    // Each transfer that runs holds its port, and a refused one leaves no claim behind.
+    const auto& claims = rig.shell.session->claims;
+    const auto holderOf = [&](int port) { return claims.count(port) ? claims.at(port).holder : nullptr; };
+    if (!c.firstEnds) EXPECT_EQ(holderOf(rig.shell.starts[0].port), &rig.shell);
+    if (!c.refusal) EXPECT_EQ(holderOf(second.shell.starts.back().port), &second.shell);
+    EXPECT_EQ(claims.size(), (c.firstEnds ? 0u : 1u) + (c.refusal ? 0u : 1u));
 }
 
 const Setup com2 = chosen(OptionGroup::COMR, 1);
@@ -533,8 +546,80 @@ INSTANTIATE_TEST_SUITE_P(Ports, SecondTransfer, testing::Values(
                        "A Purge on COM12 is still running. Wait until it has ended."},
     // With no port named there is no port to be busy.
     SecondTransferCase{"OtherNamingNoPortWhileCom1Runs", List_Click, {}, false, List_Click, {otherPort("")},
-                       "Type the number of the port, 5 to 256, beside Other."}),
+                       "Type the number of the port, 5 to 256, beside Other."},
+    SecondTransferCase{"ListInAnotherWindow", List_Click, {}, false, List_Click, {},
+                       "A List on COM1 is still running. Wait until it has ended.", true},
+    SecondTransferCase{"BackupInAnotherWindowWhileInstallRuns", Install_Click, {com2}, false, Backup_Click, {com2},
+                       "An Install on COM2 is still running. Wait until it has ended.", true},
+    SecondTransferCase{"OtherInAnotherWindowOnTheBusyPort", Purge_Click, {otherPort("COM12")}, false, List_Click,
+                       {otherPort("12")}, "A Purge on COM12 is still running. Wait until it has ended.", true},
+    SecondTransferCase{"AnotherWindowOnAnotherPort", List_Click, {}, false, List_Click, {com2}, std::nullopt, true},
+    SecondTransferCase{"AnotherWindowOnceTheFirstHasEnded", Backup_Click, {}, true, Sync_Click, {}, std::nullopt, true}),
     [](const testing::TestParamInfo<SecondTransferCase>& info) { return std::string(info.param.name); });
+
+Setup startReturns(TaskId task)
+{
+    return [=](FormRig& rig) { rig.shell.startReturns(task); };
+}
+
+Setup shellFails(ShellEvent::Kind step)
+{
+    return [=](FormRig& rig) { rig.shell.fails(step, Failure(5, "Access is denied.")); };
+}
+
+Setup commandFileFails()
+{
+    return [](FormRig& rig) {
+        rig.shell.fails(ShellEvent::Kind::Write, CommandFileFailure(Failure(5, "Access is denied."), "p$xfer~.bat", "C:\\w"));
+    };
+}
+
+// How a transfer ends after its port was claimed, and whether the claim is left with it.
+struct ClaimCase {
+    const char* name;
+    Handler handler;
+    std::vector<Setup> setup;
+    bool held;
+};
+
+void PrintTo(const ClaimCase& c, std::ostream* out) { *out << c.name; }
+
+class PortClaim : public testing::TestWithParam<ClaimCase> {};
+
+TEST_P(PortClaim, StaysOnlyWithATransferThatStarted)
+{
+    const auto& c = GetParam();
+    FormRig rig;
+    for (const auto& step : c.setup) step(rig);
+    try {
+        c.handler(rig.form, 0);
+    } catch (const Failure&) {
+        // A failure of the shell goes on to the caller; the claim is what is looked at here.
+    }
+    const auto& claims = rig.shell.session->claims;
+    ASSERT_EQ(claims.size(), c.held ? 1u : 0u);
+    if (!c.held) return;
+    ASSERT_FALSE(rig.shell.starts.empty());
+    EXPECT_EQ(claims.begin()->first, rig.shell.starts.back().port);
+    EXPECT_EQ(claims.begin()->second.operation, rig.shell.starts.back().operation);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ports, PortClaim, testing::Values(
+    ClaimCase{"Started", List_Click, {chosen(OptionGroup::COMR, 3)}, true},
+    ClaimCase{"StartedOnOther", Purge_Click, {otherPort("12")}, true},
+    ClaimCase{"StartedThenActivationFailed", List_Click, {shellFails(ShellEvent::Kind::Activate)}, true},
+    ClaimCase{"PortProbeFailed", List_Click, {portFails(comPortInUse)}, false},
+    ClaimCase{"FieldEmpty", Backup_Click, {}, false},
+    ClaimCase{"CodePageCannotCarry", Delete_Click, {cannotCarry("Ж"), typed(TextField::DBNAME, "Жук")}, false},
+    ClaimCase{"LineTooLong", Install_Click, {typed(TextField::FNAME, installListFor(8192))}, false},
+    ClaimCase{"CommandFileNotWritten", List_Click, {commandFileFails()}, false},
+    ClaimCase{"NothingStarted", List_Click, {startReturns(0)}, false},
+    ClaimCase{"StartFailed", List_Click, {shellFails(ShellEvent::Kind::Start)}, false},
+    ClaimCase{"WriteFailed", List_Click, {shellFails(ShellEvent::Kind::Write)}, false},
+    // Refused before the port is claimed.
+    ClaimCase{"ExcludeListMissing", Backup_Click, {ticked(CheckBox::EXCLUDE, 1), typed(TextField::BDIR, "x")}, false},
+    ClaimCase{"OtherNamesNoPort", List_Click, {otherPort("")}, false}),
+    [](const testing::TestParamInfo<ClaimCase>& info) { return std::string(info.param.name); });
 
 // The refusal needs no exclude list to be named; the exclude check still comes first.
 TEST(SecondTransfer, TheExcludeCheckStillComesFirst)

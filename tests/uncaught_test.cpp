@@ -1,6 +1,8 @@
 // Uncaught failures: whatever escapes a command handler is shown once and goes no further.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <exception>
 #include <functional>
 #include <new>
 #include <stdexcept>
@@ -48,7 +50,48 @@ INSTANTIATE_TEST_SUITE_P(Escapes, RunHandlerReports, testing::Values(
     Escaping{"memory running out", [] { throw std::bad_alloc(); }, "Error 7: Out of memory"},
     Escaping{"a runtime error of the library", [] { throw std::out_of_range("vector::at"); },
              "Error 51: Internal error"},
-    Escaping{"a plain std::exception", [] { throw std::exception(); }, "Error 51: Internal error"}));
+    Escaping{"a plain std::exception", [] { throw std::exception(); }, "Error 51: Internal error"},
+    Escaping{"no exception of the library's", [] { throw 42; }, "Error 51: Internal error"}));
+
+constexpr const char* crashed = "Dovra has met an error it cannot recover from and must close.\r";
+
+struct CrashCase {
+    std::uint32_t code;
+    std::string message;
+};
+
+class SystemException : public testing::TestWithParam<CrashCase> {};
+
+TEST_P(SystemException, IsToldByItsCodeAndItsNameWhenKnown)
+{
+    EXPECT_EQ(crashMessage(GetParam().code), crashed + GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Crashes, SystemException, testing::Values(
+    CrashCase{0xC0000005, "Exception 0xC0000005: access violation"},
+    CrashCase{0xC00000FD, "Exception 0xC00000FD: stack overflow"},
+    CrashCase{0xC0000094, "Exception 0xC0000094: integer divide by zero"},
+    CrashCase{0xC0000409, "Exception 0xC0000409: stack buffer overrun"},
+    CrashCase{0xE06D7363, "Exception 0xE06D7363"},
+    CrashCase{0x0000000A, "Exception 0x0000000A"}));
+
+std::exception_ptr raised(const std::function<void()>& raise)
+{
+    try {
+        raise();
+    } catch (...) {
+        return std::current_exception();
+    }
+    return nullptr;
+}
+
+TEST(UncaughtException, IsToldAsACommandsFailureIs)
+{
+    EXPECT_EQ(crashMessage(raised([] { throw Failure(5, "Access is denied."); })), crashed + std::string("Error 5: Access is denied."));
+    EXPECT_EQ(crashMessage(raised([] { throw std::bad_alloc(); })), crashed + std::string("Error 7: Out of memory"));
+    EXPECT_EQ(crashMessage(raised([] { throw 42; })), crashed + std::string("Error 51: Internal error"));
+    EXPECT_EQ(crashMessage(std::exception_ptr()), crashed + std::string("No failure was raised."));
+}
 
 // The command file cannot be created, say in a read-only current directory: the transfer ends there
 // and the window goes on.

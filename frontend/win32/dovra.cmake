@@ -21,6 +21,7 @@ set_source_files_properties(dovra.rc PROPERTIES
 add_library(dovra_window STATIC
   windows/main_window_win32.cpp
   windows/log_window_win32.cpp
+  windows/crash_report_win32.cpp
   windows/dropped_files.cpp
   windows/path_completion.cpp
   base/dpi.cpp

@@ -4,6 +4,7 @@
 #include "code_page.h"
 #include "command_line.h"
 #include "device_names.h"
+#include "crash_report_win32.h"
 #include "dpi.h"
 #include "main_window_win32.h"
 #include "msg_box_win32.h"
@@ -71,6 +72,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand)
     runHandler(startFailure, [&] {
         const StartRequest request = commandLineRequest();
         MainWindowWin32 window(instance);
+        const CrashReport crashReport(window.handle());
         window.show(showCommand);
         window.startWith(request);
         status = runMessageLoop();

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,15 @@ struct CaseBlindLess {
     }
 };
 
+// The claims on ports that every window of a session sees, shared by the fake shells of one test.
+struct FakeSession {
+    struct Claim {
+        std::string operation;
+        const Shell* holder;
+    };
+    std::map<int, Claim> claims;
+};
+
 class FakeShell : public Shell {
 public:
     static constexpr const char* commandFilePath = "p$xfer~.bat";
@@ -101,7 +111,10 @@ public:
     {
         starts.push_back(transfer);
         record(ShellEvent::start(path));
-        if (task_ != 0) running_.insert_or_assign(transfer.port, transfer.operation);
+        if (task_ != 0) {
+            running_.insert_or_assign(transfer.port, transfer.operation);
+            pending_.erase(transfer.port);
+        }
         return task_;
     }
     void activate(TaskId task) override { record(ShellEvent::activate(task)); }
@@ -113,13 +126,34 @@ public:
         return found->second;
     }
 
-    void endTransferOn(int port) { running_.erase(port); }
+    std::optional<std::string> claimPort(int port, const std::string& operation) override
+    {
+        const auto found = session->claims.find(port);
+        if (found != session->claims.end() && found->second.holder != this) return found->second.operation;
+        session->claims.insert_or_assign(port, FakeSession::Claim{operation, this});
+        pending_.insert(port);
+        return std::nullopt;
+    }
+    void releasePort(int port) noexcept override
+    {
+        if (pending_.erase(port) > 0) session->claims.erase(port);
+    }
+
+    // The transfer's claim goes with it.
+    void endTransferOn(int port)
+    {
+        running_.erase(port);
+        const auto found = session->claims.find(port);
+        if (found != session->claims.end() && found->second.holder == this) session->claims.erase(found);
+    }
 
     std::vector<ShellEvent> events;
     // What each start was told of its transfer, in order.
     std::vector<TransferStart> starts;
     std::map<std::string, std::string, CaseBlindLess> environment;
     std::string folder = "C:\\work";
+    // This shell's own unless the test shares another window's.
+    FakeSession* session = &ownSession_;
 
 private:
     void record(const ShellEvent& event)
@@ -133,4 +167,7 @@ private:
     std::map<ShellEvent::Kind, std::exception_ptr> failures_;
     std::vector<std::string> uncarried_;
     std::map<int, std::string> running_;
+    // Claimed, and taken by no transfer yet.
+    std::set<int> pending_;
+    FakeSession ownSession_;
 };

@@ -62,6 +62,11 @@ public:
     void activate(TaskId) override { Report::touched("shell"); }
     void release(const std::string&, TaskId) override { Report::touched("shell"); }
     std::optional<std::string> transferRunningOn(int) const override { return Report::touched("shell"), std::nullopt; }
+    std::optional<std::string> claimPort(int, const std::string&) override
+    {
+        return Report::touched("shell"), std::nullopt;
+    }
+    void releasePort(int) noexcept override { Report::touched("shell"); }
 };
 
 // For the transfers and the port check: recording fakes; the profile store must stay untouched,

@@ -888,4 +888,39 @@ INSTANTIATE_TEST_SUITE_P(MainWindow, FailedStartTest,
                                          FailedStart{"InTheMessageLoop", DOVRA_FAILING_LOOP_EXE, "Error 6: "}),
                          [](const testing::TestParamInfo<FailedStart>& info) { return info.param.name; });
 
+// A failure that nothing can catch, and how the program ends after its box.
+struct Crash {
+    const char* name;
+    int command;
+    const char* report;
+    DWORD exitCode;
+};
+
+class CrashTest : public testing::TestWithParam<Crash> {};
+
+TEST_P(CrashTest, EndsTheProgramOnlyAfterABoxOwnedByTheWindowSaysWhatHappened)
+{
+    driver::Options options;
+    options.exe = windows_path(DOVRA_CRASHING_EXE);
+    Dovra dovra(options);
+    dovra.choose(GetParam().command);
+    const HWND box = dovra.messageBox();
+    ASSERT_NE(box, nullptr) << "the program ended without a word: " << std::hex << dovra.exitCode();
+    EXPECT_EQ(GetWindow(box, GW_OWNER), dovra.window());
+    const std::string shown = driver::controlText(box, 0xFFFF);
+    const std::string expected = std::string("Dovra has met an error it cannot recover from and must close.\r") +
+                                 GetParam().report;
+    EXPECT_EQ(shown.substr(0, expected.size()), expected) << shown;
+    EXPECT_FALSE(dovra.exited(0)) << "the program ended under its box";
+    EXPECT_EQ(dovra.closeMessageBox(), shown);
+    ASSERT_TRUE(dovra.exited());
+    EXPECT_EQ(dovra.exitCode(), GetParam().exitCode);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MainWindow, CrashTest,
+    testing::Values(Crash{"SystemException", ids::About, "Exception 0xC0000005: access violation", 0xC0000005},
+                    Crash{"UncaughtFailure", ids::clearem, "Error 5: ", 3}),
+    [](const testing::TestParamInfo<Crash>& info) { return info.param.name; });
+
 }  // namespace

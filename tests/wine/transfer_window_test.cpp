@@ -18,6 +18,7 @@
 #include "console_keys.h"
 #include "dovra_driver.h"
 #include "file_bytes.h"
+#include "form_fields.h"
 #include "host_link.h"
 #include "log_window.h"
 #include "process_end_watch.h"
@@ -74,11 +75,11 @@ public:
     std::map<std::string, std::string> held() const { return {{"DOVRA_STAND_IN_HOLD", hold_.name()}}; }
     void release() const { hold_.release(); }
     void rearm() const { hold_.rearm(); }
-    // How many entries of the operation on COM3 the instances wrote to their shared log file.
+    // How many entries of the operation, on any port, the instances wrote to their shared log file.
     std::size_t logged(const std::string& operation) const
     {
         const std::string logged = fileBytes(logFile());
-        const std::string header = operation + " on COM3";
+        const std::string header = "  " + operation + " on COM";
         std::size_t count = 0;
         for (std::size_t at = logged.find(header); at != std::string::npos; at = logged.find(header, at + 1)) ++count;
         return count;
@@ -103,13 +104,22 @@ private:
     StandInHold hold_;
 };
 
-// Backup from the one window, Delete from the other, both on the test port.
+// Other chosen by typing the port's number into its box, key by key as a person does.
+void chooseOther(const Dovra& dovra, const std::string& number)
+{
+    const HWND box = FindWindowExA(dovra.control(ids::OtherPort), nullptr, "Edit", nullptr);
+    for (char c : number) PostMessageA(box, WM_CHAR, static_cast<unsigned char>(c), 1);
+    ASSERT_TRUE(driver::waitFor([&] { return dovra.check(ids::COMR + otherPortIndex) == BST_CHECKED; }));
+}
+
+// Backup from the one window on the test port, Delete from the other on COM7, since a port takes
+// one transfer at a time.
 void prepare(const Dovra& backup, const Dovra& del)
 {
     backup.type(ids::BDIR, "C:\\from-a");
     backup.click(ids::COMR + 2);
     del.type(ids::DBNAME, "FromB");
-    del.click(ids::COMR + 2);
+    chooseOther(del, "7");
 }
 
 StandInRecord backupOfA(const std::string& folder)
@@ -119,7 +129,7 @@ StandInRecord backupOfA(const std::string& folder)
 
 StandInRecord deleteOfB(const std::string& folder)
 {
-    return {"9600", " -p COM3 -d FromB", folder, {"-p", "COM3", "-d", "FromB"}};
+    return {"9600", " -p COM7 -d FromB", folder, {"-p", "COM7", "-d", "FromB"}};
 }
 
 std::string says(const Dovra& dovra)
@@ -218,7 +228,7 @@ TEST(TwoInstancesInOneFolder, KilledInstancesFilesGoWithTheNextTransfer)
     const auto b = world.start();
     prepare(*a, *b);
     c->type(ids::DBNAME, "FromC");
-    c->click(ids::COMR + 2);
+    chooseOther(*c, "12");
     a->click(ids::Backup);
     const HANDLE ofA = waitForRunningTransfer(a->processId());
     c->click(ids::Delete);
@@ -504,6 +514,38 @@ TEST(OneTransferPerPort, ASecondOnTheBusyPortIsRefusedUntilTheFirstHasEnded)
     dovra->click(ids::List);
     ASSERT_TRUE(world.waitForRecords(2)) << world.records().size() << " runs";
     EXPECT_EQ(dovra->messageBox(0), nullptr);
+}
+
+// Two windows in one folder and one port: the second's transfer is refused, naming the first's, for
+// as long as that one runs, and goes ahead once it has ended. The stand-in writes its record as it
+// ends; its command file tells that a transfer runs.
+TEST(OneTransferPerPort, AnotherWindowsTransferOnTheBusyPortIsRefusedUntilTheFirstHasEnded)
+{
+    World world;
+    const auto first = world.start(world.held());
+    const auto second = world.start(world.held());
+    first->type(ids::BDIR, "C:\\backup");
+    first->click(ids::COMR + 2);
+    first->click(ids::Backup);
+    ASSERT_TRUE(driver::waitFor([&] { return world.commandFiles().size() == 1; })) << "the first transfer never ran";
+    second->click(ids::COMR + 2);
+    second->click(ids::List);
+    EXPECT_EQ(second->closeMessageBox(), "A Backup on COM3 is still running. Wait until it has ended.");
+    chooseOther(*second, "7");
+    second->click(ids::Purge);
+    EXPECT_TRUE(driver::waitFor([&] { return world.commandFiles().size() == 2; })) << "another port is not held";
+    world.release();
+    ASSERT_TRUE(world.waitForRecords(2));
+    ASSERT_TRUE(driver::waitFor([&] { return world.commandFiles().empty(); })) << "the transfers never ended";
+    second->click(ids::COMR + 2);
+    second->click(ids::List);
+    ASSERT_TRUE(world.waitForRecords(3)) << world.records().size() << " runs";
+    EXPECT_EQ(second->messageBox(0), nullptr);
+    std::vector<std::vector<std::string>> ran;
+    for (const StandInRecord& record : world.records()) ran.push_back(record.argv);
+    EXPECT_THAT(ran, UnorderedElementsAre(std::vector<std::string>{"-p", "COM3", "-b", "C:\\backup"},
+                                          std::vector<std::string>{"-p", "COM7", "-P"},
+                                          std::vector<std::string>{"-p", "COM3", "-l"}));
 }
 
 // The console is in front while the transfer runs; at its end the window is, with the focus on the

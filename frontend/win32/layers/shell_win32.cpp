@@ -139,6 +139,7 @@ TaskId ShellWin32::start(const std::string& path, const TransferStart& transfer)
         startOwner(consoleProgram_, commandLine, title, {file->secret, transfer.commandLine});
     if (!started.hProcess) return 0;
     if (file->written) file->written->shareClaimWith(started.hProcess);
+    takePortClaim(*file, started.hProcess);
     file->process = started.hProcess;
     file->task = started.dwProcessId;
     file->startedAtClock = localTimeNow();
@@ -227,6 +228,32 @@ void ShellWin32::remove(Files::iterator file)
     files_.erase(file);
 }
 
+// A transfer of this window's that has ended gives up its claim first.
+std::optional<std::string> ShellWin32::claimPort(int port, const std::string& operation)
+{
+    removeFinished();
+    auto taken = PortClaimWin32::take(port, operation);
+    if (auto* holder = std::get_if<std::string>(&taken)) return *holder;
+    portClaims_.erase(port);
+    portClaims_.emplace(port, std::get<PortClaimWin32>(std::move(taken)));
+    return std::nullopt;
+}
+
+void ShellWin32::releasePort(int port) noexcept
+{
+    portClaims_.erase(port);
+}
+
+// The claim goes with the transfer that starts on its port, and to its console's owner.
+void ShellWin32::takePortClaim(CommandFile& file, HANDLE process)
+{
+    const auto claim = portClaims_.find(file.transfer.port);
+    if (claim == portClaims_.end()) return;
+    claim->second.shareWith(process);
+    file.portClaim.emplace(std::move(claim->second));
+    portClaims_.erase(claim);
+}
+
 // Runs from the message loop too, where a failure has no one to go to: a file that cannot be
 // deleted now is tried again later, and at exit.
 void ShellWin32::removeFinished()
@@ -252,6 +279,7 @@ void ShellWin32::noteEnd(CommandFile& file)
     if (!file.process || file.ended) return;
     file.ended = true;
     const ConsoleReport* last = file.last ? &*file.last : nullptr;
+    file.portClaim.reset();
     EndedTransfer ended;
     ended.start = file.transfer;
     ended.startedAt = file.startedAtClock;

@@ -6,11 +6,13 @@
 #include <deque>
 #include <functional>
 #include <list>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "command_file_win32.h"
+#include "port_claim_win32.h"
 #include "process_end_watch.h"
 #include "shell.h"
 #include "transfer_console.h"
@@ -48,6 +50,8 @@ public:
     void activate(TaskId task) override;
     void release(const std::string& path, TaskId task) override;
     std::optional<std::string> transferRunningOn(int port) const override;
+    std::optional<std::string> claimPort(int port, const std::string& operation) override;
+    void releasePort(int port) noexcept override;
 
     // The window that takes the foreground back when a transfer's console closes in front.
     void giveFocusBackTo(HWND window) { focusOwner_ = window; }
@@ -79,12 +83,14 @@ private:
         ULONGLONG endedAt = 0;  // when the report that the interpreter had ended came
         bool released = false;
         bool ended = false;  // its end has been reported
+        std::optional<PortClaimWin32> portClaim;  // until its end has been reported
     };
     using Files = std::list<CommandFile>;
 
     Files::iterator find(const std::string& name, TaskId task);
     void remove(Files::iterator file);
     void removeFinished();
+    void takePortClaim(CommandFile& file, HANDLE process);
     void noteEnd(CommandFile& file);
     void onConsoleReport(const COPYDATASTRUCT& data);
     void giveFocusBack(HWND console) const;
@@ -96,6 +102,8 @@ private:
     EndedTransferReport onEnded_;
     std::wstring consoleProgram_;
     HWND focusOwner_ = nullptr;
+    // Claimed for a transfer about to start, by port.
+    std::map<int, PortClaimWin32> portClaims_;
     std::deque<EndedTransfer> reports_;
     bool reporting_ = false;
     Files files_;

@@ -217,7 +217,7 @@ void LogWindowWin32::onCommand(int id)
         {logids::Close, &LogWindowWin32::hide},
     };
     for (const ButtonRoute& route : routes)
-        if (route.id == id) commands_.run([&] { (this->*route.click)(); });
+        if (route.id == id) commands_.runAlone([&] { (this->*route.click)(); });
 }
 
 void LogWindowWin32::copy()

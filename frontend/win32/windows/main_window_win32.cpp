@@ -1,6 +1,7 @@
 #include "main_window_win32.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "code_page.h"
 #include "dpi.h"
@@ -281,6 +282,12 @@ void MainWindowWin32::fitClientArea()
 
 void MainWindowWin32::onCommand(int id, int notification)
 {
+#ifdef DOVRA_TEST_CRASH_ON_COMMAND
+    // A build for the tests only: About crashes as a fault of the program would, and Clear Fields
+    // lets a failure escape the window procedure, outside any command.
+    if (id == ids::About) RaiseException(EXCEPTION_ACCESS_VIOLATION, 0, 0, nullptr);
+    if (id == ids::clearem) throw win32Failure(ERROR_ACCESS_DENIED);
+#endif
     if (notification == EN_SETFOCUS) runGuarded([&] { onTextFocus(id); });
     if (id == ids::OtherPort) {
         onOtherPort(notification);
@@ -309,8 +316,7 @@ void MainWindowWin32::onTextFocus(int id)
 void MainWindowWin32::onDrop(HDROP drop)
 {
     const DroppedFiles dropped(drop);
-    if (commands_.running()) return;
-    runGuarded([&] {
+    commands_.runAlone([&] {
         const POINT at = dropped.point();
         const HWND control = ChildWindowFromPointEx(handle(), at, CWP_SKIPINVISIBLE);
         const int id = control && control != handle() ? GetDlgCtrlID(control) : 0;
@@ -400,8 +406,11 @@ LRESULT MainWindowWin32::handleMessage(UINT message, WPARAM wParam, LPARAM lPara
     case WM_DROPFILES:
         onDrop(reinterpret_cast<HDROP>(wParam));
         return 0;
+    // Taken once: the same message posted again from outside finds nothing left to do.
     case startMessage:
-        runGuarded([this] { startAsAsked(form_, startRequest_); });
+        commands_.runAlone([this] {
+            startAsAsked(form_, std::exchange(startRequest_, StartRequest{StartRequest::Kind::EmptyWindow, {}}));
+        });
         return 0;
     case WM_DPICHANGED: {
         const RECT suggested = *reinterpret_cast<const RECT*>(lParam);
