@@ -17,6 +17,7 @@
 #include "file_bytes.h"
 #include "host_link.h"
 #include "log_window.h"
+#include "log_window_lines.h"
 #include "stand_in_hold.h"
 #include "stand_in_log.h"
 #include "temp_folder.h"
@@ -370,7 +371,7 @@ TEST(TransferEnd, AListOpensTheLogWindowAtItsEntry)
         });
         return log != nullptr;
     }, 20000)) << "no log window";
-    const std::string shown = driver::windowText(GetDlgItem(log, logids::Text));
+    const std::string shown = logwindow::Reader(GetDlgItem(log, logids::Text)).text();
     EXPECT_NE(shown.find(" List on COM3 at 9600: status 0, "), std::string::npos) << shown;
     EXPECT_NE(shown.find("\r\npilot-xfer -p COM3 -l \r\n"), std::string::npos) << shown;
     EXPECT_NE(shown.find("\r\nMemoDB\r\nList complete. 1 files found.\r\n"), std::string::npos) << shown;
