@@ -14,6 +14,7 @@
 #include "bench_paths.h"
 #include "child_process.h"
 #include "latency.h"
+#include "log_size.h"
 #include "messages.h"
 #include "pe_imports.h"
 #include "resource_counts.h"
@@ -102,18 +103,37 @@ TEST_F(BenchSmoke, ThemedFloorHasDovrasControlsAndCommonControls)
     EXPECT_NE(dovra.commonControls.find("winsxs"), std::string::npos) << dovra.commonControls;
 }
 
-TEST_F(BenchSmoke, LatencyRunsTheSameCommandBothWaysAndFindsTheListsLogEntry)
+TEST_F(BenchSmoke, LatencyRunsTheSameCommandBothWays)
 {
     LatencyFigures figures = measureLatency(paths, 2);
     EXPECT_GT(figures.clickMs, 0);
     EXPECT_GT(figures.directMs, 0);
     EXPECT_EQ(figures.clickCommand, figures.directCommand);
     EXPECT_EQ(figures.clickCommand.rfind("PILOTRATE=9600 -p COM3 -b C:\\dovra-bench", 0), 0u) << figures.clickCommand;
-    EXPECT_GT(figures.endToLogMs, 0);
+}
+
+// With a log of two Backups in place of the full one.
+TEST_F(BenchSmoke, LogSizeTimesBothWindowsAndTheFloorAndFindsTheListsLogEntry)
+{
+    const std::size_t filled = 100 * 1024;
+    const LogSizeFigures figures = measureLogSize(paths, 2, filled);
+    EXPECT_EQ(figures.rounds, 2);
+    EXPECT_GE(figures.fullBytes, filled);
+    EXPECT_GT(figures.fullLines, static_cast<std::size_t>(2 * backupLines));
+    for (const Spread<double>* ratio : {&figures.openRatio, &figures.entryRatio, &figures.floorRatio}) {
+        EXPECT_GT(ratio->lowerQuartile, 0);
+        EXPECT_LE(ratio->lowerQuartile, ratio->median);
+        EXPECT_LE(ratio->median, ratio->upperQuartile);
+    }
+    for (const double ms : {figures.openFullMs, figures.openOneMs, figures.entryFullMs, figures.entryEmptyMs,
+                            figures.floorMs, figures.stallEmptyMs, figures.stallFullMs})
+        EXPECT_GT(ms, 0);
     const std::string header = std::string("  ") + text::caption::List + text::entryOnPort + "3" + text::entryAtSpeed +
                                "9600" + text::entryEnding + text::endedWithStatus + "0";
     EXPECT_NE(figures.listEntry.find(header), std::string::npos) << figures.listEntry;
     EXPECT_NE(figures.listEntry.find("\r\npilot-xfer -p COM3 -l"), std::string::npos) << figures.listEntry;
+    EXPECT_NE(figures.listEntry.find("\r\n[+][20][RAM ] Backing up 'BenchDB20'"), std::string::npos)
+        << figures.listEntry;
 }
 
 TEST_F(BenchSmoke, SoakAccountsForEveryTransferAndLeavesNoCommandFile)

@@ -57,7 +57,8 @@ public:
     std::string text(std::size_t first = 0)
     {
         std::string joined;
-        for (std::size_t index = first, count = lineCount(list_); index < count; ++index) joined += line(index) + "\r\n";
+        for (std::size_t index = first, count = lineCount(list_); index < count; ++index)
+            joined += line(index) + "\r\n";
         return joined;
     }
 

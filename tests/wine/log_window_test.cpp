@@ -126,7 +126,8 @@ protected:
     LRESULT focusedLine() const { return listMessage(LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED); }
     bool showsNewest() const
     {
-        return shownCount() > 0 && topLine() + static_cast<std::size_t>(listMessage(LVM_GETCOUNTPERPAGE)) >= shownCount();
+        return shownCount() > 0 &&
+               topLine() + static_cast<std::size_t>(listMessage(LVM_GETCOUNTPERPAGE)) >= shownCount();
     }
 
     // The line as the list has it drawn, which is also what the system's accessibility of a list
@@ -306,8 +307,9 @@ TEST_P(ScrolledUp, AnEntryLeavesTheViewWhereTheUserIs)
     EXPECT_EQ(shownCount(), log.lines().lineCount());
 }
 
-INSTANTIATE_TEST_SUITE_P(Logs, ScrolledUp, testing::Values(ScrolledUpCase{"UnderTheBound", 1, false},
-                                                           ScrolledUpCase{"PastTheBound", 4, true}),
+INSTANTIATE_TEST_SUITE_P(Logs, ScrolledUp,
+                         testing::Values(ScrolledUpCase{"UnderTheBound", 1, false},
+                                         ScrolledUpCase{"PastTheBound", 4, true}),
                          [](const testing::TestParamInfo<ScrolledUpCase>& info) { return info.param.name; });
 
 TEST_F(LogWindowTest, CopyPutsTheWholeLogOnTheClipboardAsUnicodeText)
@@ -336,8 +338,8 @@ TEST_F(LogWindowTest, SelectedLinesGoToTheClipboardWithCtrlC)
     click(1);
     click(4, MK_SHIFT);
     pressWith(VK_CONTROL, 'C');
-    EXPECT_EQ(clipboardText(), logLine(1) + L"\r\n" + logLine(2) + L"\r\n" + logLine(3) + L"\r\n" + logLine(4) +
-                                   L"\r\n");
+    EXPECT_EQ(clipboardText(),
+              logLine(1) + L"\r\n" + logLine(2) + L"\r\n" + logLine(3) + L"\r\n" + logLine(4) + L"\r\n");
 
     pressWith(VK_CONTROL, 'A');
     pressWith(VK_CONTROL, 'C');
