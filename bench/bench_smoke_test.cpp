@@ -59,7 +59,8 @@ int childWindows(HWND window)
     return count;
 }
 
-// The full path of the common controls DLL the process has loaded, or empty.
+// The full path of the common controls DLL the process has loaded, in lower case (a DLL loaded
+// through a program's imports is named as its import table writes it), or empty.
 std::string commonControlsOf(HANDLE process)
 {
     HMODULE modules[512];
@@ -70,7 +71,7 @@ std::string commonControlsOf(HANDLE process)
         GetModuleFileNameExA(process, modules[i], path, MAX_PATH);
         std::string lower = path;
         std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-        if (lower.size() >= 13 && lower.compare(lower.size() - 13, 13, "\\comctl32.dll") == 0) return path;
+        if (lower.size() >= 13 && lower.compare(lower.size() - 13, 13, "\\comctl32.dll") == 0) return lower;
     }
     return {};
 }
