@@ -27,7 +27,7 @@ echo "starting the Wine world" >&2
 loads=$(mktemp)
 (while true; do cut -d' ' -f1 /proc/loadavg >>"$loads"; sleep 10; done) &
 sampler=$!
-trap 'kill "$sampler" 2>/dev/null; rm -f "$loads"' EXIT
+trap 'kill "$sampler" 2>/dev/null || true; rm -f "$loads"' EXIT
 "$root/scripts/with-wine.sh" "$build/win32" wine "$build/win32/bench/dovra-bench.exe" --pairs "$pairs" --soak "$soak"
 kill "$sampler"
 sort -n "$loads" | awk '{ load[NR] = $1 } END {
