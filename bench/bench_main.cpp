@@ -132,7 +132,9 @@ void addLogSizeRows(std::vector<Row>& rows, const LogSizeFigures& f)
                         rounds,
                     ratioValue(f.floorRatio, f.entryEmptyMs, f.floorMs), "<= 3.00", f.floorRatio.median <= 3.00});
     rows.push_back({format("End to log entry of a %.0f-line List, empty log (median of %.0f)", listLines, f.rounds),
-                    format("%.1f ms", f.entryEmptyMs), "<= 50 ms on an unloaded machine", f.entryEmptyMs <= 50});
+                    format("%.1f ms (the console's owner ended after %.1f ms)", f.entryEmptyMs,
+                           f.ownerEndEmptyMs),
+                    "<= 50 ms on an unloaded machine", f.entryEmptyMs <= 50});
     rows.push_back({format("Main window's longest stall in a %.0f-line Backup's append, empty log / ", backupLines) +
                         full + format(" (longest of %.0f each)", f.rounds),
                     format("%.1f ms / %.1f ms", f.stallEmptyMs, f.stallFullMs), "<= 50 ms",

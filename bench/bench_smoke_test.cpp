@@ -127,7 +127,7 @@ TEST_F(BenchSmoke, LogSizeTimesBothWindowsAndTheFloorAndFindsTheListsLogEntry)
         EXPECT_LE(ratio->median, ratio->upperQuartile);
     }
     for (const double ms : {figures.openFullMs, figures.openOneMs, figures.entryFullMs, figures.entryEmptyMs,
-                            figures.floorMs, figures.stallEmptyMs, figures.stallFullMs})
+                            figures.floorMs, figures.stallEmptyMs, figures.stallFullMs, figures.ownerEndEmptyMs})
         EXPECT_GT(ms, 0);
     const std::string header = std::string("  ") + text::caption::List + text::entryOnPort + "3" + text::entryAtSpeed +
                                "9600" + text::entryEnding + text::endedWithStatus + "0";

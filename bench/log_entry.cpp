@@ -40,12 +40,15 @@ bool endsWithLine(HWND list, logwindow::Reader& reader, const std::string& wante
 }
 
 // A line is read only in the last few; a List opens the window, so it may not be there at first.
-HWND waitForLastLine(DWORD processId, const std::string& wanted)
+// Meanwhile the owner's end is noted the moment it is seen.
+HWND waitForLastLine(DWORD processId, const std::string& wanted, HANDLE owner, const Stopwatch& waited,
+                     LogEntryRound& round)
 {
-    Stopwatch waited;
     HWND list = nullptr;
     std::unique_ptr<logwindow::Reader> reader;
     while (waited.milliseconds() < roundTimeoutMs) {
+        if (round.ownerEndMs == 0 && WaitForSingleObject(owner, 0) == WAIT_OBJECT_0)
+            round.ownerEndMs = waited.milliseconds();
         if (!list && (list = logLines(processId))) reader = std::make_unique<logwindow::Reader>(list);
         if (list && endsWithLine(list, *reader, wanted)) return list;
         Sleep(1);
@@ -70,6 +73,9 @@ std::string interpreterFileName()
     const std::size_t slash = path.find_last_of("\\/");
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
+
+// Dovra starts itself again to own each transfer's console.
+constexpr const char* consoleOwnerFileName = "Dovra.exe";
 
 // WM_NULL sent back to back to the window until stopped; the longest round trip.
 class StallWatch {
@@ -117,15 +123,20 @@ LogEntryRound timeEndToLogEntry(const TransferRig& rig, const BenchTransfer& tra
     rig.standIn().print(lines, roundLine);
     const std::size_t recordsBefore = rig.standIn().records().size();
     rig.dovra().click(transfer.buttonId);
+    // The owner starts the interpreter, so it runs by the time the interpreter is found.
     const std::unique_ptr<void, decltype(&CloseHandle)> interpreter(
         openRunningDescendant(dovra, interpreterFileName(), roundTimeoutMs), &CloseHandle);
+    const std::unique_ptr<void, decltype(&CloseHandle)> owner(
+        openRunningDescendant(dovra, consoleOwnerFileName, roundTimeoutMs), &CloseHandle);
     if (WaitForSingleObject(interpreter.get(), roundTimeoutMs) != WAIT_OBJECT_0)
         throw Failure(WAIT_TIMEOUT, "the interpreter did not end");
     const Stopwatch sinceEnd;
     StallWatch stalls(rig.dovra().window());
     LogEntryRound round;
-    const HWND list = waitForLastLine(dovra, roundLine);
+    const HWND list = waitForLastLine(dovra, roundLine, owner.get(), sinceEnd, round);
     round.milliseconds = sinceEnd.milliseconds();
+    if (round.ownerEndMs == 0 && WaitForSingleObject(owner.get(), roundTimeoutMs) == WAIT_OBJECT_0)
+        round.ownerEndMs = sinceEnd.milliseconds();
     round.longestStallMs = stalls.stop();
     round.entry = lastEntry(list, std::string("  ") + transfer.caption + text::entryOnPort);
     rig.awaitEnd(recordsBefore, transfer.buttonId);

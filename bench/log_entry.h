@@ -8,6 +8,9 @@
 
 struct LogEntryRound {
     double milliseconds = 0;
+    // From the same moment until the transfer's console owner, which hands the console's text to
+    // the window, had ended.
+    double ownerEndMs = 0;
     // The longest a message sent to the main window waited for its answer, from the interpreter's
     // end until the entry was in the window.
     double longestStallMs = 0;

@@ -182,7 +182,7 @@ LogSizeFigures measureLogSize(const BenchPaths& paths, int rounds, std::size_t f
     Progress progress("log size", rounds,
                       "rounds of opening each window, a List and a Backup into each, and the floor's end");
     Timed opening, entries;
-    std::vector<double> floors;
+    std::vector<double> floors, ownerEnds;
     std::vector<double> stallsFull, stallsEmpty;
     EndFloor floor(paths);
     for (int round = 0; round < rounds; ++round) {
@@ -198,6 +198,7 @@ LogSizeFigures measureLogSize(const BenchPaths& paths, int rounds, std::size_t f
             case 1: {
                 const LogEntryRound empty = intoEmptyLog(small, list, listLines);
                 entries.against.push_back(empty.milliseconds);
+                ownerEnds.push_back(empty.ownerEndMs);
                 figures.listEntry = empty.entry;
                 break;
             }
@@ -223,6 +224,7 @@ LogSizeFigures measureLogSize(const BenchPaths& paths, int rounds, std::size_t f
     figures.entryFullMs = median(entries.measured);
     figures.entryEmptyMs = median(entries.against);
     figures.floorMs = median(floors);
+    figures.ownerEndEmptyMs = median(ownerEnds);
     figures.stallFullMs = *std::max_element(stallsFull.begin(), stallsFull.end());
     figures.stallEmptyMs = *std::max_element(stallsEmpty.begin(), stallsEmpty.end());
     return figures;

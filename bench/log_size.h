@@ -30,6 +30,9 @@ struct LogSizeFigures {
     double entryFullMs = 0;
     double entryEmptyMs = 0;
     double floorMs = 0;
+    // With the empty log, the median time from the interpreter's end until the console's owner had
+    // ended.
+    double ownerEndEmptyMs = 0;
     // The longest stall of the main window during a Backup's append, over the rounds, with an empty
     // log and with the full one.
     double stallEmptyMs = 0;
