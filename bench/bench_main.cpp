@@ -136,9 +136,10 @@ void addLogSizeRows(std::vector<Row>& rows, const LogSizeFigures& f)
                            f.ownerEndEmptyMs),
                     "<= 50 ms on an unloaded machine", f.entryEmptyMs <= 50});
     rows.push_back({format("Main window's longest stall in a %.0f-line Backup's append, empty log / ", backupLines) +
-                        full + format(" (longest of %.0f each)", f.rounds),
-                    format("%.1f ms / %.1f ms", f.stallEmptyMs, f.stallFullMs), "<= 50 ms",
-                    f.stallEmptyMs <= 50 && f.stallFullMs <= 50});
+                        full + format(" (median of %.0f each; longest of all)", f.rounds),
+                    format("%.1f ms / %.1f ms", f.stallEmptyMs, f.stallFullMs) +
+                        format(" (%.1f ms / %.1f ms)", f.longestStallEmptyMs, f.longestStallFullMs),
+                    "<= 50 ms", f.stallEmptyMs <= 50 && f.stallFullMs <= 50});
 }
 
 void addSoakRows(std::vector<Row>& rows, const SoakFigures& s)

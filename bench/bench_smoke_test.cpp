@@ -129,6 +129,8 @@ TEST_F(BenchSmoke, LogSizeTimesBothWindowsAndTheFloorAndFindsTheListsLogEntry)
     for (const double ms : {figures.openFullMs, figures.openOneMs, figures.entryFullMs, figures.entryEmptyMs,
                             figures.floorMs, figures.stallEmptyMs, figures.stallFullMs, figures.ownerEndEmptyMs})
         EXPECT_GT(ms, 0);
+    EXPECT_LE(figures.stallEmptyMs, figures.longestStallEmptyMs);
+    EXPECT_LE(figures.stallFullMs, figures.longestStallFullMs);
     const std::string header = std::string("  ") + text::caption::List + text::entryOnPort + "3" + text::entryAtSpeed +
                                "9600" + text::entryEnding + text::endedWithStatus + "0";
     EXPECT_NE(figures.listEntry.find(header), std::string::npos) << figures.listEntry;

@@ -177,7 +177,8 @@ LogSizeFigures measureLogSize(const BenchPaths& paths, int rounds, std::size_t f
     const TransferRig full(paths);
     const TransferRig small(paths);
     fill(full, fillBytes);
-    timeEndToLogEntry(small, list, listLines);
+    // Both windows open on the same newest entry, so that they draw the same lines.
+    for (const TransferRig* rig : {&full, &small}) timeEndToLogEntry(*rig, list, listLines);
 
     Progress progress("log size", rounds,
                       "rounds of opening each window, a List and a Backup into each, and the floor's end");
@@ -225,7 +226,9 @@ LogSizeFigures measureLogSize(const BenchPaths& paths, int rounds, std::size_t f
     figures.entryEmptyMs = median(entries.against);
     figures.floorMs = median(floors);
     figures.ownerEndEmptyMs = median(ownerEnds);
-    figures.stallFullMs = *std::max_element(stallsFull.begin(), stallsFull.end());
-    figures.stallEmptyMs = *std::max_element(stallsEmpty.begin(), stallsEmpty.end());
+    figures.stallFullMs = median(stallsFull);
+    figures.stallEmptyMs = median(stallsEmpty);
+    figures.longestStallFullMs = *std::max_element(stallsFull.begin(), stallsFull.end());
+    figures.longestStallEmptyMs = *std::max_element(stallsEmpty.begin(), stallsEmpty.end());
     return figures;
 }

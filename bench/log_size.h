@@ -33,10 +33,12 @@ struct LogSizeFigures {
     // With the empty log, the median time from the interpreter's end until the console's owner had
     // ended.
     double ownerEndEmptyMs = 0;
-    // The longest stall of the main window during a Backup's append, over the rounds, with an empty
-    // log and with the full one.
+    // The main window's longest stall during a Backup's append, with an empty log and with the full
+    // one: the median over the rounds, and the longest of all rounds.
     double stallEmptyMs = 0;
     double stallFullMs = 0;
+    double longestStallEmptyMs = 0;
+    double longestStallFullMs = 0;
     // The last List entry the window showed.
     std::string listEntry;
 };
