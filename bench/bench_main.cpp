@@ -12,10 +12,12 @@
 #include "bench_paths.h"
 #include "failure.h"
 #include "latency.h"
+#include "log_size.h"
 #include "resource_counts.h"
 #include "sizes.h"
 #include "soak.h"
 #include "startup.h"
+#include "transfer_log.h"
 
 namespace {
 
@@ -106,9 +108,38 @@ void addLatencyRows(std::vector<Row>& rows, const LatencyFigures& l)
     rows.push_back({format("Transfer latency, Backup click / direct start (median of %.0f pairs)", l.pairs),
                     format("%.2f (%.0f ms / %.0f ms)", l.ratio, l.clickMs, l.directMs), "<= 1.20",
                     l.ratio <= 1.20});
-    rows.push_back(
-        {format("End to log entry, List's interpreter end to its Transfer Log entry (median of %.0f)", l.pairs),
-         format("%.1f ms", l.endToLogMs), "<= 50 ms", l.endToLogMs <= 50});
+}
+
+// A ratio's median, its quartiles, and the medians of the two sides' own times.
+std::string ratioValue(const Spread<double>& ratio, double measuredMs, double againstMs)
+{
+    return format("%.2f (%.2f to %.2f", ratio.median, ratio.lowerQuartile, ratio.upperQuartile) +
+           format("; %.1f ms / %.1f ms)", measuredMs, againstMs);
+}
+
+void addLogSizeRows(std::vector<Row>& rows, const LogSizeFigures& f)
+{
+    const std::string full = format("log at its bound (%.0f lines, %.2f MB)", static_cast<double>(f.fullLines),
+                                    static_cast<double>(f.fullBytes) / 1048576.0);
+    const std::string rounds = format(" (median and quartiles of %.0f rounds)", f.rounds);
+    rows.push_back({"Opening the Transfer Log, " + full + " / one entry" + rounds,
+                    ratioValue(f.openRatio, f.openFullMs, f.openOneMs), "<= 1.20", f.openRatio.median <= 1.20});
+    rows.push_back({format("End to log entry of a %.0f-line List, ", listLines) + full + " / empty log" + rounds,
+                    ratioValue(f.entryRatio, f.entryFullMs, f.entryEmptyMs), "<= 1.20", f.entryRatio.median <= 1.20});
+    rows.push_back({format("End to log entry of a %.0f-line List, empty log / floor (a bare program told of its "
+                           "child's end)",
+                           listLines) +
+                        rounds,
+                    ratioValue(f.floorRatio, f.entryEmptyMs, f.floorMs), "<= 3.00", f.floorRatio.median <= 3.00});
+    rows.push_back({format("End to log entry of a %.0f-line List, empty log (median of %.0f)", listLines, f.rounds),
+                    format("%.1f ms (the console's owner ended after %.1f ms)", f.entryEmptyMs,
+                           f.ownerEndEmptyMs),
+                    "<= 50 ms on an unloaded machine", f.entryEmptyMs <= 50});
+    rows.push_back({format("Main window's longest stall in a %.0f-line Backup's append, empty log / ", backupLines) +
+                        full + format(" (median of %.0f each; longest of all)", f.rounds),
+                    format("%.1f ms / %.1f ms", f.stallEmptyMs, f.stallFullMs) +
+                        format(" (%.1f ms / %.1f ms)", f.longestStallEmptyMs, f.longestStallFullMs),
+                    "<= 50 ms", f.stallEmptyMs <= 50 && f.stallFullMs <= 50});
 }
 
 void addSoakRows(std::vector<Row>& rows, const SoakFigures& s)
@@ -142,6 +173,7 @@ int main(int argc, char** argv)
         std::vector<Row> rows;
         addStartupRows(rows, measureStartup(paths, options.pairs));
         addLatencyRows(rows, measureLatency(paths, options.pairs));
+        addLogSizeRows(rows, measureLogSize(paths, options.pairs, sessionLogBound));
         SizeFigures sizes = measureSizes(paths);
         rows.push_back(sizeRow("Dovra.exe", sizes.dovra, 400));
         rows.push_back(sizeRow("hotsync-signal.exe", sizes.hotsyncSignal, 100));

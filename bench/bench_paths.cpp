@@ -38,6 +38,7 @@ BenchPaths locateBenchPaths()
     paths.hotsyncSignal = paths.buildRoot + "\\bin\\hotsync-signal.exe";
     paths.bareWindow = paths.buildRoot + "\\bench\\bare-window.exe";
     paths.themedWindow = paths.buildRoot + "\\bench\\themed-window.exe";
+    paths.endFloor = paths.buildRoot + "\\bench\\end-floor.exe";
     paths.standInFolder = paths.buildRoot + "\\stand-in";
     std::string scratch = paths.buildRoot + "\\bench-work";
     paths.windowFolder = scratch + "\\window";

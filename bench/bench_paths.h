@@ -10,6 +10,7 @@ struct BenchPaths {
     std::string hotsyncSignal;
     std::string bareWindow;
     std::string themedWindow;
+    std::string endFloor;
     std::string standInFolder;
     // Scratch folders of the measurements: Dovra's working directory, the one the command file is
     // started from directly, and the stand-in's log.

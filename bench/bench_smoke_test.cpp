@@ -14,6 +14,7 @@
 #include "bench_paths.h"
 #include "child_process.h"
 #include "latency.h"
+#include "log_size.h"
 #include "messages.h"
 #include "pe_imports.h"
 #include "resource_counts.h"
@@ -58,7 +59,8 @@ int childWindows(HWND window)
     return count;
 }
 
-// The full path of the common controls DLL the process has loaded, or empty.
+// The full path of the common controls DLL the process has loaded, in lower case (a DLL loaded
+// through a program's imports is named as its import table writes it), or empty.
 std::string commonControlsOf(HANDLE process)
 {
     HMODULE modules[512];
@@ -69,7 +71,7 @@ std::string commonControlsOf(HANDLE process)
         GetModuleFileNameExA(process, modules[i], path, MAX_PATH);
         std::string lower = path;
         std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-        if (lower.size() >= 13 && lower.compare(lower.size() - 13, 13, "\\comctl32.dll") == 0) return path;
+        if (lower.size() >= 13 && lower.compare(lower.size() - 13, 13, "\\comctl32.dll") == 0) return lower;
     }
     return {};
 }
@@ -102,18 +104,39 @@ TEST_F(BenchSmoke, ThemedFloorHasDovrasControlsAndCommonControls)
     EXPECT_NE(dovra.commonControls.find("winsxs"), std::string::npos) << dovra.commonControls;
 }
 
-TEST_F(BenchSmoke, LatencyRunsTheSameCommandBothWaysAndFindsTheListsLogEntry)
+TEST_F(BenchSmoke, LatencyRunsTheSameCommandBothWays)
 {
     LatencyFigures figures = measureLatency(paths, 2);
     EXPECT_GT(figures.clickMs, 0);
     EXPECT_GT(figures.directMs, 0);
     EXPECT_EQ(figures.clickCommand, figures.directCommand);
     EXPECT_EQ(figures.clickCommand.rfind("PILOTRATE=9600 -p COM3 -b C:\\dovra-bench", 0), 0u) << figures.clickCommand;
-    EXPECT_GT(figures.endToLogMs, 0);
+}
+
+// With a log of two Backups in place of the full one.
+TEST_F(BenchSmoke, LogSizeTimesBothWindowsAndTheFloorAndFindsTheListsLogEntry)
+{
+    const std::size_t filled = 100 * 1024;
+    const LogSizeFigures figures = measureLogSize(paths, 2, filled);
+    EXPECT_EQ(figures.rounds, 2);
+    EXPECT_GE(figures.fullBytes, filled);
+    EXPECT_GT(figures.fullLines, static_cast<std::size_t>(2 * backupLines));
+    for (const Spread<double>* ratio : {&figures.openRatio, &figures.entryRatio, &figures.floorRatio}) {
+        EXPECT_GT(ratio->lowerQuartile, 0);
+        EXPECT_LE(ratio->lowerQuartile, ratio->median);
+        EXPECT_LE(ratio->median, ratio->upperQuartile);
+    }
+    for (const double ms : {figures.openFullMs, figures.openOneMs, figures.entryFullMs, figures.entryEmptyMs,
+                            figures.floorMs, figures.stallEmptyMs, figures.stallFullMs, figures.ownerEndEmptyMs})
+        EXPECT_GT(ms, 0);
+    EXPECT_LE(figures.stallEmptyMs, figures.longestStallEmptyMs);
+    EXPECT_LE(figures.stallFullMs, figures.longestStallFullMs);
     const std::string header = std::string("  ") + text::caption::List + text::entryOnPort + "3" + text::entryAtSpeed +
                                "9600" + text::entryEnding + text::endedFinished + text::entryStatus + "0";
     EXPECT_NE(figures.listEntry.find(header), std::string::npos) << figures.listEntry;
     EXPECT_NE(figures.listEntry.find("\r\npilot-xfer -p COM3 -l"), std::string::npos) << figures.listEntry;
+    EXPECT_NE(figures.listEntry.find("\r\n[+][20][RAM ] Backing up 'BenchDB20'"), std::string::npos)
+        << figures.listEntry;
 }
 
 TEST_F(BenchSmoke, SoakAccountsForEveryTransferAndLeavesNoCommandFile)

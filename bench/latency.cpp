@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "child_process.h"
-#include "log_entry.h"
 #include "main_window_ids.h"
 #include "progress.h"
 #include "stats.h"
@@ -57,8 +56,8 @@ LatencyFigures measureLatency(const BenchPaths& paths, int pairs)
 {
     TransferRig rig(paths);
     LatencyFigures figures;
-    std::vector<double> ratios, clicks, directs, endsToLog;
-    Progress progress("latency", pairs, "pairs of a Backup click and a direct start, each followed by a List");
+    std::vector<double> ratios, clicks, directs;
+    Progress progress("latency", pairs, "pairs of a Backup click and a direct start");
     for (int pair = 0; pair < pairs; ++pair) {
         double click, direct;
         if (pair % 2 == 0) {
@@ -73,15 +72,11 @@ LatencyFigures measureLatency(const BenchPaths& paths, int pairs)
         ratios.push_back(click / direct);
         clicks.push_back(click);
         directs.push_back(direct);
-        const LogEntryRound logged = timeEndToLogEntry(rig);
-        endsToLog.push_back(logged.milliseconds);
-        figures.listEntry = logged.entry;
         progress.done(pair + 1);
     }
     figures.pairs = pairs;
     figures.ratio = median(ratios);
     figures.clickMs = median(clicks);
     figures.directMs = median(directs);
-    figures.endToLogMs = median(endsToLog);
     return figures;
 }

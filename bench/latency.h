@@ -1,6 +1,5 @@
 // Transfer latency: from the click on Backup to the started command file running its pilot-xfer,
-// against starting the same command file directly with CreateProcess; and the end of a List to its
-// entry in the log window.
+// against starting the same command file directly with CreateProcess.
 #pragma once
 
 #include <string>
@@ -17,12 +16,7 @@ struct LatencyFigures {
     // must have run the same command.
     std::string clickCommand;
     std::string directCommand;
-    // From a List's interpreter ending to its entry in the Transfer Log window, one List after each
-    // pair: the median, and the entry the last one found.
-    double endToLogMs = 0;
-    std::string listEntry;
 };
 
 // The event both sides wait for is the stand-in's record appearing in its log. Raises Failure.
-// After each pair a List through the same window times the end to its log entry.
 LatencyFigures measureLatency(const BenchPaths& paths, int pairs);

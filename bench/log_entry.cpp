@@ -1,14 +1,17 @@
-// The log window is watched from outside, as a person sees it: found among Dovra's windows by its
-// class, its text read through the control's own messages.
+// The log window is watched from outside, as a person or a screen reader sees it: found among
+// Dovra's windows by its class, its lines read through the list's own messages.
 #include "log_entry.h"
 
 #include <windows.h>
 
+#include <algorithm>
+#include <atomic>
 #include <memory>
+#include <thread>
 
 #include "child_process.h"
 #include "log_window.h"
-#include "main_window_ids.h"
+#include "log_window_lines.h"
 #include "messages.h"
 #include "process_windows.h"
 #include "stopwatch.h"
@@ -18,58 +21,49 @@
 namespace {
 
 constexpr unsigned roundTimeoutMs = 20000;
+// The round's own line is among the entry's last lines: it is the last that pilot-xfer printed, and
+// only the blank line that ends the entry, and what the console showed after it, follow.
+constexpr std::size_t lastLinesLookedAt = 8;
 
-// How every List entry's header goes on after its start time.
-std::string listHeader()
+HWND logLines(DWORD processId)
 {
-    return std::string("  ") + text::caption::List + text::entryOnPort;
-}
-
-std::size_t listEntries(const std::string& text)
-{
-    const std::string header = listHeader();
-    std::size_t count = 0;
-    for (std::size_t at = text.find(header); at != std::string::npos; at = text.find(header, at + header.size()))
-        ++count;
-    return count;
-}
-
-// From the start of the last List header's line to the blank line that ends its entry.
-std::string lastListEntry(const std::string& text)
-{
-    const std::size_t header = text.rfind(listHeader());
-    const std::size_t lineStart = text.rfind('\n', header);
-    const std::size_t start = lineStart == std::string::npos ? 0 : lineStart + 1;
-    const std::size_t end = text.find("\r\n\r\n", header);
-    return text.substr(start, end == std::string::npos ? std::string::npos : end + 2 - start);
-}
-
-// The log window's text control, or null while Dovra has made no log window.
-HWND logText(DWORD processId)
-{
-    const HWND window = findProcessWindow(processId,
-                                          [](HWND candidate) { return className(candidate) == logids::windowClass; });
+    const HWND window = logWindowOf(processId);
     return window ? GetDlgItem(window, logids::Text) : nullptr;
 }
 
-// The text is read again only when its length changed, so that the wait costs Dovra's thread a
-// message a millisecond.
-std::string waitForListEntries(DWORD processId, std::size_t wanted)
+bool endsWithLine(HWND list, logwindow::Reader& reader, const std::string& wanted)
 {
-    Stopwatch waited;
-    HWND text = nullptr;
-    LRESULT seenLength = -1;
+    const std::size_t count = logwindow::lineCount(list);
+    for (std::size_t back = 1; back <= std::min(count, lastLinesLookedAt); ++back)
+        if (reader.line(count - back) == wanted) return true;
+    return false;
+}
+
+// A line is read only in the last few; a List opens the window, so it may not be there at first.
+// Meanwhile the owner's end is noted the moment it is seen.
+HWND waitForLastLine(DWORD processId, const std::string& wanted, HANDLE owner, const Stopwatch& waited,
+                     LogEntryRound& round)
+{
+    HWND list = nullptr;
+    std::unique_ptr<logwindow::Reader> reader;
     while (waited.milliseconds() < roundTimeoutMs) {
-        if (!text) text = logText(processId);
-        const LRESULT length = text ? SendMessageW(text, WM_GETTEXTLENGTH, 0, 0) : -1;
-        if (length != seenLength) {
-            seenLength = length;
-            const std::string shown = text ? windowText(text) : std::string();
-            if (listEntries(shown) >= wanted) return lastListEntry(shown);
-        }
+        if (round.ownerEndMs == 0 && WaitForSingleObject(owner, 0) == WAIT_OBJECT_0)
+            round.ownerEndMs = waited.milliseconds();
+        if (!list && (list = logLines(processId))) reader = std::make_unique<logwindow::Reader>(list);
+        if (list && endsWithLine(list, *reader, wanted)) return list;
         Sleep(1);
     }
-    throw Failure(WAIT_TIMEOUT, "no new List entry in the Transfer Log window");
+    throw Failure(WAIT_TIMEOUT, "no entry ending in \"" + wanted + "\" in the Transfer Log window");
+}
+
+// From the line of the entry's header that goes before the round's line to the end.
+std::string lastEntry(HWND list, const std::string& header)
+{
+    logwindow::Reader reader(list);
+    const std::size_t count = logwindow::lineCount(list);
+    std::size_t first = count;
+    while (first > 0 && reader.line(first - 1).find(header) == std::string::npos) --first;
+    return first == 0 ? std::string() : reader.text(first - 1);
 }
 
 // The program Dovra's consoles run the command file in, as Dovra finds it in the same environment.
@@ -80,28 +74,71 @@ std::string interpreterFileName()
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::size_t listEntriesShown(DWORD processId)
-{
-    const HWND text = logText(processId);
-    return text ? listEntries(windowText(text)) : 0;
-}
+// Dovra starts itself again to own each transfer's console.
+constexpr const char* consoleOwnerFileName = "Dovra.exe";
+
+// WM_NULL sent back to back to the window until stopped; the longest round trip.
+class StallWatch {
+public:
+    explicit StallWatch(HWND window)
+        : thread_([this, window] {
+              while (!stop_) {
+                  const Stopwatch roundTrip;
+                  DWORD_PTR answer = 0;
+                  SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, roundTimeoutMs, &answer);
+                  longest_ = std::max(longest_.load(), roundTrip.milliseconds());
+              }
+          })
+    {
+    }
+    ~StallWatch() { stop(); }
+
+    // Waits for the round trip under way, which may still be held by the stall.
+    double stop()
+    {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+        return longest_;
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::atomic<double> longest_{0};
+    std::thread thread_;
+};
+
+int roundsMade = 0;
 
 }  // namespace
 
-LogEntryRound timeEndToLogEntry(const TransferRig& rig)
+HWND logWindowOf(DWORD processId)
+{
+    return findProcessWindow(processId, [](HWND candidate) { return className(candidate) == logids::windowClass; });
+}
+
+LogEntryRound timeEndToLogEntry(const TransferRig& rig, const BenchTransfer& transfer, int lines)
 {
     const DWORD dovra = rig.dovra().processId();
-    const std::size_t entriesBefore = listEntriesShown(dovra);
+    const std::string roundLine = "Bench round " + std::to_string(++roundsMade) + " done.";
+    rig.standIn().print(lines, roundLine);
     const std::size_t recordsBefore = rig.standIn().records().size();
-    rig.dovra().click(ids::List);
+    rig.dovra().click(transfer.buttonId);
+    // The owner starts the interpreter, so it runs by the time the interpreter is found.
     const std::unique_ptr<void, decltype(&CloseHandle)> interpreter(
         openRunningDescendant(dovra, interpreterFileName(), roundTimeoutMs), &CloseHandle);
+    const std::unique_ptr<void, decltype(&CloseHandle)> owner(
+        openRunningDescendant(dovra, consoleOwnerFileName, roundTimeoutMs), &CloseHandle);
     if (WaitForSingleObject(interpreter.get(), roundTimeoutMs) != WAIT_OBJECT_0)
-        throw Failure(WAIT_TIMEOUT, "the List's interpreter did not end");
+        throw Failure(WAIT_TIMEOUT, "the interpreter did not end");
     const Stopwatch sinceEnd;
+    StallWatch stalls(rig.dovra().window());
     LogEntryRound round;
-    round.entry = waitForListEntries(dovra, entriesBefore + 1);
+    const HWND list = waitForLastLine(dovra, roundLine, owner.get(), sinceEnd, round);
     round.milliseconds = sinceEnd.milliseconds();
-    rig.awaitEnd(recordsBefore, ids::List);
+    if (round.ownerEndMs == 0 && WaitForSingleObject(owner.get(), roundTimeoutMs) == WAIT_OBJECT_0)
+        round.ownerEndMs = sinceEnd.milliseconds();
+    round.longestStallMs = stalls.stop();
+    round.entry = lastEntry(list, std::string("  ") + transfer.caption + text::entryOnPort);
+    rig.awaitEnd(recordsBefore, transfer.buttonId);
     return round;
 }

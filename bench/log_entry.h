@@ -1,5 +1,5 @@
-// End to log entry: from the end of a List's interpreter until the ended transfer's entry is in the
-// text of Dovra's Transfer Log window, which a List's end opens or brings forward.
+// End to log entry: from the end of a transfer's interpreter until the ended transfer's entry is
+// among the lines of Dovra's Transfer Log window, with the main window's longest stall meanwhile.
 #pragma once
 
 #include <string>
@@ -8,11 +8,26 @@
 
 struct LogEntryRound {
     double milliseconds = 0;
-    // The List's entry as the window shows it, its lines ended by CR LF.
+    // From the same moment until the transfer's console owner, which hands the console's text to
+    // the window, had ended.
+    double ownerEndMs = 0;
+    // The longest a message sent to the main window waited for its answer, from the interpreter's
+    // end until the entry was in the window.
+    double longestStallMs = 0;
+    // The entry as the window shows it, its lines ended by CR LF.
     std::string entry;
 };
 
-// Clicks List in the rig's window, waits on its interpreter's process for the end, then watches the
-// log window's text for one more List entry; returns once the transfer is accounted for. Raises
-// Failure when the interpreter or the entry does not come.
-LogEntryRound timeEndToLogEntry(const TransferRig& rig);
+struct BenchTransfer {
+    int buttonId;
+    const char* caption;
+};
+
+// Has the rig's stand-ins print `lines` lines and a last line of the round's own, clicks the button
+// (a List opens the log window; for any other the window must be open), waits on its interpreter's
+// process for the end, then watches the log window's last lines for the round's line; returns once
+// the transfer is accounted for. Raises Failure when the interpreter or the entry does not come.
+LogEntryRound timeEndToLogEntry(const TransferRig& rig, const BenchTransfer& transfer, int lines);
+
+// The Transfer Log window among the process's windows, or null while Dovra has made none.
+HWND logWindowOf(DWORD processId);

@@ -28,12 +28,13 @@ std::uint64_t sizeOf(const std::string& path)
 
 }  // namespace
 
-// A line of a backup as pilot-xfer prints it.
-void printLines(const std::string& file, int count)
+// Lines of a backup as pilot-xfer prints them, and the last line.
+void printLines(const std::string& file, int count, const std::string& last)
 {
     std::string lines;
     for (int i = 1; i <= count; ++i)
         lines += "[+][" + std::to_string(i) + "][RAM ] Backing up 'BenchDB" + std::to_string(i) + "', 1234 bytes, 2 KiB...\r\n";
+    if (!last.empty()) lines += last + "\r\n";
     const HANDLE out = CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (out == INVALID_HANDLE_VALUE) throw win32Failure(GetLastError());
     DWORD written = 0;
@@ -49,9 +50,13 @@ StandInWorld::StandInWorld(const BenchPaths& paths, int linesPrinted) : log_(pat
     std::string path = ansiVariable("PATH");
     if (path.rfind(paths.standInFolder + ";", 0) != 0) setVariable("PATH", paths.standInFolder + ";" + path);
     setVariable("DOVRA_STAND_IN_LOG", log_);
-    const std::string output = log_ + ".out";
-    printLines(output, linesPrinted);
-    setVariable("DOVRA_STAND_IN_OUTPUT", output);
+    print(linesPrinted);
+    setVariable("DOVRA_STAND_IN_OUTPUT", output());
+}
+
+void StandInWorld::print(int lines, const std::string& last) const
+{
+    printLines(output(), lines, last);
 }
 
 std::vector<StandInRecord> StandInWorld::records() const

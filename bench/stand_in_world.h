@@ -21,6 +21,12 @@ public:
     // Waits until the log holds at least this many records; false on timeout.
     bool waitForRecords(std::size_t wanted, unsigned timeoutMs) const;
 
+    // Has every stand-in started from now on, in whichever program, print this many lines of a
+    // backup, and then the last line when it is not empty; raises Failure.
+    void print(int lines, const std::string& last = "") const;
+
 private:
+    std::string output() const { return log_ + ".out"; }
+
     std::string log_;
 };

@@ -4,27 +4,26 @@
 #include <cstddef>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <utility>
 
 #include "failure.h"
+#include "session_log.h"
 
-// The Transfer Log window. Texts are UTF-8, lines ended by CR LF.
+// The Transfer Log window, which shows the session log's lines.
 class LogView {
 public:
     virtual ~LogView() = default;
 
-    // An entry came at the log's end, and to keep the log bounded its oldest text `dropped` went
-    // from its start (mostly nothing): an open view shows the change scrolled to the end, a closed
-    // one stays closed.
-    virtual void appended(std::string_view dropped, std::string_view entry) = 0;
+    // An entry's lines came at the log's end, and to keep the log bounded its oldest lines went
+    // (mostly none): an open view follows, a closed one stays closed.
+    virtual void appended(const LogChange& change) = 0;
 
     // The log is empty again.
     virtual void cleared() = 0;
 
-    // Opens the view, or brings it to the front, showing `text`, the whole log, from the byte `from`
-    // on, the start of a line. A view that was open all along shows that text already.
-    virtual void open(const std::string& text, std::size_t from) = 0;
+    // Opens the view, or brings it to the front, with the line `from` at its top, or scrolled to
+    // the newest line when `from` is the line count.
+    virtual void open(std::size_t from) = 0;
 };
 
 // Raised when the log file cannot be written: the system's number and description, and the file,

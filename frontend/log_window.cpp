@@ -33,7 +33,8 @@ constexpr LogControlEntry leftButton(int id, const char* caption, int column)
 constexpr LogControlEntry layout[] = {
     {logids::Label, Label, text::caption::logLabel, fromStart(margin), fromStart(margin), fromEnd(margin),
      fromStart(margin + labelHeight)},
-    {logids::Text, Text, "", fromStart(margin), fromStart(margin + labelHeight + 4), fromEnd(margin),
+    // The lines' caption is their accessible name, which the label shows.
+    {logids::Text, Text, text::caption::logLabel, fromStart(margin), fromStart(margin + labelHeight + 4), fromEnd(margin),
      fromEnd(buttonRowTop + margin)},
     leftButton(logids::Copy, text::caption::logCopy, 0),
     leftButton(logids::SaveAs, text::caption::logSaveAs, 1),

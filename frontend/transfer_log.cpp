@@ -302,39 +302,23 @@ void TransferLog::transferEnded(const EndedTransfer& transfer)
     } catch (const LogFileFailure& failure) {
         entry += fileNote(failure);
     }
-    const std::string dropped = add(entry);
-    view_.appended(dropped, entry);
+    const LogChange change = lines_.append(entry);
+    view_.appended(change);
     // The box is modal: the log is complete before it shows, and a List's window opens behind it.
-    if (transfer.start.operation == text::caption::List) view_.open(text_, text_.size() - entry.size());
+    if (transfer.start.operation == text::caption::List) view_.open(lines_.lineCount() - change.addedLines);
     const std::string report = failureReport(transfer);
     if (!report.empty()) msgBox_.showError(report);
 }
 
 void TransferLog::open()
 {
-    view_.open(text_, text_.size());
+    view_.open(lines_.lineCount());
 }
 
 void TransferLog::clear()
 {
-    text_.clear();
-    entrySizes_.clear();
+    lines_.clear();
     view_.cleared();
-}
-
-// Whole entries go from the front for as long as what is left still holds the bound.
-std::string TransferLog::add(const std::string& entry)
-{
-    text_ += entry;
-    entrySizes_.push_back(entry.size());
-    std::size_t dropped = 0;
-    while (entrySizes_.size() > 1 && text_.size() - dropped - entrySizes_.front() >= sessionLogBound) {
-        dropped += entrySizes_.front();
-        entrySizes_.pop_front();
-    }
-    std::string oldest = text_.substr(0, dropped);
-    text_.erase(0, dropped);
-    return oldest;
 }
 
 std::string TransferLog::fileNote(const LogFileFailure& failure)

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "ended_transfer.h"
 #include "log_view.h"
 #include "msg_box.h"
+#include "session_log.h"
 
 // The session's log keeps at least this much of its newest text, in whole entries.
 constexpr std::size_t sessionLogBound = 2 * 1024 * 1024;
@@ -72,18 +72,16 @@ public:
 
     void clear();
 
-    const std::string& text() const { return text_; }
+    const SessionLog& lines() const { return lines_; }
+    std::string_view text() const { return lines_.text(); }
 
 private:
-    // Returns the oldest text that went to keep the bound.
-    std::string add(const std::string& entry);
     std::string fileNote(const LogFileFailure& failure);
 
     MsgBox& msgBox_;
     LogView& view_;
     LogFile& file_;
-    std::string text_;
-    std::deque<std::size_t> entrySizes_;
+    SessionLog lines_{sessionLogBound};
     bool fileFailureTold_ = false;
 };
 

@@ -1,5 +1,6 @@
 // Fuzzes what the log makes of an ended transfer: any console text, line 2 and status, through the
 // entry, the failure box, the session's log and the status bar, with the promises each makes checked.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -69,6 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TransferLog log(msgBox, view, file);
     log.transferEnded(transfer);
     if (log.text() != entry || file.entries.size() != 1 || file.entries[0] != entry) fuzzFault("the entry was not kept");
+    if (log.lines().lineCount() != static_cast<std::size_t>(std::count(entry.begin(), entry.end(), '\n')))
+        fuzzFault("the line index does not match the entry");
     if (msgBox.shown.size() != (report.empty() ? 0u : 1u)) fuzzFault("the box does not match the report");
     if ((transfer.start.operation == "List") != (view.opened.size() == 1)) fuzzFault("the view opened wrongly");
     return 0;

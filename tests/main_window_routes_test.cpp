@@ -72,7 +72,7 @@ TEST(MainWindowRouting, TransferLogOpensTheLogAtItsEnd)
     Rig rig;
     ASSERT_TRUE(runCommand(rig.target, ids::TransferLog));
     ASSERT_EQ(rig.logView.opened.size(), 1u);
-    EXPECT_EQ(rig.logView.opened[0].from, 0u);
+    EXPECT_EQ(rig.logView.opened[0], 0u);
     EXPECT_TRUE(rig.msgBox.shown.empty());
 }
 

@@ -287,8 +287,8 @@ TEST(TransferLog, KeepsEachEntryInTheSessionAndTheFileAndShowsAFailureWithTheErr
     rig.log.transferEnded(second);
     EXPECT_EQ(rig.log.text(), entryText(first) + entryText(second));
     EXPECT_EQ(rig.file.entries, (std::vector<std::string>{entryText(first), entryText(second)}));
-    using Appended = RecordingLogView::Appended;
-    EXPECT_EQ(rig.view.appends, (std::vector<Appended>{{"", entryText(first)}, {"", entryText(second)}}));
+    // The header, line 2, the console's four lines and the blank line that ends an entry.
+    EXPECT_EQ(rig.view.appends, (std::vector<LogChange>{{0, 7}, {0, 7}}));
     EXPECT_TRUE(rig.view.opened.empty());
     EXPECT_EQ(rig.msgBox.shownAsError, std::vector<std::string>{failureReport(second)});
     EXPECT_EQ(rig.msgBox.shown, rig.msgBox.shownAsError);
@@ -303,8 +303,10 @@ TEST_P(ListEnding, OpensTheViewAtItsEntryHoweverItEnded)
     rig.log.transferEnded(before);
     rig.log.transferEnded(GetParam());
     ASSERT_EQ(rig.view.opened.size(), 1u);
-    EXPECT_EQ(rig.view.opened[0].text, rig.log.text());
-    EXPECT_EQ(rig.view.opened[0].from, entryText(before).size());
+    // The Backup's header, line 2 and blank line come first.
+    ASSERT_EQ(rig.view.opened[0], 3u);
+    const std::string list = entryText(GetParam());
+    EXPECT_EQ(rig.log.lines().line(3), list.substr(0, list.find("\r\n")));
     EXPECT_EQ(rig.view.appends.size(), 2u) << "the entry reaches an open view before it is shown";
 }
 
@@ -334,10 +336,10 @@ TEST(TransferLog, KeepsAtLeastTheBoundInWholeNewestEntries)
     // Four entries of 600 KiB hold more than 2 MiB; three would not.
     EXPECT_TRUE(rig.log.text() == entries[1] + entries[2] + entries[3] + entries[4]) << rig.log.text().size();
     EXPECT_GE(rig.log.text().size(), sessionLogBound);
-    // The view is told what went.
+    // The view is told what went: each entry is a header, line 2, one console line and a blank line.
     ASSERT_EQ(rig.view.appends.size(), 5u);
-    for (int i = 0; i < 4; ++i) EXPECT_TRUE(rig.view.appends[i].dropped.empty()) << "entry " << i;
-    EXPECT_TRUE(rig.view.appends[4].dropped == entries[0]);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(rig.view.appends[i], (LogChange{0, 4})) << "entry " << i;
+    EXPECT_EQ(rig.view.appends[4], (LogChange{4, 4}));
 }
 
 TEST(TransferLog, KeepsOneEntryLargerThanTheBoundWhole)

@@ -27,27 +27,14 @@ inline EndedTransfer endedTransfer(const std::string& operation, unsigned long s
 
 class RecordingLogView : public LogView {
 public:
-    struct Opened {
-        std::string text;
-        std::size_t from;
-    };
-
-    struct Appended {
-        std::string dropped;
-        std::string entry;
-        bool operator==(const Appended&) const = default;
-    };
-
-    void appended(std::string_view dropped, std::string_view entry) override
-    {
-        appends.push_back({std::string(dropped), std::string(entry)});
-    }
+    void appended(const LogChange& change) override { appends.push_back(change); }
     void cleared() override { ++clears; }
-    void open(const std::string& text, std::size_t from) override { opened.push_back({text, from}); }
+    void open(std::size_t from) override { opened.push_back(from); }
 
-    std::vector<Appended> appends;
+    std::vector<LogChange> appends;
     int clears = 0;
-    std::vector<Opened> opened;
+    // The line each open was at.
+    std::vector<std::size_t> opened;
 };
 
 class MemoryLogFile : public LogFile {

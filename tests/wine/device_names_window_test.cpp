@@ -13,6 +13,7 @@
 
 #include "dovra_driver.h"
 #include "log_window.h"
+#include "log_window_lines.h"
 #include "stand_in_log.h"
 
 namespace fs = std::filesystem;
@@ -100,7 +101,7 @@ TEST_P(DeviceLocalAppData, KeepsNoLogFileThereAndSaysSoInTheLog)
         });
         return log != nullptr;
     }, 20000)) << "no log window";
-    const std::string shown = driver::windowText(GetDlgItem(log, logids::Text));
+    const std::string shown = logwindow::Reader(GetDlgItem(log, logids::Text)).text();
     const std::string told = std::string("This session's transfers are not kept in the log file ") + GetParam() +
                              "\\Dovra\\Dovra.log: Error 32002: The name is that of a device or a pipe, not of a "
                              "file on disk\r\n";

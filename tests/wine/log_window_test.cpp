@@ -1,7 +1,8 @@
 // The Transfer Log window made in the test's own process: what it shows and where, its buttons,
-// its keyboard, its accessible names, its scaling, and the failure box of a transfer.
+// its selection, its keyboard, its accessible names, its scaling, and the failure box of a transfer.
 #include <windows.h>
 
+#include <commctrl.h>
 #include <oleacc.h>
 
 #include <gtest/gtest.h>
@@ -63,6 +64,35 @@ void press(UINT key)
     pump();
 }
 
+// With the modifier held in this thread's key state, as the dialog manager and the list read it.
+void pressWith(UINT modifier, UINT key)
+{
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[modifier] = 0x80;
+    SetKeyboardState(keys);
+    press(key);
+    keys[modifier] = 0;
+    SetKeyboardState(keys);
+}
+
+std::wstring clipboardText()
+{
+    if (!OpenClipboard(nullptr)) return L"<clipboard not opened>";
+    const HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    const std::wstring copied = data ? static_cast<const wchar_t*>(GlobalLock(data)) : L"<nothing>";
+    if (data) GlobalUnlock(data);
+    CloseClipboard();
+    return copied;
+}
+
+void emptyClipboard()
+{
+    if (!OpenClipboard(nullptr)) return;
+    EmptyClipboard();
+    CloseClipboard();
+}
+
 struct Rect {
     int left, top, width, height;
     friend bool operator==(const Rect&, const Rect&) = default;
@@ -86,7 +116,55 @@ protected:
     void TearDown() override { DestroyWindow(owner); }
 
     HWND control(int id) const { return GetDlgItem(window.handle(), id); }
-    std::string shownText() const { return windowText(control(logids::Text)); }
+    HWND list() const { return control(logids::Text); }
+    LRESULT listMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const
+    {
+        return SendMessageW(list(), message, wParam, lParam);
+    }
+
+    std::size_t shownCount() const { return static_cast<std::size_t>(listMessage(LVM_GETITEMCOUNT)); }
+    std::size_t topLine() const { return static_cast<std::size_t>(listMessage(LVM_GETTOPINDEX)); }
+    LRESULT focusedLine() const { return listMessage(LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED); }
+    bool showsNewest() const
+    {
+        return shownCount() > 0 &&
+               topLine() + static_cast<std::size_t>(listMessage(LVM_GETCOUNTPERPAGE)) >= shownCount();
+    }
+
+    // The line as the list has it drawn, which is also what the system's accessibility of a list
+    // reads out.
+    std::wstring shownLine(std::size_t line) const
+    {
+        wchar_t text[1024] = {};
+        LVITEMW item{};
+        item.pszText = text;
+        item.cchTextMax = 1024;
+        listMessage(LVM_GETITEMTEXTW, line, reinterpret_cast<LPARAM>(&item));
+        return text;
+    }
+
+    // Every line the list shows, each ended by CR LF as the log holds it.
+    std::wstring shownText() const
+    {
+        std::wstring text;
+        for (std::size_t line = 0; line < shownCount(); ++line) text += shownLine(line) + L"\r\n";
+        return text;
+    }
+
+    std::wstring logText() const { return utf16(std::string(log.text())); }
+    std::wstring logLine(std::size_t line) const { return utf16(std::string(log.lines().line(line))); }
+
+    // A click of the left button in the middle of the line.
+    void click(std::size_t line, WPARAM keys = 0)
+    {
+        RECT bounds{};
+        bounds.left = LVIR_BOUNDS;
+        listMessage(LVM_GETITEMRECT, line, reinterpret_cast<LPARAM>(&bounds));
+        const LPARAM at = MAKELPARAM(bounds.left + 20, (bounds.top + bounds.bottom) / 2);
+        PostMessageW(list(), WM_LBUTTONDOWN, MK_LBUTTON | keys, at);
+        PostMessageW(list(), WM_LBUTTONUP, keys, at);
+        pump();
+    }
 
     Rect placeOf(int id) const
     {
@@ -125,13 +203,14 @@ TEST_F(LogWindowTest, OpensOwnedByTheMainWindowTitledWithTheLogScrolledToTheNewe
     EXPECT_EQ(GetWindow(window.handle(), GW_OWNER), owner);
     EXPECT_EQ(windowText(window.handle()), "Transfer Log - Dovra");
     EXPECT_EQ(GetWindowLongW(window.handle(), GWL_STYLE) & WS_THICKFRAME, WS_THICKFRAME);
-    const HWND text = control(logids::Text);
-    EXPECT_EQ(GetWindowLongW(text, GWL_STYLE) & (ES_MULTILINE | ES_READONLY), ES_MULTILINE | ES_READONLY);
-    EXPECT_EQ(utf16(shownText()), utf16(log.text()));
-    const LRESULT lines = SendMessageW(text, EM_GETLINECOUNT, 0, 0);
-    const LRESULT first = SendMessageW(text, EM_GETFIRSTVISIBLELINE, 0, 0);
-    EXPECT_GT(first, 250) << "of " << lines << " lines";
-    EXPECT_EQ(GetFocus(), text);
+    EXPECT_EQ(className(list()), "SysListView32");
+    EXPECT_EQ(GetWindowLongW(list(), GWL_STYLE) & (LVS_TYPEMASK | LVS_OWNERDATA | LVS_NOCOLUMNHEADER),
+              LVS_REPORT | LVS_OWNERDATA | LVS_NOCOLUMNHEADER);
+    EXPECT_EQ(shownText(), logText());
+    EXPECT_GT(topLine(), 250u) << "of " << shownCount() << " lines";
+    EXPECT_TRUE(showsNewest());
+    EXPECT_EQ(focusedLine(), static_cast<LRESULT>(shownCount() - 1)) << "the newest line has the focus";
+    EXPECT_EQ(GetFocus(), list());
 }
 
 TEST_F(LogWindowTest, AskedAgainIsTheSameWindowBroughtBack)
@@ -148,37 +227,91 @@ TEST_F(LogWindowTest, AskedAgainIsTheSameWindowBroughtBack)
 TEST_F(LogWindowTest, AListOpensItAtItsEntry)
 {
     log.transferEnded(ended("Backup", 0, numbered(300)));
-    const std::string before = log.text();
-    log.transferEnded(ended("List", 0, numbered(40) + "\nList complete. 40 files found."));
+    const std::size_t before = log.lines().lineCount();
+    const EndedTransfer list = ended("List", 0, numbered(40) + "\nList complete. 40 files found.");
+    log.transferEnded(list);
     ASSERT_NE(window.handle(), nullptr);
     EXPECT_TRUE(IsWindowVisible(window.handle()));
-    const HWND text = control(logids::Text);
-    DWORD start = 0;
-    SendMessageW(text, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
-    EXPECT_EQ(start, utf16(before).size());
-    const LRESULT headerLine = SendMessageW(text, EM_LINEFROMCHAR, start, 0);
-    EXPECT_EQ(SendMessageW(text, EM_GETFIRSTVISIBLELINE, 0, 0), headerLine);
+    EXPECT_EQ(topLine(), before);
+    EXPECT_EQ(focusedLine(), static_cast<LRESULT>(before));
+    const std::string entry = entryText(list);
+    EXPECT_EQ(shownLine(before), utf16(entry.substr(0, entry.find("\r\n"))));
 }
 
 TEST_F(LogWindowTest, AnEntryWhileItIsOpenShowsAtTheEndAndWhileItIsClosedWaits)
 {
     log.open();
     log.transferEnded(ended("Backup", 0, "first"));
-    EXPECT_EQ(utf16(shownText()), utf16(log.text()));
+    EXPECT_EQ(shownText(), logText());
+    EXPECT_TRUE(showsNewest());
     SendMessageW(control(logids::Close), BM_CLICK, 0, 0);
     log.transferEnded(ended("Backup", 0, "second"));
     EXPECT_FALSE(IsWindowVisible(window.handle()));
     log.open();
-    EXPECT_EQ(utf16(shownText()), utf16(log.text()));
+    EXPECT_EQ(shownText(), logText());
+}
+
+EndedTransfer large(int number)
+{
+    return ended("Backup", 0, "Пётр " + std::to_string(number) + " " + numbered(22000));
 }
 
 TEST_F(LogWindowTest, AnOpenWindowFollowsTheLogPastItsBound)
 {
     log.open();
-    for (int i = 0; i < 5; ++i) log.transferEnded(ended("Backup", 0, "Пётр " + numbered(22000)));
-    ASSERT_LT(log.text().size(), 5 * entryText(ended("Backup", 0, "Пётр " + numbered(22000))).size());
-    EXPECT_TRUE(utf16(shownText()) == utf16(log.text())) << "the window's text differs from the log";
+    for (int i = 0; i < 5; ++i) log.transferEnded(large(i));
+    ASSERT_LT(log.text().size(), 5 * entryText(large(0)).size());
+    EXPECT_TRUE(shownText() == logText()) << "the window's lines differ from the log";
+    EXPECT_TRUE(showsNewest());
 }
+
+TEST_F(LogWindowTest, FilledToItsBoundItOpensShowingTheNewestLines)
+{
+    for (int i = 0; i < 5; ++i) log.transferEnded(large(i));
+    log.open();
+    ASSERT_EQ(shownCount(), log.lines().lineCount());
+    EXPECT_TRUE(showsNewest());
+    for (std::size_t line = topLine(); line < shownCount(); ++line) EXPECT_EQ(shownLine(line), logLine(line));
+    EXPECT_EQ(shownLine(0), logLine(0));
+    EXPECT_EQ(shownLine(0).substr(19), utf16(entryText(large(1)).substr(19, entryText(large(1)).find("\r\n") - 19)))
+        << "the oldest line kept is the second entry's header";
+}
+
+struct ScrolledUpCase {
+    const char* name;
+    // Transfers that fill the log before the user scrolls up; each has a header, line 2, 22,000
+    // lines of its own and a blank line.
+    int filling;
+    bool drops;
+};
+
+class ScrolledUp : public LogWindowTest, public testing::WithParamInterface<ScrolledUpCase> {};
+
+// The user scrolls to the line of a database, and an entry comes that, past the bound, may take the
+// oldest lines with it: the same database's line stays at the top.
+TEST_P(ScrolledUp, AnEntryLeavesTheViewWhereTheUserIs)
+{
+    for (int i = 0; i < GetParam().filling; ++i) log.transferEnded(large(i));
+    log.open();
+    const std::size_t read = log.lines().lineCount() - 20000;
+    // Scrolled up from the newest line, the line comes in at the top.
+    listMessage(LVM_ENSUREVISIBLE, read, FALSE);
+    ASSERT_EQ(topLine(), read);
+    const std::wstring line = shownLine(read);
+    const std::size_t before = log.lines().lineCount();
+    log.transferEnded(large(GetParam().filling));
+    const std::size_t dropped = before + 22003 - log.lines().lineCount();
+    EXPECT_EQ(dropped > 0, GetParam().drops) << dropped << " lines dropped";
+    EXPECT_EQ(topLine(), read - dropped);
+    EXPECT_EQ(shownLine(topLine()), line);
+    EXPECT_FALSE(showsNewest());
+    EXPECT_EQ(shownCount(), log.lines().lineCount());
+}
+
+INSTANTIATE_TEST_SUITE_P(Logs, ScrolledUp,
+                         testing::Values(ScrolledUpCase{"UnderTheBound", 1, false},
+                                         ScrolledUpCase{"PastTheBound", 4, true}),
+                         [](const testing::TestParamInfo<ScrolledUpCase>& info) { return info.param.name; });
 
 TEST_F(LogWindowTest, CopyPutsTheWholeLogOnTheClipboardAsUnicodeText)
 {
@@ -186,22 +319,45 @@ TEST_F(LogWindowTest, CopyPutsTheWholeLogOnTheClipboardAsUnicodeText)
     log.transferEnded(ended("Restore", 3, "ERROR: x"));
     log.open();
     SendMessageW(control(logids::Copy), BM_CLICK, 0, 0);
-    ASSERT_TRUE(OpenClipboard(nullptr));
-    const HANDLE data = GetClipboardData(CF_UNICODETEXT);
-    const std::wstring copied = data ? static_cast<const wchar_t*>(GlobalLock(data)) : L"<nothing>";
-    if (data) GlobalUnlock(data);
-    CloseClipboard();
-    EXPECT_EQ(copied, utf16(log.text()));
+    EXPECT_EQ(clipboardText(), logText());
 }
 
-TEST_F(LogWindowTest, ClearEmptiesTheLogAndItsText)
+// A click picks a line, Shift with the arrow keys or with a click reaches further, and Ctrl+C copies
+// what is picked, each line ended by CR LF; Ctrl+A picks every line.
+TEST_F(LogWindowTest, SelectedLinesGoToTheClipboardWithCtrlC)
+{
+    log.transferEnded(ended("Backup", 0, "Пётр データ\nsecond\nthird\nfourth"));
+    log.transferEnded(ended("Restore", 0, "restored"));
+    log.open();
+    emptyClipboard();
+    click(2);
+    pressWith(VK_SHIFT, VK_DOWN);
+    pressWith(VK_CONTROL, 'C');
+    EXPECT_EQ(clipboardText(), logLine(2) + L"\r\n" + logLine(3) + L"\r\n");
+    EXPECT_EQ(logLine(2), L"Пётр データ");
+
+    click(1);
+    click(4, MK_SHIFT);
+    pressWith(VK_CONTROL, 'C');
+    EXPECT_EQ(clipboardText(),
+              logLine(1) + L"\r\n" + logLine(2) + L"\r\n" + logLine(3) + L"\r\n" + logLine(4) + L"\r\n");
+
+    pressWith(VK_CONTROL, 'A');
+    pressWith(VK_CONTROL, 'C');
+    EXPECT_EQ(clipboardText(), logText());
+}
+
+TEST_F(LogWindowTest, ClearEmptiesTheLogAndItsLines)
 {
     log.transferEnded(ended("Backup", 0, "done"));
     log.open();
+    ASSERT_GT(shownCount(), 0u);
     SendMessageW(control(logids::Clear), BM_CLICK, 0, 0);
     EXPECT_EQ(log.text(), "");
-    EXPECT_EQ(shownText(), "");
+    EXPECT_EQ(shownCount(), 0u);
     EXPECT_EQ(file.entries.size(), 1u);
+    log.transferEnded(ended("Backup", 0, "after"));
+    EXPECT_EQ(shownText(), logText());
 }
 
 TEST_F(LogWindowTest, SaveAsWritesTheLogInUtf8WithTxtAddedToANameWithoutOne)
@@ -219,7 +375,7 @@ TEST_F(LogWindowTest, SaveAsWritesTheLogInUtf8WithTxtAddedToANameWithoutOne)
     SendMessageW(control(logids::SaveAs), BM_CLICK, 0, 0);
     user.join();
     EXPECT_TRUE(answered) << "no Save As dialog owned by the log window";
-    EXPECT_EQ(fileBytes(folder.path() / "session.txt"), log.text());
+    EXPECT_EQ(fileBytes(folder.path() / "session.txt"), std::string(log.text()));
     EXPECT_TRUE(msgBox.shown.empty());
 }
 
@@ -288,7 +444,7 @@ TEST_F(LogWindowTest, SaveAsUnderADevicesNameIsRefusedAtOnceNamingIt)
     EXPECT_TRUE(fs::is_empty(folder.path()));
 }
 
-// Escape in the text posts a close to its parent; on a button the dialog manager sends IDCANCEL.
+// Escape on any control is the dialog manager's IDCANCEL, the id of Close.
 class Escape : public LogWindowTest, public testing::WithParamInterface<int> {};
 
 TEST_P(Escape, ClosesItFromAnyControl)
@@ -354,16 +510,31 @@ TEST_F(LogWindowTest, EveryControlHasItsAccessibleName)
     CoUninitialize();
 }
 
+// A screen reader reads the line that has the focus as the list gives it out.
+TEST_F(LogWindowTest, TheLineInFocusFollowsTheKeyboardWithItsText)
+{
+    log.transferEnded(ended("Backup", 0, "Пётр\nsecond"));
+    log.open();
+    const auto newest = static_cast<LRESULT>(shownCount() - 1);
+    ASSERT_EQ(focusedLine(), newest);
+    press(VK_UP);
+    press(VK_UP);
+    EXPECT_EQ(focusedLine(), newest - 2);
+    EXPECT_EQ(shownLine(static_cast<std::size_t>(focusedLine())), L"Пётр");
+    press(VK_HOME);
+    EXPECT_EQ(focusedLine(), 0);
+    EXPECT_EQ(shownLine(0), logLine(0));
+}
+
 TEST_F(LogWindowTest, TheTextIsInAFixedPitchFont)
 {
     log.open();
-    const HDC dc = GetDC(control(logids::Text));
-    const HGDIOBJ previous =
-        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control(logids::Text), WM_GETFONT, 0, 0)));
+    const HDC dc = GetDC(list());
+    const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(listMessage(WM_GETFONT)));
     TEXTMETRICW metrics{};
     GetTextMetricsW(dc, &metrics);
     SelectObject(dc, previous);
-    ReleaseDC(control(logids::Text), dc);
+    ReleaseDC(list(), dc);
     // The flag's name says the opposite of what it means: set for a variable pitch.
     EXPECT_EQ(metrics.tmPitchAndFamily & TMPF_FIXED_PITCH, 0);
 }

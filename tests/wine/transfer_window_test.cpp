@@ -21,6 +21,7 @@
 #include "form_fields.h"
 #include "host_link.h"
 #include "log_window.h"
+#include "log_window_lines.h"
 #include "process_end_watch.h"
 #include "process_tree.h"
 #include "stand_in_hold.h"
@@ -432,7 +433,7 @@ TEST(TransferEnd, AListOpensTheLogWindowAtItsEntry)
         });
         return log != nullptr;
     }, 20000)) << "no log window";
-    const std::string shown = driver::windowText(GetDlgItem(log, logids::Text));
+    const std::string shown = logwindow::Reader(GetDlgItem(log, logids::Text)).text();
     EXPECT_NE(shown.find(" List on COM3 at 9600: finished, status 0, "), std::string::npos) << shown;
     EXPECT_NE(shown.find("\r\npilot-xfer -p COM3 -l \r\n"), std::string::npos) << shown;
     EXPECT_NE(shown.find("\r\nMemoDB\r\nList complete. 1 files found.\r\n"), std::string::npos) << shown;

@@ -2,6 +2,9 @@
 // window is; its controls come from the table in log_window.cpp.
 #include "log_window_win32.h"
 
+#include <commctrl.h>
+
+#include <algorithm>
 #include <cstring>
 #include <cwchar>
 
@@ -16,14 +19,14 @@ namespace {
 constexpr DWORD windowStyle = WS_OVERLAPPEDWINDOW;
 constexpr DWORD windowExStyle = WS_EX_CONTROLPARENT;
 
-// The text scrolls both ways rather than wrap: a console's lines keep their columns.
+// The lines scroll both ways rather than wrap: a console's lines keep their columns. The list's
+// window text, which it does not show, is its accessible name.
 ControlClass controlClass(LogControlKind kind)
 {
     switch (kind) {
     case LogControlKind::Label: return {L"STATIC", SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0};
     case LogControlKind::Text:
-        return {L"EDIT",
-                ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP,
+        return {WC_LISTVIEWW, LVS_REPORT | LVS_OWNERDATA | LVS_NOCOLUMNHEADER | LVS_SHOWSELALWAYS | WS_TABSTOP,
                 WS_EX_CLIENTEDGE};
     case LogControlKind::Button: return {L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0};
     }
@@ -93,31 +96,42 @@ struct ButtonRoute {
 
 }  // namespace
 
-void LogWindowWin32::appended(std::string_view dropped, std::string_view entry)
+void LogWindowWin32::appended(const LogChange& change)
 {
+    const SessionLog& log = log_.lines();
+    for (std::size_t line = log.lineCount() - change.addedLines; line < log.lineCount(); ++line) {
+        std::wstring text = widen(std::string(log.line(line)));
+        if (text.size() > widestLine_.size()) widestLine_.swap(text);
+    }
     if (!current_) return;
-    if (!dropped.empty()) replace(0, static_cast<LRESULT>(widen(std::string(dropped)).size()), L"");
-    const LRESULT end = GetWindowTextLengthW(GetDlgItem(handle(), logids::Text));
-    replace(end, end, widen(std::string(entry)));
-    scrollToEnd();
+    follow(change);
+    fitColumn();
 }
 
 void LogWindowWin32::cleared()
 {
-    if (current_) show("");
+    widestLine_.clear();
+    if (!current_) return;
+    showLineCount();
+    fitColumn();
 }
 
-void LogWindowWin32::open(const std::string& text, std::size_t from)
+void LogWindowWin32::open(std::size_t from)
 {
     if (!handle()) make();
-    if (!current_) show(text);
+    if (!current_) {
+        showLineCount();
+        fitColumn();
+    }
     current_ = true;
-    scrollTo(from, text);
+    scrollTo(from);
+    const std::size_t count = log_.lines().lineCount();
+    if (count > 0) focus(std::min(from, count - 1));
     if (IsIconic(handle())) ShowWindow(handle(), SW_RESTORE);
     ShowWindow(handle(), SW_SHOW);
     SetWindowPos(handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     SetForegroundWindow(handle());
-    lastFocus_ = GetDlgItem(handle(), logids::Text);
+    lastFocus_ = lines();
     SetFocus(lastFocus_);
 }
 
@@ -131,6 +145,8 @@ void LogWindowWin32::make()
     saving_.owner(handle());
     dpi_ = dpi::forWindow(handle());
     makeFonts();
+    const INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX), ICC_LISTVIEW_CLASSES};
+    if (!InitCommonControlsEx(&classes)) throw win32Failure(GetLastError());
     createControls(instance);
     const SIZE size = outerSize(dpi_, logClientWidth, logClientHeight);
     SetWindowPos(handle(), nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -145,9 +161,20 @@ void LogWindowWin32::createControls(HINSTANCE instance)
                                              WS_CHILD | WS_VISIBLE | kind.style, 0, 0, 0, 0, handle(),
                                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)), instance, nullptr);
         if (!control) throw win32Failure(GetLastError());
-        // The log may grow past the text's default limit of 30,000 characters.
-        if (item.kind == LogControlKind::Text) SendMessageW(control, EM_SETLIMITTEXT, 0, 0);
+        if (item.kind != LogControlKind::Text) continue;
+        // Drawn off screen first, so that lines scrolling in do not flicker.
+        SendMessageW(control, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_DOUBLEBUFFER, LVS_EX_DOUBLEBUFFER);
+        LVCOLUMNW column{};
+        column.mask = LVCF_WIDTH;
+        // The list can fail to make its column only for want of memory, and says no more.
+        if (SendMessageW(control, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column)) != 0)
+            throw win32Failure(ERROR_NOT_ENOUGH_MEMORY);
     }
+}
+
+HWND LogWindowWin32::lines() const
+{
+    return GetDlgItem(handle(), logids::Text);
 }
 
 void LogWindowWin32::makeFonts()
@@ -171,41 +198,114 @@ void LogWindowWin32::layOut()
         const PixelBox box = logControlBox(item, client.right, client.bottom, dpi_);
         MoveWindow(control, box.left, box.top, box.width, box.height, TRUE);
     }
+    if (lines()) fitColumn();
 }
 
-void LogWindowWin32::show(const std::string& text)
+// The list's idea of how many lines there are, all drawn again; what it showed is gone.
+void LogWindowWin32::showLineCount()
 {
-    if (!SetWindowTextW(GetDlgItem(handle(), logids::Text), widen(text).c_str())) throw win32Failure(GetLastError());
-    scrollToEnd();
+    SendMessageW(lines(), LVM_SETITEMCOUNT, log_.lines().lineCount(), LVSICF_NOSCROLL);
 }
 
-// The characters from first to last give way to the text.
-void LogWindowWin32::replace(LRESULT first, LRESULT last, const std::wstring& text)
+// The column as wide as the widest line, and at least as the list, so that a selection reaches
+// across.
+void LogWindowWin32::fitColumn()
 {
-    const HWND edit = GetDlgItem(handle(), logids::Text);
-    SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(first), last);
-    SendMessageW(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+    const HWND list = lines();
+    RECT client{};
+    GetClientRect(list, &client);
+    const int textWidth = static_cast<int>(
+        SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(widestLine_.c_str())));
+    const int width = std::max<int>(client.right, textWidth + scaledPixels(12, dpi_));
+    if (SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0) != width) SendMessageW(list, LVM_SETCOLUMNWIDTH, 0, width);
 }
 
-void LogWindowWin32::scrollToEnd()
+// The list takes the new count; one that showed the newest line goes on showing it, and one the user
+// scrolled up stays at the lines it showed, its selection and focus with them, though older lines
+// went.
+void LogWindowWin32::follow(const LogChange& change)
 {
-    const HWND edit = GetDlgItem(handle(), logids::Text);
-    const LRESULT end = GetWindowTextLengthW(edit);
-    SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(end), end);
-    SendMessageW(edit, EM_SCROLLCARET, 0, 0);
+    const HWND list = lines();
+    const auto shown = static_cast<std::size_t>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    const auto top = static_cast<std::size_t>(SendMessageW(list, LVM_GETTOPINDEX, 0, 0));
+    const auto page = static_cast<std::size_t>(SendMessageW(list, LVM_GETCOUNTPERPAGE, 0, 0));
+    const bool atNewest = top + page >= shown;
+    const auto moved = [&](std::size_t line) { return line > change.droppedLines ? line - change.droppedLines : 0; };
+    if (change.droppedLines == 0) {
+        SendMessageW(list, LVM_SETITEMCOUNT, log_.lines().lineCount(), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+    } else {
+        const std::vector<std::size_t> selected = selectedLines();
+        const LRESULT focused = SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED);
+        showLineCount();
+        select(static_cast<std::size_t>(-1), false);
+        for (const std::size_t line : selected)
+            if (line >= change.droppedLines) select(line - change.droppedLines, true);
+        if (focused >= 0) focus(moved(static_cast<std::size_t>(focused)));
+    }
+    // The list may move its top when its count changes.
+    scrollTo(atNewest ? log_.lines().lineCount() : moved(top));
 }
 
-// The caret at the byte's place, and its line at the top as far as the text lets it scroll; at the
-// end, the last line at the bottom.
-void LogWindowWin32::scrollTo(std::size_t from, const std::string& text)
+// The line at the list's top as far as the list lets it scroll; at the line count, the newest line
+// at its bottom. Seen from the end, the line is brought in from below, which puts it at the top.
+void LogWindowWin32::scrollTo(std::size_t line)
 {
-    if (from >= text.size()) return scrollToEnd();
-    const HWND edit = GetDlgItem(handle(), logids::Text);
-    const auto at = static_cast<WPARAM>(widen(text.substr(0, from)).size());
-    SendMessageW(edit, EM_SETSEL, at, at);
-    const LRESULT line = SendMessageW(edit, EM_LINEFROMCHAR, at, 0);
-    const LRESULT first = SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0);
-    SendMessageW(edit, EM_LINESCROLL, 0, line - first);
+    const HWND list = lines();
+    const std::size_t count = log_.lines().lineCount();
+    if (count == 0) return;
+    SendMessageW(list, LVM_ENSUREVISIBLE, count - 1, FALSE);
+    if (line < count) SendMessageW(list, LVM_ENSUREVISIBLE, line, FALSE);
+}
+
+std::vector<std::size_t> LogWindowWin32::selectedLines() const
+{
+    std::vector<std::size_t> selected;
+    for (LRESULT line = -1;
+         (line = SendMessageW(lines(), LVM_GETNEXTITEM, static_cast<WPARAM>(line), LVNI_SELECTED)) >= 0;)
+        selected.push_back(static_cast<std::size_t>(line));
+    return selected;
+}
+
+// -1 for every line.
+void LogWindowWin32::select(std::size_t line, bool selected)
+{
+    setLineState(line, LVIS_SELECTED, selected ? LVIS_SELECTED : 0);
+}
+
+// The line a screen reader reads, and where the keyboard's moves start.
+void LogWindowWin32::focus(std::size_t line)
+{
+    setLineState(line, LVIS_FOCUSED, LVIS_FOCUSED);
+}
+
+void LogWindowWin32::setLineState(std::size_t line, UINT mask, UINT state)
+{
+    LVITEMW item{};
+    item.stateMask = mask;
+    item.state = state;
+    SendMessageW(lines(), LVM_SETITEMSTATE, line, reinterpret_cast<LPARAM>(&item));
+}
+
+LRESULT LogWindowWin32::onNotify(const NMHDR& header, LPARAM lParam)
+{
+    if (header.idFrom != logids::Text) return 0;
+    if (header.code == LVN_GETDISPINFOW) {
+        LVITEMW& item = reinterpret_cast<NMLVDISPINFOW*>(lParam)->item;
+        const SessionLog& log = log_.lines();
+        if ((item.mask & LVIF_TEXT) && item.cchTextMax > 0 && static_cast<std::size_t>(item.iItem) < log.lineCount())
+            lstrcpynW(item.pszText, widen(std::string(log.line(static_cast<std::size_t>(item.iItem)))).c_str(),
+                      item.cchTextMax);
+    }
+    if (header.code == LVN_KEYDOWN) onKey(reinterpret_cast<const NMLVKEYDOWN*>(lParam)->wVKey);
+    return 0;
+}
+
+// The list's own keys, as other lists of lines have them.
+void LogWindowWin32::onKey(WORD key)
+{
+    if (GetKeyState(VK_CONTROL) >= 0) return;
+    if (key == 'A') select(static_cast<std::size_t>(-1), true);
+    if (key == 'C') commands_.run([&] { copySelected(); });
 }
 
 void LogWindowWin32::onCommand(int id)
@@ -222,12 +322,18 @@ void LogWindowWin32::onCommand(int id)
 
 void LogWindowWin32::copy()
 {
-    putOnClipboard(handle(), widen(log_.text()));
+    putOnClipboard(handle(), widen(std::string(log_.text())));
+}
+
+void LogWindowWin32::copySelected()
+{
+    const std::vector<std::size_t> selected = selectedLines();
+    if (!selected.empty()) putOnClipboard(handle(), widen(log_.lines().lines(selected)));
 }
 
 void LogWindowWin32::saveAs()
 {
-    saveLogAs(log_.text(), saving_, msgBox_);
+    saveLogAs(std::string(log_.text()), saving_, msgBox_);
 }
 
 void LogWindowWin32::clear()
@@ -260,14 +366,6 @@ void LogWindowWin32::onDpiChanged(UINT dpi, const RECT& suggested)
     layOut();
 }
 
-// A multi-line text asks its parent for the next control on Tab, as it would a dialog.
-void LogWindowWin32::nextControl(WPARAM wParam, LPARAM lParam)
-{
-    const HWND next = LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)
-                                     : GetNextDlgTabItem(handle(), GetFocus(), wParam != 0);
-    if (next) SetFocus(next);
-}
-
 LRESULT LogWindowWin32::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -277,9 +375,8 @@ LRESULT LogWindowWin32::handleMessage(UINT message, WPARAM wParam, LPARAM lParam
     case WM_COMMAND:
         if (HIWORD(wParam) == BN_CLICKED) onCommand(LOWORD(wParam));
         return 0;
-    case WM_NEXTDLGCTL:
-        nextControl(wParam, lParam);
-        return 0;
+    case WM_NOTIFY:
+        return onNotify(*reinterpret_cast<const NMHDR*>(lParam), lParam);
     case WM_ACTIVATE:
         onActivate(LOWORD(wParam) != WA_INACTIVE);
         return 0;
@@ -296,7 +393,7 @@ LRESULT LogWindowWin32::handleMessage(UINT message, WPARAM wParam, LPARAM lParam
         commands_.run([&] { onDpiChanged(HIWORD(wParam), suggested); });
         return 0;
     }
-    // The close box, Alt+F4, and Escape in the text, which posts a close to its parent.
+    // The close box and Alt+F4; Escape comes as a click on Close.
     case WM_CLOSE:
         hide();
         return 0;

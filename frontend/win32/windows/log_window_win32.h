@@ -1,9 +1,11 @@
-// The Transfer Log window on Win32: the session's log in a read-only text, and its four buttons.
+// The Transfer Log window on Win32: the session's log as a list of lines, and its four buttons.
 #pragma once
 
 #include <windows.h>
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "log_saving_win32.h"
 #include "log_view.h"
@@ -12,10 +14,12 @@
 #include "window_base.h"
 
 // One window for the session, made when it is first opened and hidden, not destroyed, when closed.
-// While it is open an entry is added to its text and the oldest text taken off, never the whole
-// text set again: the system's text control takes seconds for a megabyte.
-// It belongs to the main window, so it stays in front of it and goes with it. Its buttons run as
-// commands of the main window's runner, so that a close of the main window waits for them.
+// The lines are shown by a list view that holds none of them: it asks for the text of each line it
+// draws, so that opening the window, an entry and a drop past the bound each cost the same at any
+// size of the log (the system's text control took seconds for a megabyte).
+// It belongs to the main window, so it stays in front of it and goes with it. Its buttons, and the
+// list's Ctrl+C, run as commands of the main window's runner, so that a close of the main window
+// waits for them.
 class LogWindowWin32 : private WindowBase, public LogView {
 public:
     // Holds both; the log may be constructed after this window, before its first use.
@@ -24,9 +28,9 @@ public:
     // The main window, once it exists.
     void owner(HWND window) { owner_ = window; }
 
-    void appended(std::string_view dropped, std::string_view entry) override;
+    void appended(const LogChange& change) override;
     void cleared() override;
-    void open(const std::string& text, std::size_t from) override;
+    void open(std::size_t from) override;
 
     // Null until first opened.
     using WindowBase::handle;
@@ -38,16 +42,23 @@ private:
     void createControls(HINSTANCE instance);
     void makeFonts();
     void layOut();
-    void show(const std::string& text);
-    void replace(LRESULT first, LRESULT last, const std::wstring& text);
-    void scrollToEnd();
-    void scrollTo(std::size_t from, const std::string& text);
+    HWND lines() const;
+    void showLineCount();
+    void fitColumn();
+    void follow(const LogChange& change);
+    void scrollTo(std::size_t line);
+    std::vector<std::size_t> selectedLines() const;
+    void select(std::size_t line, bool selected);
+    void focus(std::size_t line);
+    void setLineState(std::size_t line, UINT mask, UINT state);
+    LRESULT onNotify(const NMHDR& header, LPARAM lParam);
+    void onKey(WORD key);
     void onCommand(int id);
     void onActivate(bool active);
     void onDpiChanged(UINT dpi, const RECT& suggested);
-    void nextControl(WPARAM wParam, LPARAM lParam);
 
     void copy();
+    void copySelected();
     void saveAs();
     void clear();
     void hide();
@@ -59,9 +70,13 @@ private:
     Font font_;
     Font textFont_;
     HWND lastFocus_ = nullptr;
-    // The text shows the log as it is: from when it was opened until it is hidden, since a hidden
+    // The list shows the log as it is: from when it was opened until it is hidden, since a hidden
     // window is not kept up to date.
     bool current_ = false;
+    // The longest line that came since the last clear, which the list's one column is made as wide
+    // as, so that the list scrolls sideways to every line's end; looked for among each entry's own
+    // lines only, never the whole log again.
+    std::wstring widestLine_;
     MsgBoxWin32 msgBox_;
     LogSavingWin32 saving_;
 };

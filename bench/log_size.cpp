@@ -1,0 +1,234 @@
+// Both windows run the same transfers in turn, round after round, each round beginning with the next
+// of them, so that neither always inherits the other's warm caches.
+#include "log_size.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "child_process.h"
+#include "end_floor.h"
+#include "log_entry.h"
+#include "log_window.h"
+#include "log_window_lines.h"
+#include "main_window_ids.h"
+#include "messages.h"
+#include "process_windows.h"
+#include "progress.h"
+#include "stopwatch.h"
+#include "transfer_log.h"
+#include "transfer_rig.h"
+#include "win32_failure.h"
+
+namespace {
+
+constexpr unsigned timeoutMs = 20000;
+const BenchTransfer list{ids::List, text::caption::List};
+const BenchTransfer backup{ids::Backup, text::caption::Backup};
+
+void roundTrip(HWND window)
+{
+    DWORD_PTR answer = 0;
+    if (!SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, timeoutMs, &answer))
+        throw Failure(WAIT_TIMEOUT, "a window did not answer");
+}
+
+HWND shownLogWindow(const TransferRig& rig)
+{
+    const HWND window = logWindowOf(rig.dovra().processId());
+    if (!window || !IsWindowVisible(window)) throw Failure(ERROR_INVALID_WINDOW_HANDLE, "no Transfer Log window shows");
+    return window;
+}
+
+// As a click on one of the log window's buttons comes; handled when the send returns.
+void clickLogButton(HWND window, int id)
+{
+    SendMessageW(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(window, id)));
+}
+
+// From View > Transfer Log to the window drawn, as the user waits for it: the menu's command is
+// handled before its send returns, and then the window is made to paint at once.
+double timeOpening(const TransferRig& rig)
+{
+    if (const HWND window = logWindowOf(rig.dovra().processId())) clickLogButton(window, logids::Close);
+    const Stopwatch clock;
+    SendMessageW(rig.dovra().window(), WM_COMMAND, MAKEWPARAM(ids::TransferLog, 0), 0);
+    const HWND window = shownLogWindow(rig);
+    RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    roundTrip(window);
+    return clock.milliseconds();
+}
+
+std::size_t logBytes(HWND window)
+{
+    return logwindow::Reader(GetDlgItem(window, logids::Text)).text().size();
+}
+
+std::size_t logLines(HWND window)
+{
+    return logwindow::lineCount(GetDlgItem(window, logids::Text));
+}
+
+std::size_t lineEnds(const std::string& text)
+{
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// Backups into the open window until its entries hold the bytes and, from the bound on, one of them
+// has gone, which shows as lines that grew by less than the newest entry's.
+void fill(const TransferRig& rig, std::size_t fillBytes)
+{
+    SendMessageW(rig.dovra().window(), WM_COMMAND, MAKEWPARAM(ids::TransferLog, 0), 0);
+    const HWND window = shownLogWindow(rig);
+    Progress progress("log size", static_cast<int>(fillBytes / 1024), "KB of Backup entries to fill the log with");
+    for (std::size_t filled = 0;;) {
+        const std::size_t before = logLines(window);
+        const LogEntryRound round = timeEndToLogEntry(rig, backup, backupLines);
+        filled += round.entry.size();
+        progress.done(static_cast<int>(std::min(filled, fillBytes) / 1024));
+        if (filled < fillBytes) continue;
+        if (fillBytes < sessionLogBound || logLines(window) < before + lineEnds(round.entry)) return;
+    }
+}
+
+// The floor, with the stand-in it starts held until the bench has it open, by an event of its own.
+class EndFloor {
+public:
+    explicit EndFloor(const BenchPaths& paths)
+        : hold_(CreateEventA(nullptr, FALSE, FALSE, holdName().c_str()), &CloseHandle),
+          floor_(heldCommand(paths), paths.windowFolder)
+    {
+        SetEnvironmentVariableA(holdVariable, nullptr);
+        if (!hold_) throw win32Failure(GetLastError());
+        window_ = waitForVisibleWindow(floor_, timeoutMs);
+    }
+    ~EndFloor()
+    {
+        PostMessageW(window_, WM_CLOSE, 0, 0);
+        floor_.waitForExit(timeoutMs);
+    }
+    EndFloor(const EndFloor&) = delete;
+    EndFloor& operator=(const EndFloor&) = delete;
+
+    // From the child's end until the floor's title counts it, watched as the log window is.
+    double time()
+    {
+        const std::string counted = endFloorTitle + std::to_string(++ends_);
+        PostMessageW(window_, endFloorStart, 0, 0);
+        const std::unique_ptr<void, decltype(&CloseHandle)> child(
+            openRunningDescendant(floor_.id(), "pilot-xfer.exe", timeoutMs), &CloseHandle);
+        SetEvent(hold_.get());
+        if (WaitForSingleObject(child.get(), timeoutMs) != WAIT_OBJECT_0)
+            throw Failure(WAIT_TIMEOUT, "the floor's child did not end");
+        const Stopwatch sinceEnd;
+        while (windowText(window_) != counted) {
+            if (sinceEnd.milliseconds() > timeoutMs) throw Failure(WAIT_TIMEOUT, "the floor did not tell of the end");
+            Sleep(1);
+        }
+        return sinceEnd.milliseconds();
+    }
+
+private:
+    static constexpr const char* holdVariable = "DOVRA_STAND_IN_HOLD";
+
+    static std::string holdName() { return "DovraEndFloorHold-" + std::to_string(GetCurrentProcessId()); }
+
+    // Only the floor, and so its children, has the hold in its environment: it goes again once the
+    // floor has started.
+    static std::string heldCommand(const BenchPaths& paths)
+    {
+        if (!SetEnvironmentVariableA(holdVariable, holdName().c_str())) throw win32Failure(GetLastError());
+        return '"' + paths.endFloor + '"';
+    }
+
+    std::unique_ptr<void, decltype(&CloseHandle)> hold_;
+    ChildProcess floor_;
+    HWND window_ = nullptr;
+    int ends_ = 0;
+};
+
+// Times of one side and of what it is measured against, round by round.
+struct Timed {
+    std::vector<double> measured, against;
+};
+
+std::vector<double> ratios(const Timed& timed)
+{
+    std::vector<double> each;
+    for (std::size_t i = 0; i < timed.measured.size(); ++i) each.push_back(timed.measured[i] / timed.against[i]);
+    return each;
+}
+
+// The rig's log emptied before its round, as the Clear button does it.
+LogEntryRound intoEmptyLog(const TransferRig& rig, const BenchTransfer& transfer, int lines)
+{
+    clickLogButton(shownLogWindow(rig), logids::Clear);
+    return timeEndToLogEntry(rig, transfer, lines);
+}
+
+}  // namespace
+
+LogSizeFigures measureLogSize(const BenchPaths& paths, int rounds, std::size_t fillBytes)
+{
+    LogSizeFigures figures;
+    figures.rounds = rounds;
+    const TransferRig full(paths);
+    const TransferRig small(paths);
+    fill(full, fillBytes);
+    // Both windows open on the same newest entry, so that they draw the same lines.
+    for (const TransferRig* rig : {&full, &small}) timeEndToLogEntry(*rig, list, listLines);
+
+    Progress progress("log size", rounds,
+                      "rounds of opening each window, a List and a Backup into each, and the floor's end");
+    Timed opening, entries;
+    std::vector<double> floors, ownerEnds;
+    std::vector<double> stallsFull, stallsEmpty;
+    EndFloor floor(paths);
+    for (int round = 0; round < rounds; ++round) {
+        const bool fullFirst = round % 2 == 0;
+        for (const bool isFull : {fullFirst, !fullFirst})
+            (isFull ? opening.measured : opening.against).push_back(timeOpening(isFull ? full : small));
+    }
+    for (int round = 0; round < rounds; ++round) {
+        // Each of the three goes first in turn.
+        for (int step = 0; step < 3; ++step) {
+            switch ((round + step) % 3) {
+            case 0: entries.measured.push_back(timeEndToLogEntry(full, list, listLines).milliseconds); break;
+            case 1: {
+                const LogEntryRound empty = intoEmptyLog(small, list, listLines);
+                entries.against.push_back(empty.milliseconds);
+                ownerEnds.push_back(empty.ownerEndMs);
+                figures.listEntry = empty.entry;
+                break;
+            }
+            default: floors.push_back(floor.time()); break;
+            }
+        }
+        const bool fullFirst = round % 2 == 0;
+        for (const bool isFull : {fullFirst, !fullFirst}) {
+            const LogEntryRound appended = isFull ? timeEndToLogEntry(full, backup, backupLines)
+                                                  : intoEmptyLog(small, backup, backupLines);
+            (isFull ? stallsFull : stallsEmpty).push_back(appended.longestStallMs);
+        }
+        progress.done(round + 1);
+    }
+    const HWND fullWindow = shownLogWindow(full);
+    figures.fullLines = logLines(fullWindow);
+    figures.fullBytes = logBytes(fullWindow);
+    figures.openRatio = spread(ratios(opening));
+    figures.openFullMs = median(opening.measured);
+    figures.openOneMs = median(opening.against);
+    figures.entryRatio = spread(ratios(entries));
+    figures.floorRatio = spread(ratios({entries.against, floors}));
+    figures.entryFullMs = median(entries.measured);
+    figures.entryEmptyMs = median(entries.against);
+    figures.floorMs = median(floors);
+    figures.ownerEndEmptyMs = median(ownerEnds);
+    figures.stallFullMs = median(stallsFull);
+    figures.stallEmptyMs = median(stallsEmpty);
+    figures.longestStallFullMs = *std::max_element(stallsFull.begin(), stallsFull.end());
+    figures.longestStallEmptyMs = *std::max_element(stallsEmpty.begin(), stallsEmpty.end());
+    return figures;
+}
