@@ -33,6 +33,10 @@ enum Control : int {
     // The box beside Other, and the label, never shown, that gives it its accessible name.
     OtherPortName,
     OtherPort,
+    // The "..." beside each text field.
+    ChooseDirectory,
+    ChooseFiles,
+    ChooseDatabases,
 
     // COMR element i has the id COMR + i, SPEED element i the id SPEED + i.
     COMR = 141,

@@ -121,6 +121,17 @@ constexpr const char* dropRefusedStart =
     "Only these can be dropped on Dovra: one profile (.pxf) anywhere on the window, one folder on \"";
 constexpr const char* dropRefusedMiddle = "\", or files on \"";
 constexpr const char* dropRefusedEnd = "\".";
+// The "..." beside File Name(s): the file dialog's filters
+constexpr const char* chosenFilesFilter = "Organizer files (*.prc;*.pdb;*.pqa)|*.prc;*.pdb;*.pqa|All files (*.*)|*.*";
+// The "..." beside DB Name(s) before any List of the session
+constexpr const char* pressListFirst = "Press List first: the names to choose from are those the organizer listed.";
+// The chooser's line above its list: listedOn, the port, listedAt, the time, listedCount, the number
+// of names and one of the two last
+constexpr const char* listedOn = "Listed on ";
+constexpr const char* listedAt = " at ";
+constexpr const char* listedCount = ": ";
+constexpr const char* listedDatabase = " database";
+constexpr const char* listedDatabases = " databases";
 
 // Main window: the captions of its controls and menus
 namespace caption {
@@ -162,6 +173,16 @@ constexpr const char* logCopy = "Copy";
 constexpr const char* logSaveAs = "Save As...";
 constexpr const char* logClear = "Clear";
 constexpr const char* logClose = "Close";
+// The buttons beside the three text fields, and the names screen readers give them
+constexpr const char* choose = "...";
+constexpr const char* ChooseDirectory = "Choose the directory";
+constexpr const char* ChooseFiles = "Choose files";
+constexpr const char* ChooseDatabases = "Choose databases";
+// The chooser of databases
+constexpr const char* chooserTitle = "Choose Databases - Dovra";
+constexpr const char* chooserList = "Databases";
+constexpr const char* chooserOk = "OK";
+constexpr const char* chooserCancel = "Cancel";
 }  // namespace caption
 
 // About box: five paragraphs, joined by a lone carriage return each

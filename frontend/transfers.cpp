@@ -299,6 +299,11 @@ void transfer(Form& form, const Operation& operation)
 
 }  // namespace
 
+std::string withVariables(const Form& form, const std::string& typed)
+{
+    return expanded(form, typed, std::to_string(getspeed(form.fields)));
+}
+
 std::string escapeForCmd(const std::string& line)
 {
     std::string escaped;

@@ -44,5 +44,9 @@ void Purge_Click(Form& form, int16_t Index);
 //   CR, LF, NUL and Ctrl-Z that are still there become blanks.
 std::string escapeForCmd(const std::string& line);
 
+// The text with its variable references expanded as line 2 expands them, for a transfer at the
+// chosen speed.
+std::string withVariables(const Form& form, const std::string& typed);
+
 // cmd reads no more of a line than this; the rest it runs as a command of its own.
 constexpr std::size_t longestCommandLine = 8191;
