@@ -68,16 +68,15 @@ NameAtCaret nameAtCaret(const std::string& text, std::size_t caret)
     return {start, text.substr(start, caret - start)};
 }
 
-std::vector<std::string> completedNames(const std::string& typed, const std::vector<std::string>& candidates)
+std::vector<std::string> completedNames(const std::string& typed, const std::vector<std::string>& candidates,
+                                        bool oneName)
 {
-    const NameAtCaret name = nameAtCaret(typed, typed.size());
+    const NameAtCaret name = oneName ? NameAtCaret{0, typed} : nameAtCaret(typed, typed.size());
     const bool quoted = name.start > 0 && typed[name.start - 1] == '"';
     const std::string before = typed.substr(0, name.start);
     std::vector<std::string> offered;
-    for (const std::string& candidate : candidates) {
-        if (!startsWithAnyCase(candidate, name.name) || (holdsBlank(candidate) && !quoted)) continue;
-        offered.push_back(before + candidate + (quoted ? "\"" : ""));
-    }
+    for (const std::string& candidate : candidates)
+        if (startsWithAnyCase(candidate, name.name)) offered.push_back(before + candidate + (quoted ? "\"" : ""));
     return offered;
 }
 

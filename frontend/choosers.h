@@ -52,9 +52,12 @@ struct NameAtCaret {
 NameAtCaret nameAtCaret(const std::string& text, std::size_t caret);
 
 // The texts a completion of the name at the end of `typed` offers: the text before the name, then
-// each candidate that starts with what is typed of it (in any letter case). A candidate that holds a
-// blank is offered once its opening quote is typed, with its closing quote.
-std::vector<std::string> completedNames(const std::string& typed, const std::vector<std::string>& candidates);
+// each candidate that starts with what is typed of it (in any letter case), closed by a quote when
+// its opening quote is typed. The autocomplete shows only texts that start with the whole text typed,
+// so a name with a blank cannot be offered in quotes that are not typed yet. A text of one name, the
+// directory's, is `oneName`: its blanks separate nothing.
+std::vector<std::string> completedNames(const std::string& typed, const std::vector<std::string>& candidates,
+                                        bool oneName = false);
 
 // The folder a dialog starts in: the field's, when it names one that exists, else the current one.
 std::string startFolder(const Form& form, const Choosers& choosers, TextField field);

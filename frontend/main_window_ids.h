@@ -53,4 +53,12 @@ enum Menu : int {
     TransferLog,
 };
 
+// The chooser of databases: its OK and Cancel are the dialog's own IDOK and IDCANCEL.
+namespace chooserids {
+enum Control : int {
+    Heading = 301,
+    List,
+};
+}  // namespace chooserids
+
 }  // namespace ids

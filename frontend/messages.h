@@ -180,7 +180,6 @@ constexpr const char* ChooseFiles = "Choose files";
 constexpr const char* ChooseDatabases = "Choose databases";
 // The chooser of databases
 constexpr const char* chooserTitle = "Choose Databases - Dovra";
-constexpr const char* chooserList = "Databases";
 constexpr const char* chooserOk = "OK";
 constexpr const char* chooserCancel = "Cancel";
 }  // namespace caption

@@ -175,22 +175,28 @@ struct CompletionCase {
     const char* typed;
     Names candidates;
     Names offered;
+    bool oneName = false;
 };
+
+void PrintTo(const CompletionCase& c, std::ostream* out) { *out << c.typed; }
 
 class Completion : public testing::TestWithParam<CompletionCase> {};
 
 TEST_P(Completion, OffersTheWholeTextWithTheNameCompleted)
 {
-    EXPECT_EQ(completedNames(GetParam().typed, GetParam().candidates), GetParam().offered);
+    EXPECT_EQ(completedNames(GetParam().typed, GetParam().candidates, GetParam().oneName), GetParam().offered);
 }
 
 const Names listedNames{"MemoDB", "memo pad", "AddressDB", "Saved Preferences"};
 
 INSTANTIATE_TEST_SUITE_P(Names, Completion, testing::Values(
-    CompletionCase{"Me", listedNames, {"MemoDB"}},
-    CompletionCase{"AddressDB me", listedNames, {"AddressDB MemoDB"}},
+    CompletionCase{"Me", listedNames, {"MemoDB", "memo pad"}},
+    CompletionCase{"AddressDB me", listedNames, {"AddressDB MemoDB", "AddressDB memo pad"}},
     CompletionCase{"AddressDB \"me", listedNames, {"AddressDB \"MemoDB\"", "AddressDB \"memo pad\""}},
     CompletionCase{"\"Saved", listedNames, {"\"Saved Preferences\""}},
+    CompletionCase{"AddressDB sav", listedNames, {"AddressDB Saved Preferences"}},
+    CompletionCase{"C:\\My F", {"C:\\My Files", "C:\\My Data"}, {"C:\\My Files"}, true},
+    CompletionCase{"C:\\My F", {"F:\\x", "C:\\My Files"}, {"C:\\My F:\\x"}},
     CompletionCase{"X", listedNames, {}},
     CompletionCase{"", {"a", "b"}, {"a", "b"}}));
 

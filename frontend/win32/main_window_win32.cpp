@@ -10,6 +10,7 @@
 #include "messages.h"
 #include "path_completion.h"
 #include "resources.h"
+#include "transfers.h"
 #include "win32_failure.h"
 
 namespace {
@@ -20,9 +21,6 @@ constexpr DWORD windowExStyle = WS_EX_ACCEPTFILES;
 
 // Posted to itself once the window shows; WM_APP and up are the program's own.
 constexpr UINT startMessage = WM_APP + 0x19;
-
-// The text boxes that hold paths; DB Name(s) holds database names, which the file system cannot complete.
-constexpr int pathFields[] = {ids::BDIR, ids::FNAME};
 
 ControlClass controlClass(ControlKind kind)
 {
@@ -191,6 +189,7 @@ MainWindowWin32::MainWindowWin32(HINSTANCE instance)
     msgBox_.owner(handle());
     shell_.giveFocusBackTo(handle());
     CommonDialog1.owner(handle());
+    choosers_.owner(handle());
     logWindow_.owner(handle());
 
     dpi_ = dpi::forWindow(handle());
@@ -296,10 +295,26 @@ void MainWindowWin32::onCommand(int id, int notification)
 // gives none is no fault to report each time the field takes the focus.
 void MainWindowWin32::onTextFocus(int id)
 {
-    if (std::find(std::begin(pathFields), std::end(pathFields), id) == std::end(pathFields)) return;
-    if (std::find(completing_.begin(), completing_.end(), id) != completing_.end()) return;
+    const Offers offers = offersFor(id);
+    if (!offers || std::find(completing_.begin(), completing_.end(), id) != completing_.end()) return;
     completing_.push_back(id);
-    completePaths(GetDlgItem(handle(), id));
+    completeNames(GetDlgItem(handle(), id), offers);
+}
+
+// The directory is one path and File Name(s) a list of them; DB Name(s) holds the names the newest
+// List printed, which the file system cannot complete.
+Offers MainWindowWin32::offersFor(int id)
+{
+    const auto expand = [this](const std::string& typed) { return withVariables(form_, typed); };
+    switch (id) {
+    case ids::BDIR: return [expand](const std::string& typed) { return pathOffers(typed, true, expand); };
+    case ids::FNAME: return [expand](const std::string& typed) { return pathOffers(typed, false, expand); };
+    case ids::DBNAME:
+        return [this](const std::string& typed) {
+            return listed_.newest() ? completedNames(typed, listed_.newest()->names) : std::vector<std::string>();
+        };
+    default: return nullptr;
+    }
 }
 
 // A drop while a command runs would change the fields under its message box or dialog.

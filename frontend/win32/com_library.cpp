@@ -1,0 +1,17 @@
+#include "com_library.h"
+
+#include "system_library.h"
+
+// A thread that has COM already (S_FALSE) or in the other model (RPC_E_CHANGED_MODE) serves too.
+const Com& com()
+{
+    static const Com loaded = [] {
+        const HMODULE ole = loadSystemLibrary("ole32.dll");
+        const auto initialize = systemFunction<decltype(&CoInitializeEx)>(ole, "CoInitializeEx");
+        const HRESULT started = initialize ? initialize(nullptr, COINIT_APARTMENTTHREADED) : E_NOTIMPL;
+        const auto create = systemFunction<decltype(&CoCreateInstance)>(ole, "CoCreateInstance");
+        const auto free = systemFunction<decltype(&CoTaskMemFree)>(ole, "CoTaskMemFree");
+        return Com{create, free, create && free && (SUCCEEDED(started) || started == RPC_E_CHANGED_MODE)};
+    }();
+    return loaded;
+}
