@@ -23,7 +23,8 @@ std::optional<std::string> ChoosersWin32::askForFolder(const std::string& startI
         throw;
     }
     setCurrentDirectory(kept);
-    return folder ? std::optional(narrow(*folder)) : std::nullopt;
+    // Wine's dialog gives a name typed as "." with it.
+    return folder ? std::optional(narrow(fullPath(*folder))) : std::nullopt;
 }
 
 std::optional<std::vector<std::string>> ChoosersWin32::askForFiles(const FileChoice& choice,

@@ -29,6 +29,7 @@ add_library(dovra_window STATIC
   choosers_win32.cpp
   folder_dialog_win32.cpp
   database_chooser_win32.cpp
+  accessible_name.cpp
 )
 target_include_directories(dovra_window PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 # uuid holds only the interface ids of the autocomplete: no DLL is imported for them.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "accessible_name.h"
 #include "code_page.h"
 #include "dpi.h"
 #include "dropped_files.h"
@@ -246,6 +247,7 @@ void MainWindowWin32::createControls(HINSTANCE instance)
         // Text boxes take text of any length.
         if (item.kind == ControlKind::TextBox) SendMessageW(control, EM_SETLIMITTEXT, 0, 0);
         if (chosen) choose(control);
+        if (item.accessibleName) nameForScreenReaders(control, widen(item.accessibleName));
     }
 }
 
