@@ -280,6 +280,8 @@ void MainWindowWin32::fitClientArea()
 void MainWindowWin32::onCommand(int id, int notification)
 {
     if (notification == EN_SETFOCUS) runGuarded([&] { onTextFocus(id); });
+    if (notification == EN_CHANGE)
+        if (NameCompletion* completion = completionOf(id)) completion->changed();
     if (id == ids::OtherPort) {
         onOtherPort(notification);
         return;
@@ -294,13 +296,22 @@ void MainWindowWin32::onCommand(int id, int notification)
 }
 
 // Completion is asked for once per field. Without it the field works as before, so a system that
-// gives none is no fault to report each time the field takes the focus.
+// gives none is no fault to report each time the field takes the focus. DB Name(s) has nothing to
+// complete before the first List, and the shell that serves the autocomplete is not loaded for it.
 void MainWindowWin32::onTextFocus(int id)
 {
+    if (id == ids::DBNAME && !listed_.newest()) return;
     const Offers offers = offersFor(id);
-    if (!offers || std::find(completing_.begin(), completing_.end(), id) != completing_.end()) return;
-    completing_.push_back(id);
-    completeNames(GetDlgItem(handle(), id), offers);
+    if (!offers || completionOf(id)) return;
+    completing_.push_back(std::make_unique<NameCompletion>(GetDlgItem(handle(), id), offers));
+}
+
+NameCompletion* MainWindowWin32::completionOf(int id) const
+{
+    const HWND box = GetDlgItem(handle(), id);
+    const auto found = std::find_if(completing_.begin(), completing_.end(),
+                                    [box](const auto& completion) { return completion->textBox() == box; });
+    return found == completing_.end() ? nullptr : found->get();
 }
 
 // The directory is one path and File Name(s) a list of them; DB Name(s) holds the names the newest

@@ -58,6 +58,7 @@ private:
     void onCommand(int id, int notification);
     void onTextFocus(int id);
     Offers offersFor(int id);
+    NameCompletion* completionOf(int id) const;
     void onDrop(HDROP drop);
     void onOtherPort(int notification);
     void toggle(int checkBoxId);
@@ -69,8 +70,8 @@ private:
     // The control that had the focus when the window was last deactivated.
     HWND lastFocus_ = nullptr;
     StartRequest startRequest_{StartRequest::Kind::EmptyWindow, {}};
-    // The text fields whose completion has been asked for, by id.
-    std::vector<int> completing_;
+    // The text fields whose completion has been asked for.
+    std::vector<std::unique_ptr<NameCompletion>> completing_;
 
     FormFieldsWin32 fields_;
     MsgBoxWin32 msgBox_;

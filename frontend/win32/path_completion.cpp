@@ -15,6 +15,17 @@
 
 namespace {
 
+std::wstring typedUpToCaret(HWND textBox)
+{
+    const int length = GetWindowTextLengthW(textBox);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(textBox, text.data(), length + 1)));
+    DWORD caret = 0;
+    SendMessageW(textBox, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&caret));
+    text.resize(std::min<std::size_t>(caret, text.size()));
+    return text;
+}
+
 // The texts to offer, as the autocomplete asks for them. It expands the text up to its last
 // backslash, then enumerates and keeps the texts that start with the whole text typed; Wine's shell
 // has no source of its own for the file system, and its SHAutoComplete does nothing. So each
@@ -85,13 +96,7 @@ private:
     {
         texts_.clear();
         next_ = 0;
-        const int length = GetWindowTextLengthW(textBox_);
-        std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-        text.resize(static_cast<std::size_t>(GetWindowTextW(textBox_, text.data(), length + 1)));
-        DWORD caret = 0;
-        SendMessageW(textBox_, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&caret));
-        text.resize(std::min<std::size_t>(caret, text.size()));
-        for (const std::string& offer : offers_(narrow(text))) texts_.push_back(widen(offer));
+        for (const std::string& offer : offers_(narrow(typedUpToCaret(textBox_)))) texts_.push_back(widen(offer));
     }
 
     LONG references_ = 1;
@@ -144,20 +149,31 @@ std::vector<std::string> pathOffers(const std::string& typed, bool oneName,
     return completedNames(typed, candidates, oneName);
 }
 
-bool completeNames(HWND textBox, Offers offers)
+NameCompletion::NameCompletion(HWND textBox, Offers offers) : textBox_(textBox)
 {
     const Com& system = com();
-    if (!system.ready) return false;
+    if (!system.ready) return;
     auto* listing = new Listing(textBox, std::move(offers));
     IAutoComplete2* autoComplete = nullptr;
-    bool done = SUCCEEDED(system.createInstance(CLSID_AutoComplete, nullptr, CLSCTX_INPROC_SERVER,
-                                                IID_IAutoComplete2, reinterpret_cast<void**>(&autoComplete)));
     // The autocomplete holds what it needs for as long as the text box lives.
-    if (done) {
-        done = SUCCEEDED(autoComplete->SetOptions(ACO_AUTOSUGGEST)) &&
-               SUCCEEDED(autoComplete->Init(textBox, static_cast<IEnumString*>(listing), nullptr, nullptr));
+    if (SUCCEEDED(system.createInstance(CLSID_AutoComplete, nullptr, CLSCTX_INPROC_SERVER, IID_IAutoComplete2,
+                                        reinterpret_cast<void**>(&autoComplete)))) {
+        if (SUCCEEDED(autoComplete->SetOptions(ACO_AUTOSUGGEST)) &&
+            SUCCEEDED(autoComplete->Init(textBox, static_cast<IEnumString*>(listing), nullptr, nullptr)))
+            autoComplete->QueryInterface(IID_IAutoCompleteDropDown, reinterpret_cast<void**>(&dropDown_));
         autoComplete->Release();
     }
     listing->Release();
-    return done;
+}
+
+NameCompletion::~NameCompletion()
+{
+    if (dropDown_) dropDown_->Release();
+}
+
+void NameCompletion::changed()
+{
+    if (!dropDown_) return;
+    const std::wstring typed = typedUpToCaret(textBox_);
+    if (!typed.empty() && (typed.back() == L' ' || typed.back() == L'"')) dropDown_->ResetEnumerator();
 }

@@ -11,11 +11,30 @@
 // The whole texts to offer for what is typed up to the caret, in UTF-8.
 using Offers = std::function<std::vector<std::string>(const std::string& typed)>;
 
-// Turns completion on for the text box, with the texts `offers` gives each time the autocomplete
-// asks. COM on this thread, and the shell that serves the autocomplete, are loaded at the first
-// call so that starting the program does not pay for them. False when the system gives no
-// completion.
-bool completeNames(HWND textBox, Offers offers);
+struct IAutoCompleteDropDown;
+
+// The autocomplete of one text box, turned on for as long as the box lives.
+class NameCompletion {
+public:
+    // Turns completion on for the text box, with the texts `offers` gives each time the autocomplete
+    // asks. COM on this thread, and the shell that serves the autocomplete, are loaded at the first
+    // call so that starting the program does not pay for them. Without a completion from the system
+    // the box works as before.
+    NameCompletion(HWND textBox, Offers offers);
+    ~NameCompletion();
+    NameCompletion(const NameCompletion&) = delete;
+    NameCompletion& operator=(const NameCompletion&) = delete;
+
+    HWND textBox() const { return textBox_; }
+
+    // For each change of the box's text. The autocomplete asks for new texts only when the text up to
+    // its last backslash changes; a blank or a quote starts a new name too, whose texts differ.
+    void changed();
+
+private:
+    HWND textBox_;
+    IAutoCompleteDropDown* dropDown_ = nullptr;
+};
 
 // The files and folders that complete the name being typed: the one at the caret, or the whole text
 // for `oneName`. Its %NAME% references are expanded by `expand` before the folder is looked up, and

@@ -19,25 +19,13 @@
 #include "file_bytes.h"
 #include "main_window.h"
 #include "main_window_win32.h"
+#include "own_thread_window.h"
 #include "process_windows.h"
 #include "temp_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Dispatches the thread's messages, a dialog's own loop included, until the condition holds.
-bool pumpUntil(const std::function<bool()>& condition, DWORD timeoutMs = patience)
-{
-    return waitFor([&] {
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-        return condition();
-    }, timeoutMs);
-}
 
 // Answers the first dialog of the window thread with the title, from a thread of its own, since
 // the window thread is inside the dialog's loop while it is up; done once it has gone. A dialog the
@@ -103,7 +91,8 @@ protected:
         window_.show(SW_SHOWNORMAL);
         fs::create_directory(folder() / "Pilot Backup");
         fs::create_directory(folder() / "here");
-        for (const char* name : {"a.prc", "my memos.pdb", "notes.txt"}) putFile(folder() / name, "");
+        for (const char* name : {"a.prc", "my memos.pdb", "notes.txt", "here\\b.prc", "here\\bank.pdb"})
+            putFile(folder() / name, "");
         kept_ = fs::current_path();
         fs::current_path(folder() / "here");
     }
@@ -249,6 +238,53 @@ TEST_F(WindowChoosers, DatabasesBeforeAnyListAreAMessageAndNoChooser)
     EXPECT_EQ(shown, "Press List first: the names to choose from are those the organizer listed.");
     EXPECT_EQ(findDialog(GetCurrentThreadId(), "Choose Databases - Dovra"), nullptr);
     EXPECT_EQ(text(ids::DBNAME), "MemoDB");
+}
+
+struct Typed {
+    const char* what;
+    int field;
+    const char* typed;  // with {} for the test folder, the current one being {}\here
+    LRESULT offered;
+};
+
+void PrintTo(const Typed& c, std::ostream* out) { *out << c.what; }
+
+class Completion : public WindowChoosers, public testing::WithParamInterface<Typed> {};
+
+// The list draws its items itself, so only their number can be read; the last case shows which.
+TEST_P(Completion, OffersWhatCompletesTheNameAtTheCaret)
+{
+    const Typed& c = GetParam();
+    const HWND box = control(c.field);
+    SetFocus(box);
+    ASSERT_TRUE(pumpUntil([&] { return GetFocus() == box; }));
+    typeInto(box, utf16(withFolders(c.typed, folder())));
+    HWND list = nullptr;
+    ASSERT_TRUE(pumpUntil([&] { return (list = shownSuggestions()) != nullptr; })) << "no list of suggestions";
+    EXPECT_TRUE(pumpUntil([&] { return SendMessageW(list, LB_GETCOUNT, 0, 0) == c.offered; }))
+        << SendMessageW(list, LB_GETCOUNT, 0, 0) << " offered";
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, Completion, testing::Values(
+    Typed{"the second file name", ids::FNAME, "{}\\a.prc {}\\my", 1},
+    Typed{"a name after a quoted one", ids::FNAME, "\"{}\\my memos.pdb\" {}\\n", 1},
+    Typed{"a quoted name", ids::FNAME, "{}\\a.prc \"{}\\my m", 1},
+    Typed{"a relative name after another", ids::FNAME, "{}\\a.prc ba", 1},
+    Typed{"a variable expanded", ids::FNAME, "%CD%\\b", 2},
+    Typed{"a relative folder in the directory", ids::BDIR, "..\\Pil", 1}));
+
+// Down puts the first offer in the field, after the names before it.
+TEST_F(WindowChoosers, DownTakesTheOfferAfterTheNamesBeforeIt)
+{
+    const HWND box = control(ids::FNAME);
+    SetFocus(box);
+    ASSERT_TRUE(pumpUntil([&] { return GetFocus() == box; }));
+    const std::string before = path("a.prc") + " ";
+    typeInto(box, utf16(before + "%CD%\\ban"));
+    ASSERT_TRUE(pumpUntil([&] { return shownSuggestions() != nullptr; })) << "no list of suggestions";
+    PostMessageW(box, WM_KEYDOWN, VK_DOWN, 1);
+    PostMessageW(box, WM_KEYUP, VK_DOWN, 0xC0000001);
+    EXPECT_TRUE(pumpUntil([&] { return text(ids::FNAME) == before + "%CD%\\bank.pdb"; })) << text(ids::FNAME);
 }
 
 // The longest port name fits the text box of Other's box in the font the window gives it.
