@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -145,6 +146,51 @@ TEST_F(ChooserWindow, TheKeyboardChoosesAndTheNamesReachPilotXfer)
     ASSERT_TRUE(driver::waitFor([&] { return records().size() == 2; }, 20000)) << "the Delete never ran";
     EXPECT_EQ(records().at(1).arguments, " -p COM3 -d MemoDB \"Saved Preferences\"");
     EXPECT_EQ(records().at(1).argv, (std::vector<std::string>{"-p", "COM3", "-d", "MemoDB", "Saved Preferences"}));
+}
+
+// DB Name(s) completes the name at the caret from the newest List's names.
+TEST_F(ChooserWindow, DatabaseNamesCompleteFromTheNewestList)
+{
+    list();
+    const HWND box = dovra_.control(ids::DBNAME);
+    PostMessageW(box, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+    PostMessageW(box, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+    ASSERT_TRUE(driver::waitFor([&] { return dovra_.focusId() == ids::DBNAME; }));
+    for (const char c : std::string("MemoDB sa")) {
+        PostMessageW(box, WM_CHAR, static_cast<WPARAM>(c), 1);
+        PostMessageW(box, WM_KEYUP, VkKeyScanW(static_cast<wchar_t>(c)) & 0xFF, 0xC0000001);
+    }
+    HWND suggestions = nullptr;
+    ASSERT_TRUE(driver::waitFor([&] {
+        return (suggestions = findProcessWindow(dovra_.processId(), [](HWND top) {
+                    return IsWindowVisible(top) && className(top) != "#32770" &&
+                           FindWindowExW(top, nullptr, L"ListBox", nullptr) != nullptr;
+                })) != nullptr;
+    })) << "no list of suggestions";
+    const HWND shown = FindWindowExW(suggestions, nullptr, L"ListBox", nullptr);
+    EXPECT_TRUE(driver::waitFor([&] { return SendMessageW(shown, LB_GETCOUNT, 0, 0) == 1; }))
+        << SendMessageW(shown, LB_GETCOUNT, 0, 0) << " offered";
+}
+
+// Where the system has no file dialog with a folder mode, the older folder browser starts at the
+// field's folder; OK takes it, Cancel changes nothing.
+TEST(FolderBrowser, StandsInForTheFolderModeOfTheFileDialog)
+{
+    driver::Options options;
+    options.exe = windows_path(DOVRA_WITHOUT_FOLDER_MODE_EXE);
+    const Dovra dovra(options);
+    const std::string folder = (dovra.folder() / "Pilot Backup").string();
+    std::filesystem::create_directory(folder);
+    for (const bool confirmed : {false, true}) {
+        dovra.type(ids::BDIR, folder + "\\");
+        dovra.click(ids::ChooseDirectory);
+        const HWND browser = waitForDialog(dovra.thread());
+        ASSERT_NE(browser, nullptr) << "no folder browser";
+        EXPECT_EQ(FindWindowExW(browser, nullptr, L"Edit", nullptr), nullptr) << "not the browser";
+        PostMessageW(GetDlgItem(browser, confirmed ? IDOK : IDCANCEL), BM_CLICK, 0, 0);
+        ASSERT_TRUE(driver::waitFor([&] { return !IsWindow(browser); }));
+        EXPECT_EQ(dovra.text(ids::BDIR), confirmed ? folder : folder + "\\");
+    }
 }
 
 }  // namespace
