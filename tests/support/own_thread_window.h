@@ -50,3 +50,15 @@ inline void typeInto(HWND box, const std::wstring& text)
         PostMessageW(box, WM_KEYUP, VkKeyScanW(c) & 0xFF, 0xC0000001);
     }
 }
+
+// Types into the box once it has the focus, as a person does, and waits for the autocomplete's list
+// to show the number of offers; true when it did. How many it showed is put in `shown`.
+inline bool offersShown(HWND box, const std::wstring& typed, LRESULT offers, LRESULT& shown)
+{
+    SetFocus(box);
+    if (!pumpUntil([&] { return GetFocus() == box; })) return false;
+    typeInto(box, typed);
+    HWND list = nullptr;
+    if (!pumpUntil([&] { return (list = shownSuggestions()) != nullptr; })) return shown = -1, false;
+    return pumpUntil([&] { return (shown = SendMessageW(list, LB_GETCOUNT, 0, 0)) == offers; });
+}

@@ -21,6 +21,7 @@
 #include "main_window_win32.h"
 #include "own_thread_window.h"
 #include "process_windows.h"
+#include "screen_reader_name.h"
 #include "temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -64,24 +65,6 @@ std::string comboItem(HWND box, int index)
     std::wstring item(static_cast<std::size_t>(SendMessageW(box, CB_GETLBTEXTLEN, index, 0)) + 1, L'\0');
     item.resize(static_cast<std::size_t>(SendMessageW(box, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(item.data()))));
     return utf8(item);
-}
-
-std::string accessibleName(HWND control)
-{
-    IAccessible* object = nullptr;
-    if (AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
-                                   reinterpret_cast<void**>(&object)) != S_OK)
-        return "<no accessible object>";
-    VARIANT self{};
-    self.vt = VT_I4;
-    self.lVal = CHILDID_SELF;
-    BSTR name = nullptr;
-    const HRESULT got = object->get_accName(self, &name);
-    object->Release();
-    if (got != S_OK || !name) return "<no name>";
-    const std::string named = utf8(name);
-    SysFreeString(name);
-    return named;
 }
 
 class WindowChoosers : public testing::Test {
@@ -251,18 +234,13 @@ void PrintTo(const Typed& c, std::ostream* out) { *out << c.what; }
 
 class Completion : public WindowChoosers, public testing::WithParamInterface<Typed> {};
 
-// The list draws its items itself, so only their number can be read; the last case shows which.
+// The list draws its items itself, so only their number can be read; the next test shows which.
 TEST_P(Completion, OffersWhatCompletesTheNameAtTheCaret)
 {
     const Typed& c = GetParam();
-    const HWND box = control(c.field);
-    SetFocus(box);
-    ASSERT_TRUE(pumpUntil([&] { return GetFocus() == box; }));
-    typeInto(box, utf16(withFolders(c.typed, folder())));
-    HWND list = nullptr;
-    ASSERT_TRUE(pumpUntil([&] { return (list = shownSuggestions()) != nullptr; })) << "no list of suggestions";
-    EXPECT_TRUE(pumpUntil([&] { return SendMessageW(list, LB_GETCOUNT, 0, 0) == c.offered; }))
-        << SendMessageW(list, LB_GETCOUNT, 0, 0) << " offered";
+    LRESULT shown = 0;
+    EXPECT_TRUE(offersShown(control(c.field), utf16(withFolders(c.typed, folder())), c.offered, shown))
+        << shown << " offered (-1: no list of suggestions)";
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, Completion, testing::Values(

@@ -253,14 +253,9 @@ class Completion : public WindowDrops, public testing::WithParamInterface<Typed>
 TEST_P(Completion, OffersWhatTheFolderHoldsForATypedPrefix)
 {
     const auto& c = GetParam();
-    const HWND box = control(c.field);
-    SetFocus(box);
-    ASSERT_TRUE(pumpUntil([&] { return GetFocus() == box; }));
-    typeInto(box, folder().wstring() + c.typed);
-    HWND list = nullptr;
-    ASSERT_TRUE(pumpUntil([&] { return (list = shownSuggestions()) != nullptr; })) << "no list of suggestions";
-    EXPECT_TRUE(pumpUntil([&] { return SendMessageW(list, LB_GETCOUNT, 0, 0) == c.offered; }))
-        << SendMessageW(list, LB_GETCOUNT, 0, 0) << " offered";
+    LRESULT shown = 0;
+    EXPECT_TRUE(offersShown(control(c.field), folder().wstring() + c.typed, c.offered, shown))
+        << shown << " offered (-1: no list of suggestions)";
 }
 
 // The keyboard picks from the list: Down puts the first offer in the field.
