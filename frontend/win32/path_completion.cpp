@@ -77,6 +77,8 @@ public:
         refill();
         return S_OK;
     }
+    // Refused, so that the autocomplete enumerates on the window thread, where the fields, the
+    // variables and the newest List's names live, and never on a thread of its own.
     HRESULT STDMETHODCALLTYPE Clone(IEnumString** copy) override
     {
         *copy = nullptr;
