@@ -1,7 +1,9 @@
 #include "database_chooser_win32.h"
 
+#include <exception>
 #include <string>
 
+#include "accessible_name.h"
 #include "code_page.h"
 #include "main_window_ids.h"
 #include "messages.h"
@@ -73,6 +75,9 @@ private:
 struct Chooser {
     const DatabaseChoice& choice;
     std::vector<std::size_t> chosen;
+    // What went wrong inside the dialog, raised once the system's dialog code has returned: an
+    // exception must not pass through it.
+    std::exception_ptr failure;
 };
 
 void fill(HWND dialog, const Chooser& chooser)
@@ -83,6 +88,8 @@ void fill(HWND dialog, const Chooser& chooser)
     for (const std::size_t index : chooser.choice.selected) SendMessageW(list, LB_SETSEL, TRUE, static_cast<LPARAM>(index));
     if (!chooser.choice.selected.empty())
         SendMessageW(list, LB_SETCARETINDEX, static_cast<WPARAM>(chooser.choice.selected.front()), FALSE);
+    // The system names a list by the label before it only in some of its versions.
+    nameForScreenReaders(list, widen(chooser.choice.heading));
     SetFocus(list);
 }
 
@@ -109,7 +116,12 @@ INT_PTR CALLBACK chooserProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
     switch (message) {
     case WM_INITDIALOG:
         SetWindowLongPtrW(dialog, DWLP_USER, lParam);
-        fill(dialog, *reinterpret_cast<Chooser*>(lParam));
+        try {
+            fill(dialog, *reinterpret_cast<Chooser*>(lParam));
+        } catch (...) {
+            reinterpret_cast<Chooser*>(lParam)->failure = std::current_exception();
+            EndDialog(dialog, IDCANCEL);
+        }
         return FALSE;  // the focus is on the list already
     case WM_VKEYTOITEM: return keyInList(reinterpret_cast<HWND>(lParam), wParam);
     case WM_COMMAND:
@@ -139,6 +151,7 @@ std::optional<std::vector<std::size_t>> askForDatabases(HWND owner, const Databa
     const INT_PTR ended = DialogBoxIndirectParamW(reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(owner, GWLP_HINSTANCE)),
                                                   dialog.get(), owner, chooserProc, reinterpret_cast<LPARAM>(&chooser));
     if (ended == -1) throw win32Failure(GetLastError());
+    if (chooser.failure) std::rethrow_exception(chooser.failure);
     if (ended != IDOK) return std::nullopt;
     return chooser.chosen;
 }

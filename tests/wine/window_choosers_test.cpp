@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "database_chooser_win32.h"
 #include "file_bytes.h"
 #include "main_window.h"
 #include "main_window_win32.h"
@@ -263,6 +264,34 @@ TEST_F(WindowChoosers, DownTakesTheOfferAfterTheNamesBeforeIt)
     PostMessageW(box, WM_KEYDOWN, VK_DOWN, 1);
     PostMessageW(box, WM_KEYUP, VK_DOWN, 0xC0000001);
     EXPECT_TRUE(pumpUntil([&] { return text(ids::FNAME) == before + "%CD%\\bank.pdb"; })) << text(ids::FNAME);
+}
+
+// The chooser by itself, from the keyboard alone: the list named by the line above it, Tab from the
+// list to OK and Cancel, Home choosing the first name alone and Enter taking it.
+TEST_F(WindowChoosers, TheChooserIsNamedAndTabbedForTheKeyboardAlone)
+{
+    const DatabaseChoice choice{"Listed on COM1 at 21:04: 3 databases", {"MemoDB", "Saved Preferences", "ToDoDB"}, {2}};
+    std::vector<std::string> names;
+    std::vector<int> tabbed;
+    const DialogAnswer answer("Choose Databases - Dovra", [&](HWND dialog) {
+        CoInitialize(nullptr);
+        const HWND list = GetDlgItem(dialog, ids::chooserids::List);
+        names = {accessibleName(list), accessibleName(GetDlgItem(dialog, IDOK)),
+                 accessibleName(GetDlgItem(dialog, IDCANCEL))};
+        for (HWND at = list; tabbed.size() < 4; at = GetNextDlgTabItem(dialog, at, FALSE))
+            tabbed.push_back(GetDlgCtrlID(at));
+        PostMessageW(list, WM_KEYDOWN, VK_HOME, 1);
+        waitFor([&] { return SendMessageW(list, LB_GETSEL, 0, 0) > 0; });
+        PostMessageW(list, WM_KEYDOWN, VK_RETURN, 1);
+        CoUninitialize();
+    });
+    const auto chosen = askForDatabases(window_.handle(), choice);
+    ASSERT_TRUE(waitFor([&] { return answer.done(); }));
+    EXPECT_TRUE(answer.answered());
+    EXPECT_EQ(names, (std::vector<std::string>{"Listed on COM1 at 21:04: 3 databases", "OK", "Cancel"}));
+    EXPECT_EQ(tabbed, (std::vector<int>{ids::chooserids::List, IDOK, IDCANCEL, ids::chooserids::List}));
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(*chosen, (std::vector<std::size_t>{0}));
 }
 
 // The longest port name fits the text box of Other's box in the font the window gives it.
