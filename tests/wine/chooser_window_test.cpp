@@ -1,5 +1,6 @@
-// The chooser of databases through the real Dovra.exe after a List by the stand-in pilot-xfer:
-// what it offers and preselects, its keyboard, and the command the chosen names give.
+// The three choosers through the real Dovra.exe with the stand-in pilot-xfer: the chooser of
+// databases after a List, what it offers and preselects, and its keyboard; the command that the
+// chosen names, folder and files give; and the older folder browser where no folder mode is.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -170,6 +171,34 @@ TEST_F(ChooserWindow, DatabaseNamesCompleteFromTheNewestList)
     const HWND shown = FindWindowExW(suggestions, nullptr, L"ListBox", nullptr);
     EXPECT_TRUE(driver::waitFor([&] { return SendMessageW(shown, LB_GETCOUNT, 0, 0) == 1; }))
         << SendMessageW(shown, LB_GETCOUNT, 0, 0) << " offered";
+}
+
+// A folder and files chosen in their dialogs reach pilot-xfer as the fields then hold them: the
+// folder as one argument, each file as one.
+TEST_F(ChooserWindow, TheChosenFolderAndFilesReachPilotXfer)
+{
+    const std::filesystem::path folder = dovra_.folder() / "Pilot Backup";
+    std::filesystem::create_directory(folder);
+    for (const char* name : {"a.prc", "my memos.pdb"}) putFile(folder / name, "");
+    ASSERT_TRUE(dovra_.select(ids::COMR + 2));
+
+    dovra_.click(ids::ChooseDirectory);
+    const HWND dialog = waitForDialog(dovra_.thread(), "Select Folder");
+    ASSERT_NE(dialog, nullptr) << "no folder dialog";
+    SetDlgItemTextW(dialog, 0x480, folder.wstring().c_str());
+    PostMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+    ASSERT_TRUE(driver::waitFor([&] { return !IsWindow(dialog); })) << "the folder dialog stayed";
+    EXPECT_EQ(dovra_.text(ids::BDIR), folder.string());
+    dovra_.click(ids::Backup);
+    ASSERT_TRUE(driver::waitFor([&] { return records().size() == 1; }, 20000)) << "the Backup never ran";
+    EXPECT_EQ(records().at(0).argv, (std::vector<std::string>{"-p", "COM3", "-b", folder.string()}));
+
+    dovra_.click(ids::ChooseFiles);
+    ASSERT_TRUE(dovra_.answerFileDialog("Open", "\"a.prc\" \"my memos.pdb\"")) << "no file dialog came and went";
+    dovra_.click(ids::Install);
+    ASSERT_TRUE(driver::waitFor([&] { return records().size() == 2; }, 20000)) << "the Install never ran";
+    EXPECT_EQ(records().at(1).argv, (std::vector<std::string>{"-p", "COM3", "-i", (folder / "a.prc").string(),
+                                                              (folder / "my memos.pdb").string()}));
 }
 
 // Where the system has no file dialog with a folder mode, the older folder browser starts at the
