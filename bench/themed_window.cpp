@@ -35,12 +35,13 @@ constexpr ControlRun controls[] = {
     {"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0, "Transfer", 10, 8, 8, 113, 25, 32, true},
     {"STATIC", SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0, "Label", 3, 224, 48, 193, 17, 64, false},
     {"EDIT", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, "", 3, 200, 64, 241, 25, 64, false},
+    {"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0, "...", 3, 444, 64, 20, 25, 64, false},
     {"BUTTON", BS_3STATE | WS_TABSTOP, 0, "Check", 2, 8, 328, 121, 17, 24, false},
-    {"BUTTON", BS_GROUPBOX, 0, "Frame", 1, 192, 224, 113, 146, 0, false},
-    {"BUTTON", BS_GROUPBOX, 0, "Frame", 1, 328, 224, 121, 146, 0, false},
+    {"BUTTON", BS_GROUPBOX, 0, "Frame", 1, 192, 224, 113, 154, 0, false},
+    {"BUTTON", BS_GROUPBOX, 0, "Frame", 1, 328, 224, 121, 154, 0, false},
     {"BUTTON", BS_AUTORADIOBUTTON | WS_TABSTOP, 0, "COM", 5, 216, 240, 57, 17, 24, true},
-    {"STATIC", SS_LEFT | SS_NOPREFIX, 0, "Name", 1, 255, 334, 47, 20, 0, true, true},
-    {"COMBOBOX", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, 0, "", 1, 255, 334, 47, 180, 0, false},
+    {"STATIC", SS_LEFT | SS_NOPREFIX, 0, "Name", 1, 216, 352, 81, 20, 0, true, true},
+    {"COMBOBOX", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, 0, "", 1, 216, 352, 81, 180, 0, false},
     {"BUTTON", BS_AUTORADIOBUTTON | WS_TABSTOP, 0, "Speed", 6, 352, 240, 65, 17, 16, true},
 };
 

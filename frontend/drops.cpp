@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "choosers.h"
 #include "field_rules.h"
 #include "main_window_ids.h"
 #include "messages.h"
@@ -17,11 +18,6 @@ bool isProfile(const DroppedItem& item)
     const std::string suffix = profileSuffix;
     return !item.folder && item.path.size() > suffix.size() &&
            upperCase(item.path.substr(item.path.size() - suffix.size())) == suffix;
-}
-
-std::string quotedWhenBlank(const std::string& path)
-{
-    return path.find(' ') == std::string::npos ? path : '"' + path + '"';
 }
 
 // Names the fields by their labels, as the user sees them.
@@ -77,12 +73,9 @@ DropAction dropAction(DropTarget target, const std::vector<DroppedItem>& items)
 
 std::string fileNamesText(const std::vector<DroppedItem>& items)
 {
-    std::string joined;
-    for (const DroppedItem& item : items) {
-        if (!joined.empty()) joined += ' ';
-        joined += quotedWhenBlank(item.path);
-    }
-    return joined;
+    std::vector<std::string> paths;
+    for (const DroppedItem& item : items) paths.push_back(item.path);
+    return joinedNames(paths);
 }
 
 bool refusedForExpansion(Form& form, const std::vector<DroppedItem>& items, const std::string& fieldText)

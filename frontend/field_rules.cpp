@@ -121,7 +121,7 @@ std::vector<std::string> otherPortChoices(const std::vector<std::string>& system
     std::sort(ports.begin(), ports.end());
     ports.erase(std::unique(ports.begin(), ports.end()), ports.end());
     std::vector<std::string> captions;
-    for (const int16_t port : ports) captions.push_back(std::to_string(port));
+    for (const int16_t port : ports) captions.push_back(portCaption(port));
     return captions;
 }
 

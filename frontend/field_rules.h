@@ -41,7 +41,7 @@ std::string portCaption(int16_t port);
 std::optional<int16_t> otherPortNumber(const FormFields& fields);
 
 // The ports above COM4 among the system's names, for the list beside "Other": each once, in the
-// order of their numbers, by its number alone, which the box has room for. Names that are no port
+// order of their numbers, named COMn as every other place names them. Names that are no port
 // are left out.
 std::vector<std::string> otherPortChoices(const std::vector<std::string>& systemNames);
 

@@ -29,12 +29,18 @@ constexpr ControlEntry option(int id, const char* caption, int frame, TwipsRect 
     return {id, OptionButton, caption, rect, frame, startsGroup, nullptr};
 }
 
-// Other's row under COM4: its button starts further left than the four above it, so that the box
-// beside it has room for a port's number. The two frames grow by what the row needs and stay of a
-// height.
-constexpr TwipsRect otherPortOption{120, 1680, 810, 255};
-constexpr TwipsRect otherPortBox{945, 1650, 705, 300};
-constexpr int portFrameHeight = 2190;
+// Other's button under COM4, a little closer than the four are to each other, and its box on a row
+// of its own below it, wide enough for COM256 in today's fonts. The two frames grow by what the
+// rows need, stay of a height and end inside the window.
+constexpr TwipsRect otherPortOption{360, 1620, 855, 255};
+constexpr TwipsRect otherPortBox{360, 1920, 1215, 300};
+constexpr int portFrameHeight = 2310;
+
+// The "..." at the right end of a text field's row: the field's top and height, inside the window.
+constexpr ControlEntry chooseButton(int id, int top, const char* name, Click click)
+{
+    return {id, CommandButton, text::caption::choose, {6660, top, 300, 375}, 0, false, click, name};
+}
 
 // The Tab order puts COM3 and COM4 after EXCLUDE, but the four port buttons must stay together
 // in creation order to form one arrow-key group whose click clears only its own members. So the
@@ -54,10 +60,16 @@ constexpr ControlEntry layout[] = {
     transferButton(ids::Purge, text::caption::Purge, 3960, clickTransfer<Purge_Click, 10>),
     {ids::Label1, Label, text::caption::Label1, {3360, 720, 2895, 255}, 0, false, nullptr},
     {ids::BDIR, TextBox, "", {3000, 960, 3615, 375}, 0, false, nullptr},
+    chooseButton(ids::ChooseDirectory, 960, text::caption::ChooseDirectory,
+                 [](CommandTarget& t) { chooseDirectory(t.form, t.choosers); }),
     {ids::Label2, Label, text::caption::Label2, {4320, 1560, 975, 255}, 0, false, nullptr},
     {ids::FNAME, TextBox, "", {3000, 1920, 3615, 375}, 0, false, nullptr},
+    chooseButton(ids::ChooseFiles, 1920, text::caption::ChooseFiles,
+                 [](CommandTarget& t) { chooseFiles(t.form, t.choosers); }),
     {ids::Label3, Label, text::caption::Label3, {4320, 2520, 975, 255}, 0, false, nullptr},
     {ids::DBNAME, TextBox, "", {3000, 2880, 3615, 375}, 0, false, nullptr},
+    chooseButton(ids::ChooseDatabases, 2880, text::caption::ChooseDatabases,
+                 [](CommandTarget& t) { chooseDatabases(t.form, t.choosers, t.listed); }),
     {ids::ROM, CheckBox, text::caption::ROM, {120, 4920, 1815, 255}, 0, false, nullptr},
     {ids::Frame1, Frame, text::caption::Frame1, {2880, 3360, 1695, portFrameHeight}, 0, false, nullptr},
     {ids::Frame2, Frame, text::caption::Frame2, {4920, 3360, 1815, portFrameHeight}, 0, false, nullptr},

@@ -7,7 +7,9 @@
 #include <span>
 #include <string>
 
+#include "choosers.h"
 #include "form.h"
+#include "listed_databases.h"
 #include "main_window_ids.h"
 #include "transfer_log.h"
 
@@ -54,6 +56,8 @@ struct CommandTarget {
     Form& form;
     CommandRunner& commands;
     TransferLog& transferLog;
+    Choosers& choosers;
+    const ListedDatabases& listed;
 };
 
 // What a click or a menu command runs.
@@ -88,6 +92,8 @@ struct ControlEntry {
     bool startsGroup;
     // Null for a control whose click only changes its own value.
     Click click;
+    // What screen readers call a control whose caption does not say what it does; null for the others.
+    const char* accessibleName = nullptr;
 };
 
 // The window's client area below the menu bar.

@@ -33,6 +33,10 @@ enum Control : int {
     // The box beside Other, and the label, never shown, that gives it its accessible name.
     OtherPortName,
     OtherPort,
+    // The "..." beside each text field.
+    ChooseDirectory,
+    ChooseFiles,
+    ChooseDatabases,
 
     // COMR element i has the id COMR + i, SPEED element i the id SPEED + i.
     COMR = 141,
@@ -51,5 +55,13 @@ enum Menu : int {
     About,
     TransferLog,
 };
+
+// The chooser of databases: its OK and Cancel are the dialog's own IDOK and IDCANCEL.
+namespace chooserids {
+enum Control : int {
+    Heading = 301,
+    List,
+};
+}  // namespace chooserids
 
 }  // namespace ids

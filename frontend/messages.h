@@ -170,6 +170,17 @@ constexpr const char* pathExpandsStart = "The path \"";
 constexpr const char* pathExpandsEnd =
     "\" holds the name of a set variable between two % signs, and pilot-xfer would be given that "
     "variable's value in its place. Please rename the file or folder and try again.";
+// The "..." beside File Name(s): the file dialog's filters
+constexpr const char* chosenFilesFilter = "Organizer files (*.prc;*.pdb;*.pqa)|*.prc;*.pdb;*.pqa|All files (*.*)|*.*";
+// The "..." beside DB Name(s) before any List of the session
+constexpr const char* pressListFirst = "Press List first: the names to choose from are those the organizer listed.";
+// The chooser's line above its list: listedOn, the port, listedAt, the time, listedCount, the number
+// of names and one of the two last
+constexpr const char* listedOn = "Listed on ";
+constexpr const char* listedAt = " at ";
+constexpr const char* listedCount = ": ";
+constexpr const char* listedDatabase = " database";
+constexpr const char* listedDatabases = " databases";
 
 // Main window: the captions of its controls and menus
 namespace caption {
@@ -211,6 +222,15 @@ constexpr const char* logCopy = "Copy";
 constexpr const char* logSaveAs = "Save As...";
 constexpr const char* logClear = "Clear";
 constexpr const char* logClose = "Close";
+// The buttons beside the three text fields, and the names screen readers give them
+constexpr const char* choose = "...";
+constexpr const char* ChooseDirectory = "Choose the directory";
+constexpr const char* ChooseFiles = "Choose files";
+constexpr const char* ChooseDatabases = "Choose databases";
+// The chooser of databases
+constexpr const char* chooserTitle = "Choose Databases - Dovra";
+constexpr const char* chooserOk = "OK";
+constexpr const char* chooserCancel = "Cancel";
 }  // namespace caption
 
 // About box: five paragraphs, joined by a lone carriage return each

@@ -194,10 +194,10 @@ TEST(Choices, TheBoxCountsOnlyWhenOtherIsChosen)
     EXPECT_EQ(getcom(form), 3);
 }
 
-TEST(OtherPortChoices, AreTheSystemsPortsAboveCom4InOrderOnce)
+TEST(OtherPortChoices, AreTheSystemsPortsAboveCom4InOrderOnceByName)
 {
     EXPECT_EQ(otherPortChoices({"COM12", "COM3", "COM7", "COM1", "COM7", "COM256", "COM257", "LPT1", "COM10", "com5"}),
-              (std::vector<std::string>{"5", "7", "10", "12", "256"}));
+              (std::vector<std::string>{"COM5", "COM7", "COM10", "COM12", "COM256"}));
     EXPECT_TRUE(otherPortChoices({}).empty());
 }
 

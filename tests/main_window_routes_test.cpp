@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "about_text.h"
+#include "fake_choosers.h"
 #include "fake_file_dialog.h"
 #include "field_rules.h"
 #include "form_rig.h"
@@ -31,7 +32,9 @@ struct Rig : TransferRigOf<FailsTheTest, FakeFileDialog> {
     RecordingLogView logView;
     MemoryLogFile logFile;
     TransferLog transferLog{msgBox, logView, logFile};
-    CommandTarget target{form, commands, transferLog};
+    FakeChoosers choosers;
+    ListedDatabases listed;
+    CommandTarget target{form, commands, transferLog, choosers, listed};
 };
 
 struct TransferCase {
@@ -170,7 +173,7 @@ TEST(MainWindowClose, AskedWhileACommandsBoxIsUpWaitsForTheCommandToEnd)
     CommandRunner commands{box, rig.window};
     box.commands = &commands;
     box.window = &rig.window;
-    CommandTarget target{form, commands, rig.transferLog};
+    CommandTarget target{form, commands, rig.transferLog, rig.choosers, rig.listed};
     ASSERT_TRUE(runCommand(target, ids::About));
     EXPECT_EQ(box.shown, std::vector<std::string>{expectedAboutText});
     EXPECT_EQ(box.closedWhileUp, 0) << "the window went from under its box";
@@ -368,9 +371,9 @@ TEST(Layout, OptionButtonsSitAtTheirFramesOffset)
     EXPECT_EQ(windowRect(find(ids::Backup)), (TwipsRect{120, 120, 1695, 375}));
 }
 
-// Other's row is the only one added: under COM4, inside the port frame, which grows no more than
-// the row needs, and the speed frame with it.
-TEST(Layout, OtherRowSitsUnderCom4InsideItsFrame)
+// Other's button under COM4 and its box on a row of its own under the button, wide enough for
+// COM256, inside the port frame; the speed frame ends where the port frame does, inside the window.
+TEST(Layout, OtherRowsSitUnderCom4InsideItsFrame)
 {
     const TwipsRect com4 = windowRect(*findControl(ids::COMR + 3));
     const TwipsRect frame = windowRect(*findControl(ids::Frame1));
@@ -378,15 +381,38 @@ TEST(Layout, OtherRowSitsUnderCom4InsideItsFrame)
     const TwipsRect other = windowRect(*findControl(ids::COMR + otherPortIndex));
     const TwipsRect box = windowRect(*findControl(ids::OtherPort));
     EXPECT_GT(other.top, com4.top + com4.height);
-    EXPECT_GE(box.top, com4.top + com4.height);
-    EXPECT_LE(other.left + other.width, box.left) << "the button runs into its box";
-    EXPECT_GT(other.left, frame.left);
+    EXPECT_EQ(other.left, com4.left);
+    EXPECT_GE(box.top, other.top + other.height) << "the box is not on a row of its own";
+    EXPECT_EQ(box.left, other.left);
     EXPECT_LT(box.left + box.width, frame.left + frame.width);
-    // As far as the frame once ended below COM4.
-    EXPECT_EQ(frame.top + frame.height - (box.top + box.height), 240);
+    EXPECT_GE(frame.top + frame.height - (box.top + box.height), 60) << "the box runs into the frame's line";
+    EXPECT_EQ(speeds.top, frame.top);
     EXPECT_EQ(speeds.top + speeds.height, frame.top + frame.height);
     EXPECT_LE(frame.top + frame.height, clientHeightTwips);
     EXPECT_EQ(windowRect(*findControl(ids::OtherPortName)), box);
+}
+
+// Each "..." follows its field in the Tab order, at the right end of the field's row with its top
+// and height, inside the window, and has a name of its own for screen readers.
+TEST(Layout, EachChooseButtonFollowsItsFieldAtTheRowsEnd)
+{
+    const auto controls = controlLayout();
+    const std::pair<int, const char*> buttons[] = {{ids::BDIR, "Choose the directory"},
+                                                   {ids::FNAME, "Choose files"},
+                                                   {ids::DBNAME, "Choose databases"}};
+    for (const auto& [fieldId, name] : buttons) {
+        const auto field = std::find_if(controls.begin(), controls.end(), [&](const ControlEntry& c) { return c.id == fieldId; });
+        ASSERT_NE(field + 1, controls.end());
+        const ControlEntry& button = field[1];
+        EXPECT_EQ(button.kind, ControlKind::CommandButton) << name;
+        EXPECT_STREQ(button.caption, "...");
+        ASSERT_NE(button.accessibleName, nullptr);
+        EXPECT_STREQ(button.accessibleName, name);
+        EXPECT_EQ(button.rect.top, field->rect.top) << name;
+        EXPECT_EQ(button.rect.height, field->rect.height) << name;
+        EXPECT_GT(button.rect.left, field->rect.left + field->rect.width) << name;
+        EXPECT_LE(button.rect.left + button.rect.width, clientWidthTwips) << name;
+    }
 }
 
 TEST(Layout, StartChoicesAreThoseOfClearFields)
@@ -401,7 +427,7 @@ TEST(Layout, StartChoicesAreThoseOfClearFields)
 }
 
 // The Win32 window toggles what the kind column calls a check box, and runs the click of a row.
-TEST(Layout, OnlyTheTenButtonsAndTheSevenMenuItemsRunAClickAndTwoBoxesAreCheckBoxes)
+TEST(Layout, OnlyTheThirteenButtonsAndTheSevenMenuItemsRunAClickAndTwoBoxesAreCheckBoxes)
 {
     std::set<int> clickable;
     std::set<int> checkBoxes;
@@ -414,7 +440,8 @@ TEST(Layout, OnlyTheTenButtonsAndTheSevenMenuItemsRunAClickAndTwoBoxesAreCheckBo
             if (item.click) clickable.insert(item.id);
     EXPECT_EQ(clickable, (std::set<int>{ids::Backup, ids::Restore, ids::Update, ids::Sync, ids::Fetch, ids::Merge,
                                         ids::Install, ids::Delete, ids::List, ids::Purge, ids::Open, ids::Save,
-                                        ids::Saveas, ids::clearem, ids::Exit, ids::About, ids::TransferLog}));
+                                        ids::Saveas, ids::clearem, ids::Exit, ids::About, ids::TransferLog,
+                                        ids::ChooseDirectory, ids::ChooseFiles, ids::ChooseDatabases}));
     EXPECT_EQ(checkBoxes, (std::set<int>{ids::ROM, ids::EXCLUDE}));
 }
 

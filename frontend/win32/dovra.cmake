@@ -17,13 +17,18 @@ set_source_files_properties(dovra.rc PROPERTIES
   OBJECT_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/icon/dovra.ico;${dovra_manifest}")
 
 # The window apart from the program, so that tests can make one in their own process. The DPI
-# lookups are compiled with it, so that a test build can take the newer ones away.
+# lookups and the folder dialog are compiled with it, so that a test build can take the newer ones
+# away.
 add_library(dovra_window STATIC
   windows/main_window_win32.cpp
   windows/log_window_win32.cpp
   windows/crash_report_win32.cpp
   windows/dropped_files.cpp
   windows/path_completion.cpp
+  windows/choosers_win32.cpp
+  windows/database_chooser_win32.cpp
+  windows/accessible_name.cpp
+  layers/folder_dialog_win32.cpp
   base/dpi.cpp
 )
 target_include_directories(dovra_window PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/windows)

@@ -20,6 +20,7 @@
 #include "memory_form.h"
 #include "msg_box_win32.h"
 #include "process_windows.h"
+#include "screen_reader_name.h"
 #include "temp_folder.h"
 #include "transfer_log.h"
 
@@ -478,24 +479,6 @@ TEST_F(LogWindowTest, TabGoesRoundTheTextAndTheButtonsInOrder)
     keys[VK_SHIFT] = 0;
     SetKeyboardState(keys);
     EXPECT_EQ(back, logids::Close);
-}
-
-std::string accessibleName(HWND control)
-{
-    IAccessible* object = nullptr;
-    if (AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
-                                   reinterpret_cast<void**>(&object)) != S_OK)
-        return "<no accessible object>";
-    VARIANT self{};
-    self.vt = VT_I4;
-    self.lVal = CHILDID_SELF;
-    BSTR name = nullptr;
-    const HRESULT got = object->get_accName(self, &name);
-    object->Release();
-    if (got != S_OK || !name) return "<no name>";
-    const std::string named = utf8(name);
-    SysFreeString(name);
-    return named;
 }
 
 TEST_F(LogWindowTest, EveryControlHasItsAccessibleName)

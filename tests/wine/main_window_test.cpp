@@ -109,11 +109,14 @@ const ExpectedRect expectedRects[] = {
     {ids::List, {8, 296, 113, 25}, {12, 444, 170, 38}},
     {ids::Label1, {224, 48, 193, 17}, {336, 72, 290, 26}},
     {ids::BDIR, {200, 64, 241, 25}, {300, 96, 362, 38}},
-    {ids::Frame1, {192, 224, 113, 146}, {288, 336, 170, 219}},
-    {ids::Frame2, {328, 224, 121, 146}, {492, 336, 182, 219}},
-    {ids::COMR + 4, {200, 336, 54, 17}, {300, 504, 81, 26}},
+    {ids::ChooseDirectory, {444, 64, 20, 25}, {666, 96, 30, 38}},
+    {ids::ChooseFiles, {444, 128, 20, 25}, {666, 192, 30, 38}},
+    {ids::ChooseDatabases, {444, 192, 20, 25}, {666, 288, 30, 38}},
+    {ids::Frame1, {192, 224, 113, 154}, {288, 336, 170, 231}},
+    {ids::Frame2, {328, 224, 121, 154}, {492, 336, 182, 231}},
+    {ids::COMR + 4, {216, 332, 57, 17}, {324, 498, 86, 26}},
     // A drop-down box takes the height its font gives it.
-    {ids::OtherPort, {255, 334, 47, 20}, {383, 501, 71, 26}},
+    {ids::OtherPort, {216, 352, 81, 20}, {324, 528, 122, 26}},
     {ids::COMR + 2, {216, 288, 57, 17}, {324, 432, 86, 26}},
     {ids::SPEED + 5, {352, 320, 57, 17}, {528, 480, 86, 26}},
     {ids::EXCLUDE, {8, 352, 97, 17}, {12, 528, 146, 26}},
@@ -207,8 +210,8 @@ TEST(MainWindow, TabFollowsTheTabColumn)
     // The port group is reached at its selected button, as is the speed group.
     const std::vector<int> expected = {
         ids::Restore, ids::Update, ids::Sync,   ids::Fetch, ids::Merge,     ids::Install,   ids::Delete, ids::List,
-        ids::Purge,   ids::BDIR,   ids::FNAME,  ids::DBNAME, ids::ROM,      ids::COMR + 0, ids::OtherPort,
-        ids::SPEED + 2, ids::EXCLUDE, ids::Backup,
+        ids::Purge,   ids::BDIR,   ids::ChooseDirectory, ids::FNAME, ids::ChooseFiles, ids::DBNAME,
+        ids::ChooseDatabases, ids::ROM, ids::COMR + 0, ids::OtherPort, ids::SPEED + 2, ids::EXCLUDE, ids::Backup,
     };
     std::vector<int> seen;
     for (std::size_t i = 0; i < expected.size(); ++i) seen.push_back(dovra.tab());
@@ -440,11 +443,11 @@ TEST(OtherPort, ListsTheSystemsPortsAboveCom4OnlyOnceItDropsDown)
 {
     Dovra dovra;
     EXPECT_EQ(SendMessageA(dovra.control(ids::OtherPort), CB_GETCOUNT, 0, 0), 0) << "read at start";
-    EXPECT_EQ(droppedList(dovra), (std::vector<std::string>{"7", "12"}));
+    EXPECT_EQ(droppedList(dovra), (std::vector<std::string>{"COM7", "COM12"}));
     EXPECT_EQ(dovra.check(ids::COMR + 0), BST_CHECKED) << "opening the list chose Other";
     typeKeys(dovra, "7");
     ASSERT_TRUE(otherChosen(dovra));
-    EXPECT_EQ(droppedList(dovra), (std::vector<std::string>{"7", "12"})) << "read again";
+    EXPECT_EQ(droppedList(dovra), (std::vector<std::string>{"COM7", "COM12"})) << "read again";
     EXPECT_EQ(dovra.text(ids::OtherPort), "7") << "the list's refresh lost what was typed";
 }
 
@@ -457,7 +460,7 @@ TEST(OtherPort, ChosenFromTheListReachesPilotXferInTheDeviceNamespace)
     ASSERT_TRUE(dovra.tabTo(ids::OtherPort));
     dovra.press(VK_DOWN);
     dovra.press(VK_DOWN);
-    ASSERT_TRUE(driver::waitFor([&] { return dovra.text(ids::OtherPort) == "12"; }));
+    ASSERT_TRUE(driver::waitFor([&] { return dovra.text(ids::OtherPort) == "COM12"; }));
     ASSERT_TRUE(otherChosen(dovra));
     EXPECT_EQ(dovra.check(ids::COMR + 0), BST_UNCHECKED);
     dovra.click(ids::Backup);

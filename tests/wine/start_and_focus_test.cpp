@@ -185,7 +185,7 @@ TEST(Libraries, TheAutocompletesAreLoadedWhenAPathFieldFirstTakesTheFocus)
     // A click, not Tab: Tab would pass through the path fields on its way.
     clickInto(dovra, ids::DBNAME);
     ASSERT_TRUE(driver::waitFor([&] { return dovra.focusId() == ids::DBNAME; }));
-    EXPECT_FALSE(isLoaded(dovra, L"shell32.dll")) << "for DB Name(s), which completes nothing";
+    EXPECT_FALSE(isLoaded(dovra, L"shell32.dll")) << "for DB Name(s), which completes nothing before a List";
     clickInto(dovra, ids::FNAME);
     EXPECT_TRUE(driver::waitFor([&] { return isLoaded(dovra, L"shell32.dll"); }));
 }
@@ -202,6 +202,25 @@ TEST(Libraries, TheTaskbarIsLoadedWhenATransferFirstStarts)
     EXPECT_TRUE(driver::waitFor([&] { return isLoaded(dovra, L"explorerframe.dll"); }, 20000));
     ASSERT_TRUE(driver::waitFor([&] { return !readStandInLog(logs.file("stand-in.log")).empty(); }, 20000));
     EXPECT_TRUE(dovra.showsNoOtherMessageBox());
+}
+
+// Nothing of the dialogs, the chooser or the accessibility libraries comes with the start: the
+// chooser's message before any List needs none, the folder dialog brings comdlg32.
+TEST(Libraries, TheChoosersAreLoadedWhenTheirButtonIsPressed)
+{
+    const Dovra dovra;
+    ASSERT_FALSE(loadedModules(dovra.processId()).empty()) << "the process's modules cannot be listed";
+    for (const wchar_t* module : {L"comdlg32.dll", L"oleacc.dll", L"oleaut32.dll", L"shell32.dll"})
+        EXPECT_FALSE(isLoaded(dovra, module)) << "at start: " << utf8(module);
+    dovra.click(ids::ChooseDatabases);
+    EXPECT_EQ(dovra.closeMessageBox(), "Press List first: the names to choose from are those the organizer listed.");
+    EXPECT_FALSE(isLoaded(dovra, L"comdlg32.dll")) << "for the chooser's message";
+    dovra.click(ids::ChooseDirectory);
+    const HWND dialog = waitForDialog(dovra.thread(), "Select Folder");
+    ASSERT_NE(dialog, nullptr) << "no folder dialog";
+    EXPECT_TRUE(isLoaded(dovra, L"comdlg32.dll"));
+    PostMessageW(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+    EXPECT_TRUE(driver::waitFor([&] { return !IsWindow(dialog); }));
 }
 
 // Through the real window, with COM3 the test port: each refusal's message, then the focus in the

@@ -17,6 +17,7 @@
 #include "file_bytes.h"
 #include "main_window.h"
 #include "main_window_win32.h"
+#include "own_thread_window.h"
 #include "process_windows.h"
 #include "temp_folder.h"
 
@@ -43,19 +44,6 @@ HDROP makeDrop(const std::vector<fs::path>& paths, POINT at)
     std::copy(list.begin(), list.end(), reinterpret_cast<wchar_t*>(header + 1));
     GlobalUnlock(memory);
     return static_cast<HDROP>(memory);
-}
-
-// Dispatches the thread's messages, a message box's own loop included, until the condition holds.
-bool pumpUntil(const std::function<bool()>& condition, DWORD timeoutMs = patience)
-{
-    return waitFor([&] {
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-        return condition();
-    }, timeoutMs);
 }
 
 // Answers the message boxes that the window thread shows, from a thread of its own, since the
@@ -287,33 +275,6 @@ TEST_F(WindowDrops, ADropWhileACommandRunsChangesNothing)
     EXPECT_EQ(boxes.shown()[0].substr(0, 10), "Dovra vs 1");
 }
 
-BOOL CALLBACK findShownList(HWND top, LPARAM param)
-{
-    if (!IsWindowVisible(top)) return TRUE;
-    const HWND list = className(top) == "ListBox" ? top : FindWindowExW(top, nullptr, L"ListBox", nullptr);
-    if (!list || !IsWindowVisible(list)) return TRUE;
-    *reinterpret_cast<HWND*>(param) = list;
-    return FALSE;
-}
-
-// The list the autocomplete shows under a text box of this thread: a top-level window of its own.
-HWND shownSuggestions()
-{
-    HWND list = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), findShownList, reinterpret_cast<LPARAM>(&list));
-    return list;
-}
-
-// Typed as a person types, one character at a time through the box's own procedure, which the
-// autocomplete has taken over.
-void typeInto(HWND box, const std::wstring& text)
-{
-    for (wchar_t c : text) {
-        SendMessageW(box, WM_CHAR, c, 1);
-        PostMessageW(box, WM_KEYUP, VkKeyScanW(c) & 0xFF, 0xC0000001);
-    }
-}
-
 struct Typed {
     const char* name;
     int field;
@@ -329,14 +290,9 @@ class Completion : public WindowDrops, public testing::WithParamInterface<Typed>
 TEST_P(Completion, OffersWhatTheFolderHoldsForATypedPrefix)
 {
     const auto& c = GetParam();
-    const HWND box = control(c.field);
-    SetFocus(box);
-    ASSERT_TRUE(pumpUntil([&] { return GetFocus() == box; }));
-    typeInto(box, folder().wstring() + c.typed);
-    HWND list = nullptr;
-    ASSERT_TRUE(pumpUntil([&] { return (list = shownSuggestions()) != nullptr; })) << "no list of suggestions";
-    EXPECT_TRUE(pumpUntil([&] { return SendMessageW(list, LB_GETCOUNT, 0, 0) == c.offered; }))
-        << SendMessageW(list, LB_GETCOUNT, 0, 0) << " offered";
+    LRESULT shown = 0;
+    EXPECT_TRUE(offersShown(control(c.field), folder().wstring() + c.typed, c.offered, shown))
+        << shown << " offered (-1: no list of suggestions)";
 }
 
 // The keyboard picks from the list: Down puts the first offer in the field.

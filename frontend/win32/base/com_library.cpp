@@ -2,17 +2,16 @@
 
 #include "system_library.h"
 
-// COM stays initialised for the life of the window thread: the objects made live as long as the
-// controls they serve. A thread that has COM already (S_FALSE) or in the other model
-// (RPC_E_CHANGED_MODE) serves too.
-decltype(&CoCreateInstance) comCreateInstance()
+// A thread that has COM already (S_FALSE) or in the other model (RPC_E_CHANGED_MODE) serves too.
+const Com& com()
 {
-    static const auto loaded = []() -> decltype(&CoCreateInstance) {
+    static const Com loaded = [] {
         const HMODULE ole = loadSystemLibrary("ole32.dll");
         const auto initialize = systemFunction<decltype(&CoInitializeEx)>(ole, "CoInitializeEx");
         const HRESULT started = initialize ? initialize(nullptr, COINIT_APARTMENTTHREADED) : E_NOTIMPL;
-        if (FAILED(started) && started != RPC_E_CHANGED_MODE) return nullptr;
-        return systemFunction<decltype(&CoCreateInstance)>(ole, "CoCreateInstance");
+        const auto create = systemFunction<decltype(&CoCreateInstance)>(ole, "CoCreateInstance");
+        const auto free = systemFunction<decltype(&CoTaskMemFree)>(ole, "CoTaskMemFree");
+        return Com{create, free, create && free && (SUCCEEDED(started) || started == RPC_E_CHANGED_MODE)};
     }();
     return loaded;
 }

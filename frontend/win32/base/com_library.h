@@ -1,10 +1,18 @@
-// COM on the window thread, loaded when a feature first needs it rather than at start.
+// COM on the window thread, started the first time something of the shell's is asked for.
 #pragma once
 
 #include <windows.h>
 
 #include <objbase.h>
 
-// Null until the first call has loaded ole32 and initialised COM on this thread; null also when
-// either failed, which leaves the feature that asked without its object.
-decltype(&CoCreateInstance) comCreateInstance();
+struct Com {
+    decltype(&CoCreateInstance) createInstance;
+    decltype(&CoTaskMemFree) taskMemFree;
+    // True when COM serves this thread.
+    bool ready;
+};
+
+// Loaded at the first call, so that starting the program does not pay for it; it then stays for the
+// life of the window thread, since the objects it made, such as an autocomplete, live as long as
+// their windows.
+const Com& com();

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "file_dialog.h"
 
@@ -17,8 +18,16 @@ public:
     std::optional<std::string> askToOpen(const FileChoice& choice) override;
     std::optional<std::string> askToSave(const FileChoice& choice) override;
 
+    // The Open dialog taking several files at once, starting in the folder: their full paths in the
+    // dialog's order.
+    std::optional<std::vector<std::string>> askForFiles(const FileChoice& choice, const std::string& startIn);
+
 private:
-    std::optional<std::string> ask(const FileChoice& choice, bool save);
+    enum class Ask { Open, Save, Several };
+
+    // The dialog's buffer once confirmed: a path, or for several a folder and then each name, each
+    // ended by a NUL.
+    std::optional<std::wstring> ask(const FileChoice& choice, Ask kind, const std::string& startIn = {});
 
     HWND owner_ = nullptr;
 };

@@ -11,10 +11,10 @@ ITaskbarList3* TaskbarWin32::list()
 {
     if (tried_) return list_;
     tried_ = true;
-    const auto createInstance = comCreateInstance();
+    const Com& system = com();
     ITaskbarList3* made = nullptr;
-    if (!createInstance || FAILED(createInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskbarList3,
-                                                 reinterpret_cast<void**>(&made))))
+    if (!system.ready || FAILED(system.createInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER,
+                                                      IID_ITaskbarList3, reinterpret_cast<void**>(&made))))
         return nullptr;
     if (FAILED(made->HrInit())) {
         made->Release();

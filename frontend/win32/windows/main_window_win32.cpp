@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "accessible_name.h"
 #include "code_page.h"
 #include "dpi.h"
 #include "dropped_files.h"
@@ -11,6 +12,7 @@
 #include "messages.h"
 #include "path_completion.h"
 #include "resources.h"
+#include "transfers.h"
 #include "win32_failure.h"
 
 namespace {
@@ -21,9 +23,6 @@ constexpr DWORD windowExStyle = WS_EX_ACCEPTFILES;
 
 // Posted to itself once the window shows; WM_APP and up are the program's own.
 constexpr UINT startMessage = WM_APP + 0x19;
-
-// The text boxes that hold paths; DB Name(s) holds database names, which the file system cannot complete.
-constexpr int pathFields[] = {ids::BDIR, ids::FNAME};
 
 ControlClass controlClass(ControlKind kind)
 {
@@ -193,6 +192,7 @@ MainWindowWin32::MainWindowWin32(HINSTANCE instance)
     shell_.giveFocusBackTo(handle());
     taskbar_.owner(handle());
     CommonDialog1.owner(handle());
+    choosers_.owner(handle());
     logWindow_.owner(handle());
 
     dpi_ = dpi::forWindow(handle());
@@ -250,6 +250,7 @@ void MainWindowWin32::createControls(HINSTANCE instance)
         // Text boxes take text of any length.
         if (item.kind == ControlKind::TextBox) SendMessageW(control, EM_SETLIMITTEXT, 0, 0);
         if (chosen) choose(control);
+        if (item.accessibleName) nameForScreenReaders(control, widen(item.accessibleName));
     }
 }
 
@@ -289,6 +290,8 @@ void MainWindowWin32::onCommand(int id, int notification)
     if (id == ids::clearem) throw win32Failure(ERROR_ACCESS_DENIED);
 #endif
     if (notification == EN_SETFOCUS) runGuarded([&] { onTextFocus(id); });
+    if (notification == EN_CHANGE)
+        if (NameCompletion* completion = completionOf(id)) completion->changed();
     if (id == ids::OtherPort) {
         onOtherPort(notification);
         return;
@@ -303,13 +306,38 @@ void MainWindowWin32::onCommand(int id, int notification)
 }
 
 // Completion is asked for once per field. Without it the field works as before, so a system that
-// gives none is no fault to report each time the field takes the focus.
+// gives none is no fault to report each time the field takes the focus. DB Name(s) has nothing to
+// complete before the first List, and the shell that serves the autocomplete is not loaded for it.
 void MainWindowWin32::onTextFocus(int id)
 {
-    if (std::find(std::begin(pathFields), std::end(pathFields), id) == std::end(pathFields)) return;
-    if (std::find(completing_.begin(), completing_.end(), id) != completing_.end()) return;
-    completing_.push_back(id);
-    completePaths(GetDlgItem(handle(), id));
+    if (id == ids::DBNAME && !listed_.newest()) return;
+    const Offers offers = offersFor(id);
+    if (!offers || completionOf(id)) return;
+    completing_.push_back(std::make_unique<NameCompletion>(GetDlgItem(handle(), id), offers));
+}
+
+NameCompletion* MainWindowWin32::completionOf(int id) const
+{
+    const HWND box = GetDlgItem(handle(), id);
+    const auto found = std::find_if(completing_.begin(), completing_.end(),
+                                    [box](const auto& completion) { return completion->textBox() == box; });
+    return found == completing_.end() ? nullptr : found->get();
+}
+
+// The directory is one path and File Name(s) a list of them; DB Name(s) holds the names the newest
+// List printed, which the file system cannot complete.
+Offers MainWindowWin32::offersFor(int id)
+{
+    const auto expand = [this](const std::string& typed) { return expandedVariables(form_, typed); };
+    switch (id) {
+    case ids::BDIR: return [expand](const std::string& typed) { return pathOffers(typed, true, expand); };
+    case ids::FNAME: return [expand](const std::string& typed) { return pathOffers(typed, false, expand); };
+    case ids::DBNAME:
+        return [this](const std::string& typed) {
+            return listed_.newest() ? completedNames(typed, listed_.newest()->names) : std::vector<std::string>();
+        };
+    default: return nullptr;
+    }
 }
 
 // A drop while a command runs would change the fields under its message box or dialog.
@@ -380,6 +408,7 @@ void MainWindowWin32::onTransferEnded(const EndedTransfer& ended)
     DWORD foregroundProcess = 0;
     GetWindowThreadProcessId(GetForegroundWindow(), &foregroundProcess);
     transferStatus_.ended(ended, foregroundProcess == GetCurrentProcessId());
+    listed_.transferEnded(ended);
     transferLog_.transferEnded(ended);
 }
 

@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "choosers_win32.h"
 #include "command_line.h"
 #include "file_dialog_win32.h"
 #include "form_fields_win32.h"
@@ -18,6 +19,7 @@
 #include "log_window_win32.h"
 #include "main_window.h"
 #include "msg_box_win32.h"
+#include "path_completion.h"
 #include "profile_store_win32.h"
 #include "serial_port_win32.h"
 #include "shell_win32.h"
@@ -58,6 +60,8 @@ private:
     void fitClientArea();
     void onCommand(int id, int notification);
     void onTextFocus(int id);
+    Offers offersFor(int id);
+    NameCompletion* completionOf(int id) const;
     void onDrop(HDROP drop);
     void onOtherPort(int notification);
     void toggle(int checkBoxId);
@@ -70,8 +74,8 @@ private:
     // The control that had the focus when the window was last deactivated.
     HWND lastFocus_ = nullptr;
     StartRequest startRequest_{StartRequest::Kind::EmptyWindow, {}};
-    // The path fields whose completion has been asked for, by id.
-    std::vector<int> completing_;
+    // The text fields whose completion has been asked for.
+    std::vector<std::unique_ptr<NameCompletion>> completing_;
 
     FormFieldsWin32 fields_;
     MsgBoxWin32 msgBox_;
@@ -90,5 +94,7 @@ private:
     LogFileWin32 logFile_;
     LogWindowWin32 logWindow_{commands_, transferLog_};
     TransferLog transferLog_{msgBox_, logWindow_, logFile_};
-    CommandTarget target_{form_, commands_, transferLog_};
+    ChoosersWin32 choosers_{CommonDialog1};
+    ListedDatabases listed_;
+    CommandTarget target_{form_, commands_, transferLog_, choosers_, listed_};
 };

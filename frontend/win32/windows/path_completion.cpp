@@ -1,25 +1,40 @@
 #include "path_completion.h"
 
-#include <objbase.h>
 #include <shldisp.h>
 #include <shlguid.h>
 #include <shlobj.h>
 
 #include <algorithm>
 #include <cstddef>
-#include <string>
-#include <vector>
+#include <utility>
 
+#include "choosers.h"
+#include "code_page.h"
 #include "com_library.h"
+#include "system_strings.h"
 
 namespace {
 
-// The files and folders of the folder a typed path names, as the autocomplete asks for them: it
-// expands the text up to its last backslash, then enumerates the full paths and keeps those that
-// start with what was typed. Wine's shell has no source of its own for the file system, and its
-// SHAutoComplete does nothing.
-class FolderListing final : public IEnumString, public IACList {
+std::wstring typedUpToCaret(HWND textBox)
+{
+    const int length = GetWindowTextLengthW(textBox);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(textBox, text.data(), length + 1)));
+    DWORD caret = 0;
+    SendMessageW(textBox, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&caret));
+    text.resize(std::min<std::size_t>(caret, text.size()));
+    return text;
+}
+
+// The texts to offer, as the autocomplete asks for them. It expands the text up to its last
+// backslash, then enumerates and keeps the texts that start with the whole text typed; Wine's shell
+// has no source of its own for the file system, and its SHAutoComplete does nothing. So each
+// Expand and each Reset reads what is typed up to the caret and asks for the texts anew: the
+// autocomplete matches whole texts, and the name being typed may be the second of several.
+class Listing final : public IEnumString, public IACList {
 public:
+    Listing(HWND textBox, Offers offers) : textBox_(textBox), offers_(std::move(offers)) {}
+
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override
     {
         if (IsEqualIID(id, IID_IUnknown) || IsEqualIID(id, IID_IEnumString))
@@ -42,72 +57,125 @@ public:
     HRESULT STDMETHODCALLTYPE Next(ULONG wanted, LPOLESTR* items, ULONG* fetched) override
     {
         ULONG given = 0;
-        for (; given < wanted && next_ < paths_.size(); ++given, ++next_) {
-            const std::wstring& path = paths_[next_];
-            items[given] = static_cast<LPOLESTR>(CoTaskMemAlloc((path.size() + 1) * sizeof(wchar_t)));
+        for (; given < wanted && next_ < texts_.size(); ++given, ++next_) {
+            const std::wstring& text = texts_[next_];
+            items[given] = static_cast<LPOLESTR>(CoTaskMemAlloc((text.size() + 1) * sizeof(wchar_t)));
             if (!items[given]) break;
-            path.copy(items[given], path.size());
-            items[given][path.size()] = L'\0';
+            text.copy(items[given], text.size());
+            items[given][text.size()] = L'\0';
         }
         if (fetched) *fetched = given;
         return given == wanted ? S_OK : S_FALSE;
     }
     HRESULT STDMETHODCALLTYPE Skip(ULONG count) override
     {
-        next_ = std::min(paths_.size(), next_ + std::size_t{count});
-        return next_ < paths_.size() ? S_OK : S_FALSE;
+        next_ = std::min(texts_.size(), next_ + std::size_t{count});
+        return next_ < texts_.size() ? S_OK : S_FALSE;
     }
     HRESULT STDMETHODCALLTYPE Reset() override
     {
-        next_ = 0;
+        refill();
         return S_OK;
     }
+    // Refused, so that the autocomplete enumerates on the window thread, where the fields, the
+    // variables and the newest List's names live, and never on a thread of its own.
     HRESULT STDMETHODCALLTYPE Clone(IEnumString** copy) override
     {
         *copy = nullptr;
         return E_NOTIMPL;
     }
 
-    HRESULT STDMETHODCALLTYPE Expand(PCWSTR folder) override
+    HRESULT STDMETHODCALLTYPE Expand(PCWSTR) override
     {
-        paths_.clear();
-        next_ = 0;
-        const std::wstring root = folder;
-        WIN32_FIND_DATAW found{};
-        const HANDLE search = FindFirstFileW((root + L"*").c_str(), &found);
-        if (search == INVALID_HANDLE_VALUE) return S_OK;
-        do {
-            const std::wstring name = found.cFileName;
-            if (name != L"." && name != L"..") paths_.push_back(root + name);
-        } while (FindNextFileW(search, &found));
-        FindClose(search);
+        refill();
         return S_OK;
     }
 
 private:
-    ~FolderListing() = default;
+    ~Listing() = default;
+
+    void refill()
+    {
+        texts_.clear();
+        next_ = 0;
+        for (const std::string& offer : offers_(narrow(typedUpToCaret(textBox_)))) texts_.push_back(widen(offer));
+    }
 
     LONG references_ = 1;
-    std::vector<std::wstring> paths_;
+    HWND textBox_;
+    Offers offers_;
+    std::vector<std::wstring> texts_;
     std::size_t next_ = 0;
 };
 
+// Neither a drive nor the root of one nor a share: the system takes such a name as one in the
+// current folder.
+bool isRelative(const std::string& path)
+{
+    return !(path.size() >= 2 && path[1] == ':') && !path.starts_with('\\');
+}
+
+std::string withFinalBackslash(const std::string& folder)
+{
+    return folder.ends_with('\\') ? folder : folder + '\\';
+}
+
+std::vector<std::string> folderEntries(const std::string& folder)
+{
+    const std::wstring root = widen(folder);
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileW((root + L"*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name != L"." && name != L"..") names.push_back(narrow(name));
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return names;
+}
+
 }  // namespace
 
-bool completePaths(HWND textBox)
+std::vector<std::string> pathOffers(const std::string& typed, bool oneName,
+                                    const std::function<std::string(const std::string&)>& expand)
 {
-    const auto createInstance = comCreateInstance();
-    if (!createInstance) return false;
-    auto* listing = new FolderListing;
+    const std::string name = oneName ? typed : nameAtCaret(typed, typed.size()).name;
+    const std::size_t slash = name.find_last_of('\\');
+    const std::string folderTyped = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+    std::string folder = expand(folderTyped);
+    if (isRelative(folder)) folder = withFinalBackslash(narrow(currentDirectory())) + folder;
+    folder = withFinalBackslash(folder);
+    std::vector<std::string> candidates;
+    for (const std::string& entry : folderEntries(folder)) candidates.push_back(folderTyped + entry);
+    return completedNames(typed, candidates, oneName);
+}
+
+NameCompletion::NameCompletion(HWND textBox, Offers offers) : textBox_(textBox)
+{
+    const Com& system = com();
+    if (!system.ready) return;
+    auto* listing = new Listing(textBox, std::move(offers));
     IAutoComplete2* autoComplete = nullptr;
-    bool done = SUCCEEDED(createInstance(CLSID_AutoComplete, nullptr, CLSCTX_INPROC_SERVER,
-                                                IID_IAutoComplete2, reinterpret_cast<void**>(&autoComplete)));
     // The autocomplete holds what it needs for as long as the text box lives.
-    if (done) {
-        done = SUCCEEDED(autoComplete->SetOptions(ACO_AUTOSUGGEST)) &&
-               SUCCEEDED(autoComplete->Init(textBox, static_cast<IEnumString*>(listing), nullptr, nullptr));
+    if (SUCCEEDED(system.createInstance(CLSID_AutoComplete, nullptr, CLSCTX_INPROC_SERVER, IID_IAutoComplete2,
+                                        reinterpret_cast<void**>(&autoComplete)))) {
+        if (SUCCEEDED(autoComplete->SetOptions(ACO_AUTOSUGGEST)) &&
+            SUCCEEDED(autoComplete->Init(textBox, static_cast<IEnumString*>(listing), nullptr, nullptr)))
+            autoComplete->QueryInterface(IID_IAutoCompleteDropDown, reinterpret_cast<void**>(&dropDown_));
         autoComplete->Release();
     }
     listing->Release();
-    return done;
+}
+
+NameCompletion::~NameCompletion()
+{
+    if (dropDown_) dropDown_->Release();
+}
+
+void NameCompletion::changed()
+{
+    if (!dropDown_) return;
+    const std::wstring typed = typedUpToCaret(textBox_);
+    if (!typed.empty() && (typed.back() == L' ' || typed.back() == L'"')) dropDown_->ResetEnumerator();
 }

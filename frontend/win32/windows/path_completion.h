@@ -1,9 +1,43 @@
-// Completion of file-system paths as they are typed, by the system's autocomplete.
+// Completion of names as they are typed, by the system's autocomplete: paths from the file system,
+// or names the program knows.
 #pragma once
 
 #include <windows.h>
 
-// Turns completion of files and folders on for the text box. COM on this thread, and the shell that
-// serves the autocomplete, are loaded at the first call so that starting the program does not pay
-// for them. False when the system gives no completion.
-bool completePaths(HWND textBox);
+#include <functional>
+#include <string>
+#include <vector>
+
+// The whole texts to offer for what is typed up to the caret, in UTF-8.
+using Offers = std::function<std::vector<std::string>(const std::string& typed)>;
+
+struct IAutoCompleteDropDown;
+
+// The autocomplete of one text box, turned on for as long as the box lives.
+class NameCompletion {
+public:
+    // Turns completion on for the text box, with the texts `offers` gives each time the autocomplete
+    // asks. COM on this thread, and the shell that serves the autocomplete, are loaded at the first
+    // call so that starting the program does not pay for them. Without a completion from the system
+    // the box works as before.
+    NameCompletion(HWND textBox, Offers offers);
+    ~NameCompletion();
+    NameCompletion(const NameCompletion&) = delete;
+    NameCompletion& operator=(const NameCompletion&) = delete;
+
+    HWND textBox() const { return textBox_; }
+
+    // For each change of the box's text. The autocomplete asks for new texts only when the text up to
+    // its last backslash changes; a blank or a quote starts a new name too, whose texts differ.
+    void changed();
+
+private:
+    HWND textBox_;
+    IAutoCompleteDropDown* dropDown_ = nullptr;
+};
+
+// The files and folders that complete the name being typed: the one at the caret, or the whole text
+// for `oneName`. Its %NAME% references are expanded by `expand` before the folder is looked up, and
+// a relative name is looked up in the current folder.
+std::vector<std::string> pathOffers(const std::string& typed, bool oneName,
+                                    const std::function<std::string(const std::string&)>& expand);
