@@ -220,7 +220,7 @@ TEST_P(CommandWhileABoxIsUp, OpensNothingInsideItAndOnlyAnExitIsKept)
     CommandUnderTheDialog dialog;
     Form form{rig.fields, box, rig.port, dialog, rig.shell, rig.store};
     CommandRunner commands{box, rig.window};
-    CommandTarget target{form, commands, rig.transferLog};
+    CommandTarget target{form, commands, rig.transferLog, rig.choosers, rig.listed};
     for (TextField field : {TextField::BDIR, TextField::FNAME, TextField::DBNAME}) rig.fields.setText(field, "kept");
     bool routed = false;
     int closedUnder = -1;
