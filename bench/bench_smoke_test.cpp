@@ -15,7 +15,6 @@
 #include "child_process.h"
 #include "latency.h"
 #include "log_size.h"
-#include "messages.h"
 #include "pe_imports.h"
 #include "resource_counts.h"
 #include "sizes.h"
@@ -131,8 +130,7 @@ TEST_F(BenchSmoke, LogSizeTimesBothWindowsAndTheFloorAndFindsTheListsLogEntry)
         EXPECT_GT(ms, 0);
     EXPECT_LE(figures.stallEmptyMs, figures.longestStallEmptyMs);
     EXPECT_LE(figures.stallFullMs, figures.longestStallFullMs);
-    const std::string header = std::string("  ") + text::caption::List + text::entryOnPort + "3" + text::entryAtSpeed +
-                               "9600" + text::entryEnding + text::endedFinished + text::entryStatus + "0";
+    const std::string header = "  List on COM3 at 9600: finished, status 0";
     EXPECT_NE(figures.listEntry.find(header), std::string::npos) << figures.listEntry;
     EXPECT_NE(figures.listEntry.find("\r\npilot-xfer -p COM3 -l"), std::string::npos) << figures.listEntry;
     EXPECT_NE(figures.listEntry.find("\r\n[+][20][RAM ] Backing up 'BenchDB20'"), std::string::npos)

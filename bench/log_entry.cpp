@@ -12,7 +12,6 @@
 #include "child_process.h"
 #include "log_window.h"
 #include "log_window_lines.h"
-#include "messages.h"
 #include "process_windows.h"
 #include "stopwatch.h"
 #include "transfer_console.h"
@@ -138,7 +137,8 @@ LogEntryRound timeEndToLogEntry(const TransferRig& rig, const BenchTransfer& tra
     if (round.ownerEndMs == 0 && WaitForSingleObject(owner.get(), roundTimeoutMs) == WAIT_OBJECT_0)
         round.ownerEndMs = sinceEnd.milliseconds();
     round.longestStallMs = stalls.stop();
-    round.entry = lastEntry(list, std::string("  ") + transfer.caption + text::entryOnPort);
+    // An entry's header starts with two blanks after its time, then the operation on its port.
+    round.entry = lastEntry(list, std::string("  ") + transfer.caption + " on COM");
     rig.awaitEnd(recordsBefore, transfer.buttonId);
     return round;
 }

@@ -5,6 +5,7 @@
 #include "choosers.h"
 #include "field_rules.h"
 #include "main_window_ids.h"
+#include "message_format.h"
 #include "messages.h"
 #include "profiles.h"
 #include "transfers.h"
@@ -23,8 +24,7 @@ bool isProfile(const DroppedItem& item)
 // Names the fields by their labels, as the user sees them.
 std::string dropRefusedMessage()
 {
-    return std::string(text::dropRefusedStart) + text::caption::Label1 + text::dropRefusedMiddle +
-           text::caption::Label2 + text::dropRefusedEnd;
+    return fill(text::dropRefused, {{"directory", text::caption::Label1}, {"files", text::caption::Label2}});
 }
 
 bool changedByExpansion(const Form& form, const std::string& text)
@@ -81,7 +81,7 @@ std::string fileNamesText(const std::vector<DroppedItem>& items)
 bool refusedForExpansion(Form& form, const std::vector<DroppedItem>& items, const std::string& fieldText)
 {
     if (!changedByExpansion(form, fieldText)) return false;
-    form.msgBox.show(text::pathExpandsStart + changedPath(form, items, fieldText) + text::pathExpandsEnd);
+    form.msgBox.show(fill(text::pathExpands, {{"path", changedPath(form, items, fieldText)}}));
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "failure.h"
 
+#include "message_format.h"
 #include "messages.h"
 
 Failure ownFailure(long number)
@@ -16,11 +17,14 @@ Failure ownFailure(long number)
     return Failure(number, "Error " + std::to_string(number));
 }
 
-Failure fileDialogFailure(long error) { return Failure(error, text::fileDialogFailed + std::to_string(error)); }
+Failure fileDialogFailure(long error)
+{
+    return Failure(error, fill(text::fileDialogFailed, {{"error", std::to_string(error)}}));
+}
 
 std::string failureMessage(const Failure& failure)
 {
-    return text::uncaughtFailure + std::to_string(failure.number()) + ": " + failure.description();
+    return fill(text::uncaughtFailure, {{"number", std::to_string(failure.number())}, {"description", failure.description()}});
 }
 
 std::string notDoneMessage(const char* notDone, const std::string& path, const std::string& reason)

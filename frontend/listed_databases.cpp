@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "field_rules.h"
+#include "message_format.h"
 #include "messages.h"
 
 namespace {
@@ -68,8 +69,8 @@ void ListedDatabases::transferEnded(const EndedTransfer& transfer)
 
 std::string listingHeading(const DatabaseListing& listing)
 {
-    return text::listedOn + portCaption(static_cast<int16_t>(listing.port)) + text::listedAt +
-           twoDigits(listing.listedAt.hour) + ':' + twoDigits(listing.listedAt.minute) + text::listedCount +
-           std::to_string(listing.names.size()) +
-           (listing.names.size() == 1 ? text::listedDatabase : text::listedDatabases);
+    return fill(listing.names.size() == 1 ? text::listedOneDatabase : text::listedDatabases,
+                {{"port", portCaption(static_cast<int16_t>(listing.port))},
+                 {"time", twoDigits(listing.listedAt.hour) + ':' + twoDigits(listing.listedAt.minute)},
+                 {"count", std::to_string(listing.names.size())}});
 }

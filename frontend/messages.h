@@ -1,4 +1,5 @@
-// Every text the front end shows to its user, in one place.
+// Every text the front end shows to its user, in one place. A message with parts that change is
+// written whole, with each part a place in braces that fill() (message_format.h) fills.
 #pragma once
 
 namespace text {
@@ -23,51 +24,43 @@ constexpr const char* needInstallFiles =
 constexpr const char* needDeleteDatabase = "You need to enter name(s) of the database to delete";
 constexpr const char* cannotCreateShell =
     "Error creating task!  Operation Aborted, can't create shell!";
-// A field whose text the system's code pages cannot carry: the field's label stands between the two
-constexpr const char* cannotPassStart = "The text in \"";
-constexpr const char* cannotPassEnd =
-    "\" holds a character that this system's code page cannot pass to pilot-xfer. Please change it and "
-    "try again.";
-// A command line longer than cmd reads: the limit stands between the two
-constexpr const char* lineTooLongStart = "The pilot-xfer command would be longer than the ";
-constexpr const char* lineTooLongEnd =
-    " characters that the command interpreter reads of one line. Please shorten the text in the fields "
-    "and try again.";
-// The command file's name and then its folder follow each, and then "Error " and the failure
-constexpr const char* commandFileStart = "The command file ";
-constexpr const char* commandFileIn = " cannot be written in ";
-// A transfer whose pilot-xfer failed: the operation's caption stands first
-constexpr const char* transferFailed = " failed: pilot-xfer ended with status ";
+// A field whose text the system's code pages cannot carry, named by its label
+constexpr const char* cannotPass =
+    "The text in \"{label}\" holds a character that this system's code page cannot pass to pilot-xfer. "
+    "Please change it and try again.";
+// A command line longer than cmd reads
+constexpr const char* lineTooLong =
+    "The pilot-xfer command would be longer than the {limit} characters that the command interpreter "
+    "reads of one line. Please shorten the text in the fields and try again.";
+// The command file that the system refused, with the failure as uncaughtFailure shows it
+constexpr const char* commandFileNotWritten = "The command file {name} cannot be written in {folder}: {failure}";
+// A transfer whose pilot-xfer failed, by the operation's caption
+constexpr const char* transferFailed = "{operation} failed: pilot-xfer ended with status {status}.";
 constexpr const char* pilotXferNotFound =
-    " failed: pilot-xfer was not found. It is looked for in the current folder, then on the PATH.";
-// A transfer that ended with status 0 but told of files that failed: the operation's caption first,
-// pilot-xfer's lines after it
-constexpr const char* finishedWithErrors = " finished with errors:";
-// A transfer stopped from its console: the operation's caption, this, then the key
-constexpr const char* wasStoppedWith = " was stopped with ";
+    "{operation} failed: pilot-xfer was not found. It is looked for in the current folder, then on the PATH.";
+// A transfer that ended with status 0 but told of files that failed; pilot-xfer's lines follow
+constexpr const char* finishedWithErrors = "{operation} finished with errors:";
+// A transfer stopped from its console, and the keys that stop one
+constexpr const char* wasStoppedWith = "{operation} was stopped with {key}.";
 constexpr const char* keyCtrlC = "Ctrl+C";
 constexpr const char* keyCtrlBreak = "Ctrl+Break";
 
-// How a transfer went, in its entry's header and in the status bar; the status follows the third
+// How a transfer went, in its entry's header and in the status bar
 constexpr const char* endedFinished = "finished";
 constexpr const char* endedWithErrors = "finished with errors";
-constexpr const char* endedWithStatus = "failed with status ";
+constexpr const char* endedWithStatus = "failed with status {status}";
 constexpr const char* endedNotFound = "pilot-xfer not found";
 constexpr const char* endedConsoleClosed = "console closed";
-// Then the key
-constexpr const char* endedStoppedWith = "stopped with ";
+constexpr const char* endedStoppedWith = "stopped with {key}";
 // The first line of the console's text in an entry that lacks its start
 constexpr const char* startScrolledOut = "(the first lines scrolled out of the console)";
-// In the header, after the words of a transfer that ended with status 0: the status
-constexpr const char* entryStatus = ", status ";
-// The header: the date and time, the caption, then these between the port's number, the speed,
-// the ending and the duration
-constexpr const char* entryOnPort = " on COM";
-constexpr const char* entryAtSpeed = " at ";
-constexpr const char* entryEnding = ": ";
-constexpr const char* entryDuration = ", ";
-// Said once a session when the log file cannot be written: its path, if known, and the failure follow
-constexpr const char* logFileNotWritten = "This session's transfers are not kept in the log file";
+// The entry's header: when it started, the operation's caption, the port's number, the speed, how it
+// went (with the status when that was 0) and how long it took
+constexpr const char* entryHeader = "{started}  {operation} on COM{port} at {speed}: {how}, {duration}";
+constexpr const char* endedWithStatusZero = "{how}, status 0";
+// Said once a session when the log file cannot be written, with the file's path when it is known
+constexpr const char* logFileNotWritten = "This session's transfers are not kept in the log file {path}: {failure}";
+constexpr const char* logFileNotWrittenNoPath = "This session's transfers are not kept in the log file: {failure}";
 // The log window's Save As that the system refused, as for a profile: the path on the next line,
 // then "Error <number>: <description>"
 constexpr const char* logNotSaved = "The transfer log has not been saved:";
@@ -75,40 +68,31 @@ constexpr const char* logFilter = "Text Files (*.txt)|*.txt|All Files (*.*)|*.*"
 
 // The status bar. At start:
 constexpr const char* statusReady = "Ready.";
-// While transfers run, for each: the caption, statusOnPort, the port number, statusRunning and how
-// long it has run; statusBetween between two
-constexpr const char* statusOnPort = " on COM";
-constexpr const char* statusRunning = " running, ";
+// While transfers run, each one and how long it has run; statusBetween between two
+constexpr const char* statusRunning = "{operation} on COM{port} running, {elapsed}";
 constexpr const char* statusBetween = "; ";
-// Once the last has ended: the caption, statusOnPort, the port number, statusHow, how it went (as in
-// the log's header), statusEndedAt, the time, statusAfter, how long it ran, then statusLine and a
-// line of pilot-xfer's, when it printed one
-constexpr const char* statusHow = " ";
-constexpr const char* statusEndedAt = " at ";
-constexpr const char* statusAfter = " after ";
-constexpr const char* statusLine = ": ";
+// Once the last has ended: how it went (as in the log's header), when and after how long, with a
+// line of pilot-xfer's when it printed one
+constexpr const char* statusEnded = "{operation} on COM{port} {how} at {time} after {elapsed}";
+constexpr const char* statusEndedWithLine = "{operation} on COM{port} {how} at {time} after {elapsed}: {line}";
 
-// The title of the console a transfer runs in: the application's title, this, the operation's
-// caption, consoleTitleOn and the port number
-constexpr const char* consoleTitleAfterApplication = ": ";
-constexpr const char* consoleTitleOn = " on COM";
-// A second transfer on a port whose transfer still runs: the article (the second before a vowel),
-// the running operation's caption, portBusyOn, the port number and portBusyEnd
-constexpr const char* portBusyArticle = "A ";
-constexpr const char* portBusyArticleBeforeVowel = "An ";
-constexpr const char* portBusyOn = " on COM";
-constexpr const char* portBusyEnd = " is still running. Wait until it has ended.";
+// The title of the console a transfer runs in
+constexpr const char* consoleTitle = "{application}: {operation} on COM{port}";
+// A second transfer on a port whose transfer still runs; the article is the second before a vowel
+constexpr const char* portBusy = "{article} {operation} on COM{port} is still running. Wait until it has ended.";
+constexpr const char* portBusyArticle = "A";
+constexpr const char* portBusyArticleBeforeVowel = "An";
 
-// Port check: "COM" and the port number stand before the first two
-constexpr const char* portDoesNotExist = ": is an invalid port number (doesn't exist?).  Please try again.";
+// Port check, with the port as its option names it
+constexpr const char* portDoesNotExist = "{port}: is an invalid port number (doesn't exist?).  Please try again.";
 constexpr const char* portInUse =
-    ": is currently in use.  Please check for apps. (Hotsync?) that are using that port and try again.";
-constexpr const char* unhandledError = "Unhandled error #";
+    "{port}: is currently in use.  Please check for apps. (Hotsync?) that are using that port and try again.";
+constexpr const char* unhandledError = "Unhandled error #{number}";
 // "Other" chosen, and its box names no port
 constexpr const char* otherPortMissing = "Type the number of the port, 5 to 256, beside Other.";
 
-// A platform failure that no procedure caught: "Error ", its number, ": " and its description
-constexpr const char* uncaughtFailure = "Error ";
+// A platform failure that no procedure caught
+constexpr const char* uncaughtFailure = "Error {number}: {description}";
 
 // The descriptions of the front end's own failure numbers
 constexpr const char* inputPastEndOfFile = "Input past end of file";
@@ -116,11 +100,11 @@ constexpr const char* invalidPropertyValue = "Invalid property value";
 constexpr const char* outOfMemory = "Out of memory";
 constexpr const char* internalError = "Internal error";
 
-// A failure that nothing could catch, shown before the program ends: the first line, then
-// "Exception 0x", the system's code in hexadecimal and its name when known, or the failure as any
-// other is shown.
+// A failure that nothing could catch, shown before the program ends: the first line, then on a line
+// of its own the system's exception, with its name when known, or the failure as any other is shown.
 constexpr const char* crashed = "Dovra has met an error it cannot recover from and must close.";
-constexpr const char* crashException = "Exception 0x";
+constexpr const char* crashException = "Exception 0x{code}";
+constexpr const char* crashNamedException = "Exception 0x{code}: {name}";
 constexpr const char* crashNoException = "No failure was raised.";
 constexpr const char* accessViolation = "access violation";
 constexpr const char* stackOverflow = "stack overflow";
@@ -135,22 +119,20 @@ constexpr const char* stackBufferOverrun = "stack buffer overrun";
 constexpr const char* profileFilter = "All Files (*.*)|*.*|Dovra Files (*.pxf)|*.pxf";
 constexpr const char* needProfileName = "You must enter a valid filename";
 constexpr const char* profileSaved = "The file has been saved!";
-// The description of a failed Open or Save As dialog, before the dialog's error code
-constexpr const char* fileDialogFailed = "The file dialog failed with error ";
+// The description of a failed Open or Save As dialog
+constexpr const char* fileDialogFailed = "The file dialog failed with error {error}";
 // A profile command the system refused: this first line, the profile's path on the next, then
 // "Error <number>: <description>" or the reason below.
 constexpr const char* profileNotOpened = "The profile could not be opened:";
 constexpr const char* profileNotSaved = "The profile has not been saved:";
-// The reason a save is refused for what one field holds: fieldNotHeld, the caption of the field's
-// label, then one of the endings.
-constexpr const char* fieldNotHeld = "The \"";
-// when the code page of profiles cannot hold a character
-constexpr const char* fieldNotHeldEnd = "\" field holds a character that this system's code page cannot store.";
-// when it holds a line break, which would end its line of the profile
-constexpr const char* fieldLineBreakEnd = "\" field holds a line break, which a profile cannot store.";
-// when its first characters are stored as the bytes that mark a file as UTF-8 or UTF-16
-constexpr const char* fieldStartsAsMarkEnd =
-    "\" field starts with characters that a profile cannot store at its start.";
+// The reason a save is refused for what one field holds, the field named by its label: the code
+// page of profiles cannot hold a character
+constexpr const char* fieldNotHeld = "The \"{label}\" field holds a character that this system's code page cannot store.";
+// it holds a line break, which would end its line of the profile
+constexpr const char* fieldLineBreak = "The \"{label}\" field holds a line break, which a profile cannot store.";
+// its first characters are stored as the bytes that mark a file as UTF-8 or UTF-16
+constexpr const char* fieldStartsAsMark =
+    "The \"{label}\" field starts with characters that a profile cannot store at its start.";
 // The descriptions of the profiles' own failure numbers
 constexpr const char* profileTooLarge = "The file is too large to be a profile";
 constexpr const char* characterNotHeld = "A character cannot be stored in this system's code page";
@@ -160,27 +142,21 @@ constexpr const char* notDiskFile = "The name is that of a device or a pipe, not
 // Main window: how it is started, when the command line asks for anything but one profile
 constexpr const char* startUsage =
     "Dovra is started with the name of one profile to open, or with none:\r\nDovra.exe [profile.pxf]";
-// A drop that the window does not take: the labels of the two fields stand between the three
-constexpr const char* dropRefusedStart =
-    "Only these can be dropped on Dovra: one profile (.pxf) anywhere on the window, one folder on \"";
-constexpr const char* dropRefusedMiddle = "\", or files on \"";
-constexpr const char* dropRefusedEnd = "\".";
-// A dropped or chosen path that variable expansion would change: the path stands between the two
-constexpr const char* pathExpandsStart = "The path \"";
-constexpr const char* pathExpandsEnd =
-    "\" holds the name of a set variable between two % signs, and pilot-xfer would be given that "
-    "variable's value in its place. Please rename the file or folder and try again.";
+// A drop that the window does not take, the two fields named by their labels
+constexpr const char* dropRefused =
+    "Only these can be dropped on Dovra: one profile (.pxf) anywhere on the window, one folder on "
+    "\"{directory}\", or files on \"{files}\".";
+// A dropped or chosen path that variable expansion would change
+constexpr const char* pathExpands =
+    "The path \"{path}\" holds the name of a set variable between two % signs, and pilot-xfer would be "
+    "given that variable's value in its place. Please rename the file or folder and try again.";
 // The "..." beside File Name(s): the file dialog's filters
 constexpr const char* chosenFilesFilter = "Organizer files (*.prc;*.pdb;*.pqa)|*.prc;*.pdb;*.pqa|All files (*.*)|*.*";
 // The "..." beside DB Name(s) before any List of the session
 constexpr const char* pressListFirst = "Press List first: the names to choose from are those the organizer listed.";
-// The chooser's line above its list: listedOn, the port, listedAt, the time, listedCount, the number
-// of names and one of the two last
-constexpr const char* listedOn = "Listed on ";
-constexpr const char* listedAt = " at ";
-constexpr const char* listedCount = ": ";
-constexpr const char* listedDatabase = " database";
-constexpr const char* listedDatabases = " databases";
+// The chooser's line above its list: where and when the names were listed, and how many
+constexpr const char* listedOneDatabase = "Listed on {port} at {time}: 1 database";
+constexpr const char* listedDatabases = "Listed on {port} at {time}: {count} databases";
 
 // Main window: the captions of its controls and menus
 namespace caption {

@@ -4,6 +4,7 @@
 
 #include "failure.h"
 #include "field_rules.h"
+#include "message_format.h"
 #include "messages.h"
 
 namespace {
@@ -24,9 +25,9 @@ int16_t portOfOption(const FormFields& fields, int index)
 std::string failureMessage(const FormFields& fields, long number)
 {
     const std::string port = portCaption(getcom(fields));
-    if (number == comPortDoesNotExist) return port + text::portDoesNotExist;
-    if (number == comPortInUse) return port + text::portInUse;
-    return text::unhandledError + std::to_string(number);
+    if (number == comPortDoesNotExist) return fill(text::portDoesNotExist, {{"port", port}});
+    if (number == comPortInUse) return fill(text::portInUse, {{"port", port}});
+    return fill(text::unhandledError, {{"number", std::to_string(number)}});
 }
 
 // A close that failed may have left the port open, and pilot-xfer could not open it then. The user

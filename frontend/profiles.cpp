@@ -11,6 +11,7 @@
 #include "device_names.h"
 #include "failure.h"
 #include "field_rules.h"
+#include "message_format.h"
 #include "messages.h"
 #include "profile_store.h"
 
@@ -115,17 +116,17 @@ bool endsSilently(const Failure& failure)
 constexpr TextField textOfLine[] = {TextField::BDIR, TextField::FNAME, TextField::DBNAME};
 constexpr const char* labelOfLine[] = {text::caption::Label1, text::caption::Label2, text::caption::Label3};
 
-std::string fieldReason(std::size_t index, const char* ending)
+std::string fieldReason(std::size_t index, const char* reason)
 {
-    return std::string(text::fieldNotHeld) + labelOfLine[index] + ending;
+    return fill(reason, {{"label", labelOfLine[index]}});
 }
 
 std::string refusalReason(const LineNotHeld& refusal)
 {
     if (refusal.line() < 1 || refusal.line() > 3) return failureMessage(refusal);
     return fieldReason(static_cast<std::size_t>(refusal.line() - 1), refusal.why() == LineNotHeld::Why::StartsAsMark
-                                                                         ? text::fieldStartsAsMarkEnd
-                                                                         : text::fieldNotHeldEnd);
+                                                                         ? text::fieldStartsAsMark
+                                                                         : text::fieldNotHeld);
 }
 
 // A CR or LF in a text would end its line early, and every later value would move down a line.
@@ -185,7 +186,7 @@ void saveit(Form& form, bool& whichcall)
     refuseDevice(form.profileName);
     if (const auto index = textWithLineBreak(form.fields)) {
         form.msgBox.show(
-            notDoneMessage(text::profileNotSaved, form.profileName, fieldReason(*index, text::fieldLineBreakEnd)));
+            notDoneMessage(text::profileNotSaved, form.profileName, fieldReason(*index, text::fieldLineBreak)));
         form.fields.focus(textOfLine[*index]);
         return;
     }

@@ -7,6 +7,7 @@
 
 #include "device_names.h"
 #include "failure.h"
+#include "message_format.h"
 #include "messages.h"
 
 namespace {
@@ -192,8 +193,8 @@ std::vector<std::string_view> reportedErrorLines(const std::vector<std::string_v
 
 std::string failedTransferMessage(const std::string& operation, unsigned long status)
 {
-    if (status == programNotFound) return operation + text::pilotXferNotFound;
-    return operation + text::transferFailed + std::to_string(status) + ".";
+    if (status == programNotFound) return fill(text::pilotXferNotFound, {{"operation", operation}});
+    return fill(text::transferFailed, {{"operation", operation}, {"status", std::to_string(status)}});
 }
 
 std::string durationText(std::uint64_t milliseconds)
@@ -211,7 +212,8 @@ namespace {
 std::string headerEnding(const EndedTransfer& transfer)
 {
     const std::string words = howItEnded(transfer).words;
-    if (transfer.ending == TransferEnding::Exited && transfer.status == 0) return words + text::entryStatus + "0";
+    if (transfer.ending == TransferEnding::Exited && transfer.status == 0)
+        return fill(text::endedWithStatusZero, {{"how", words}});
     return words;
 }
 
@@ -220,10 +222,12 @@ std::string headerEnding(const EndedTransfer& transfer)
 std::string entryText(const EndedTransfer& transfer)
 {
     const TransferStart& start = transfer.start;
-    std::string entry = clockText(transfer.startedAt) + "  " + start.operation + text::entryOnPort +
-                        std::to_string(start.port) + text::entryAtSpeed + std::to_string(start.speed) +
-                        text::entryEnding + headerEnding(transfer) + text::entryDuration +
-                        durationText(transfer.durationMs);
+    std::string entry = fill(text::entryHeader, {{"started", clockText(transfer.startedAt)},
+                                                 {"operation", start.operation},
+                                                 {"port", std::to_string(start.port)},
+                                                 {"speed", std::to_string(start.speed)},
+                                                 {"how", headerEnding(transfer)},
+                                                 {"duration", durationText(transfer.durationMs)}});
     entry += lineEnd;
     entry += start.commandLine;
     entry += lineEnd;
@@ -262,9 +266,10 @@ TransferOutcome howItEnded(const EndedTransfer& transfer)
     const std::vector<std::string_view> printed = notBlank(printedLines(transfer));
     const std::string last = printed.empty() ? std::string() : plainLine(printed.back());
     if (transfer.ending == TransferEnding::ConsoleClosed) return {text::endedConsoleClosed, last, false};
-    if (const char* key = stoppingKey(transfer.ending)) return {text::endedStoppedWith + std::string(key), last, true};
+    if (const char* key = stoppingKey(transfer.ending)) return {fill(text::endedStoppedWith, {{"key", key}}), last, true};
     if (transfer.status == programNotFound) return {text::endedNotFound, {}, true};
-    if (transfer.status != 0) return {text::endedWithStatus + std::to_string(transfer.status), last, true};
+    if (transfer.status != 0)
+        return {fill(text::endedWithStatus, {{"status", std::to_string(transfer.status)}}), last, true};
     const std::vector<std::string_view> errors = reportedErrorLines(printed);
     if (!errors.empty()) return {text::endedWithErrors, plainLine(errors.front()), true};
     return {text::endedFinished, last, false};
@@ -277,13 +282,13 @@ std::string failureReport(const EndedTransfer& transfer)
     const std::vector<std::string_view> printed = printedLines(transfer);
     const char* key = stoppingKey(transfer.ending);
     if (key || transfer.status != 0) {
-        const std::string first = key ? transfer.start.operation + text::wasStoppedWith + key + "."
+        const std::string first = key ? fill(text::wasStoppedWith, {{"operation", transfer.start.operation}, {"key", key}})
                                       : failedTransferMessage(transfer.start.operation, transfer.status);
         return joined(first, lastOf(notBlank(printed), reportedLineCount), "\r\n\r\n");
     }
     const std::vector<std::string_view> errors = reportedErrorLines(printed);
     if (errors.empty()) return {};
-    return joined(transfer.start.operation + text::finishedWithErrors, errors, lineEnd);
+    return joined(fill(text::finishedWithErrors, {{"operation", transfer.start.operation}}), errors, lineEnd);
 }
 
 std::string_view newerHalf(std::string_view log)
@@ -325,8 +330,10 @@ std::string TransferLog::fileNote(const LogFileFailure& failure)
 {
     if (fileFailureTold_) return {};
     fileFailureTold_ = true;
-    const std::string path = failure.path().empty() ? "" : " " + failure.path();
-    return text::logFileNotWritten + path + text::entryEnding + failureMessage(failure) + "\r\n\r\n";
+    const std::string told = failure.path().empty()
+                                 ? fill(text::logFileNotWrittenNoPath, {{"failure", failureMessage(failure)}})
+                                 : fill(text::logFileNotWritten, {{"path", failure.path()}, {"failure", failureMessage(failure)}});
+    return told + "\r\n\r\n";
 }
 
 void saveLogAs(const std::string& text, LogSaving& saving, MsgBox& msgBox)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "message_format.h"
 #include "messages.h"
 #include "transfer_log.h"
 
@@ -10,11 +11,6 @@ namespace {
 std::string twoDigits(std::uint64_t number)
 {
     return (number < 10 ? "0" : "") + std::to_string(number);
-}
-
-std::string onPort(const std::string& operation, int port)
-{
-    return operation + text::statusOnPort + std::to_string(port);
 }
 
 // The hour and minute it ended: the report may come later than the end, when a box held it back.
@@ -41,11 +37,13 @@ std::string elapsedText(std::uint64_t milliseconds)
 std::string endedStatusText(const EndedTransfer& transfer)
 {
     const TransferOutcome outcome = howItEnded(transfer);
-    std::string said = onPort(transfer.start.operation, transfer.start.port) + text::statusHow + outcome.words +
-                       text::statusEndedAt + endedAtText(transfer) + text::statusAfter +
-                       elapsedText(transfer.durationMs);
-    if (!outcome.line.empty()) said += text::statusLine + outcome.line;
-    return said;
+    return fill(outcome.line.empty() ? text::statusEnded : text::statusEndedWithLine,
+                {{"operation", transfer.start.operation},
+                 {"port", std::to_string(transfer.start.port)},
+                 {"how", outcome.words},
+                 {"time", endedAtText(transfer)},
+                 {"elapsed", elapsedText(transfer.durationMs)},
+                 {"line", outcome.line}});
 }
 
 void TransferStatus::started(const TransferStart& transfer)
@@ -91,7 +89,9 @@ void TransferStatus::showRunning()
     std::string said;
     for (const Running& each : running_) {
         if (!said.empty()) said += text::statusBetween;
-        said += onPort(each.operation, each.port) + text::statusRunning + elapsedText(now - each.since);
+        said += fill(text::statusRunning, {{"operation", each.operation},
+                                           {"port", std::to_string(each.port)},
+                                           {"elapsed", elapsedText(now - each.since)}});
     }
     bar_.show(said);
 }

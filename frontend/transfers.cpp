@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "field_rules.h"
+#include "message_format.h"
 #include "messages.h"
 #include "port_check.h"
 
@@ -75,7 +76,7 @@ bool portIsFree(Form& form, const Operation& operation, PortHold& hold)
     if (!running) running = hold.take(port, operation.name);
     if (!running) return true;
     const char* article = startsWithVowel(*running) ? text::portBusyArticleBeforeVowel : text::portBusyArticle;
-    form.msgBox.show(article + *running + text::portBusyOn + std::to_string(port) + text::portBusyEnd);
+    form.msgBox.show(fill(text::portBusy, {{"article", article}, {"operation", *running}, {"port", std::to_string(port)}}));
     form.fields.focus(OptionGroup::COMR, chosenPortOption(form.fields));
     return false;
 }
@@ -263,7 +264,7 @@ std::optional<LineTwo> lineTwo(Form& form, const Operation& operation, const std
             return std::nullopt;
         }
         if (piece.field && !form.shell.lengthAsRead(piece.text)) {
-            form.msgBox.show(text::cannotPassStart + std::string(labelOf(*piece.field)) + text::cannotPassEnd);
+            form.msgBox.show(fill(text::cannotPass, {{"label", labelOf(*piece.field)}}));
             form.fields.focus(*piece.field);
             return std::nullopt;
         }
@@ -271,7 +272,7 @@ std::optional<LineTwo> lineTwo(Form& form, const Operation& operation, const std
     }
     const std::string escaped = escapeForCmd(line);
     if (form.shell.lengthAsRead(escaped).value_or(0) > longestCommandLine) {
-        form.msgBox.show(text::lineTooLongStart + std::to_string(longestCommandLine) + text::lineTooLongEnd);
+        form.msgBox.show(fill(text::lineTooLong, {{"limit", std::to_string(longestCommandLine)}}));
         if (const auto field = longestField(pieces)) form.fields.focus(*field);
         return std::nullopt;
     }
@@ -280,8 +281,8 @@ std::optional<LineTwo> lineTwo(Form& form, const Operation& operation, const std
 
 std::string commandFileMessage(const CommandFileFailure& failure)
 {
-    return text::commandFileStart + failure.name() + text::commandFileIn + failure.folder() + ": " +
-           text::uncaughtFailure + std::to_string(failure.number()) + ": " + failure.description();
+    return fill(text::commandFileNotWritten,
+                {{"name", failure.name()}, {"folder", failure.folder()}, {"failure", failureMessage(failure)}});
 }
 
 // The file is released whatever happens once it exists, so that no failure leaves it behind; the
@@ -318,8 +319,9 @@ void transfer(Form& form, const Operation& operation)
     const auto line = lineTwo(form, operation, speedText);
     if (!line) return;
     const int port = getcom(form.fields);
-    const std::string title = std::string(text::applicationTitle) + text::consoleTitleAfterApplication +
-                              operation.name + text::consoleTitleOn + std::to_string(port);
+    const std::string title = fill(text::consoleTitle, {{"application", text::applicationTitle},
+                                                        {"operation", operation.name},
+                                                        {"port", std::to_string(port)}});
     const TransferStart transfer{operation.name, port, speed, line->received, title};
     runCommandFile(form, transfer, "set PILOTRATE=" + speedText + "\r\n" + line->written + "\r\n");
 }

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "message_format.h"
 #include "messages.h"
 
 namespace {
@@ -52,10 +53,11 @@ void runHandler(MsgBox& msgBox, const std::function<void()>& handler)
 
 std::string crashMessage(std::uint32_t exceptionCode)
 {
-    std::string message = std::string(text::crashed) + "\r" + text::crashException + hexDigits(exceptionCode);
+    const std::string code = hexDigits(exceptionCode);
     for (const ExceptionName& known : exceptionNames)
-        if (known.code == exceptionCode) message += std::string(": ") + known.name;
-    return message;
+        if (known.code == exceptionCode)
+            return std::string(text::crashed) + "\r" + fill(text::crashNamedException, {{"code", code}, {"name", known.name}});
+    return std::string(text::crashed) + "\r" + fill(text::crashException, {{"code", code}});
 }
 
 std::string crashMessage(const std::exception_ptr& escaped)
