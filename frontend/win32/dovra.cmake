@@ -20,6 +20,7 @@ set_source_files_properties(dovra.rc PROPERTIES
 # lookups and the folder dialog are compiled with it, so that a test build can take the newer ones
 # away.
 add_library(dovra_window STATIC
+  windows/dialog_window.cpp
   windows/main_window_win32.cpp
   windows/log_window_win32.cpp
   windows/crash_report_win32.cpp

@@ -7,10 +7,10 @@ const Com& com()
 {
     static const Com loaded = [] {
         const HMODULE ole = loadSystemLibrary("ole32.dll");
-        const auto initialize = systemFunction<decltype(&CoInitializeEx)>(ole, "CoInitializeEx");
+        const auto initialize = DOVRA_SYSTEM_FUNCTION_OF(ole, CoInitializeEx);
         const HRESULT started = initialize ? initialize(nullptr, COINIT_APARTMENTTHREADED) : E_NOTIMPL;
-        const auto create = systemFunction<decltype(&CoCreateInstance)>(ole, "CoCreateInstance");
-        const auto free = systemFunction<decltype(&CoTaskMemFree)>(ole, "CoTaskMemFree");
+        const auto create = DOVRA_SYSTEM_FUNCTION_OF(ole, CoCreateInstance);
+        const auto free = DOVRA_SYSTEM_FUNCTION_OF(ole, CoTaskMemFree);
         return Com{create, free, create && free && (SUCCEEDED(started) || started == RPC_E_CHANGED_MODE)};
     }();
     return loaded;

@@ -15,3 +15,19 @@ Function systemFunction(HMODULE module, const char* name)
     if (!module) return nullptr;
     return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
 }
+
+// A function of a DLL loaded at run time, named once: its type and its name both come from the
+// declaration in the system's headers, so that they cannot disagree.
+#define DOVRA_SYSTEM_FUNCTION_OF(module, function) systemFunction<decltype(&::function)>(module, #function)
+
+// The same as a member of a struct of such functions, looked up when the struct is made, after the
+// member that holds the module. loadedOnce gives the one such struct, made when first asked for.
+#define DOVRA_SYSTEM_FUNCTION(module, member, function) \
+    decltype(&::function) member = DOVRA_SYSTEM_FUNCTION_OF(module, function)
+
+template <typename Functions>
+const Functions& loadedOnce()
+{
+    static const Functions functions;
+    return functions;
+}

@@ -20,19 +20,15 @@ constexpr DWORD fileNameCapacity = 32768;
 // comdlg32 brings shell32 and much else with it: loaded when a dialog is first shown, so that
 // starting the program does not pay for it.
 struct CommonDialogs {
-    decltype(&GetOpenFileNameW) open;
-    decltype(&GetSaveFileNameW) save;
-    decltype(&CommDlgExtendedError) extendedError;
+    HMODULE module = loadSystemLibrary("comdlg32.dll");
+    DOVRA_SYSTEM_FUNCTION(module, open, GetOpenFileNameW);
+    DOVRA_SYSTEM_FUNCTION(module, save, GetSaveFileNameW);
+    DOVRA_SYSTEM_FUNCTION(module, extendedError, CommDlgExtendedError);
 };
 
 const CommonDialogs& commonDialogs()
 {
-    static const CommonDialogs functions = [] {
-        const HMODULE module = loadSystemLibrary("comdlg32.dll");
-        return CommonDialogs{systemFunction<decltype(&GetOpenFileNameW)>(module, "GetOpenFileNameW"),
-                             systemFunction<decltype(&GetSaveFileNameW)>(module, "GetSaveFileNameW"),
-                             systemFunction<decltype(&CommDlgExtendedError)>(module, "CommDlgExtendedError")};
-    }();
+    const CommonDialogs& functions = loadedOnce<CommonDialogs>();
     if (!functions.open || !functions.save || !functions.extendedError)
         throw win32Failure(ERROR_PROC_NOT_FOUND);
     return functions;

@@ -11,22 +11,11 @@ namespace {
 
 // Newer than Windows 7's oldest shell32 or present everywhere, all looked up when first needed.
 struct Shell32 {
-    decltype(&SHCreateItemFromParsingName) itemFromPath;
-    decltype(&SHBrowseForFolderW) browseForFolder;
-    decltype(&SHGetPathFromIDListW) pathFromList;
+    HMODULE module = loadSystemLibrary("shell32.dll");
+    DOVRA_SYSTEM_FUNCTION(module, itemFromPath, SHCreateItemFromParsingName);
+    DOVRA_SYSTEM_FUNCTION(module, browseForFolder, SHBrowseForFolderW);
+    DOVRA_SYSTEM_FUNCTION(module, pathFromList, SHGetPathFromIDListW);
 };
-
-const Shell32& shell32()
-{
-    static const Shell32 functions = [] {
-        const HMODULE module = loadSystemLibrary("shell32.dll");
-        return Shell32{
-            systemFunction<decltype(&SHCreateItemFromParsingName)>(module, "SHCreateItemFromParsingName"),
-            systemFunction<decltype(&SHBrowseForFolderW)>(module, "SHBrowseForFolderW"),
-            systemFunction<decltype(&SHGetPathFromIDListW)>(module, "SHGetPathFromIDListW")};
-    }();
-    return functions;
-}
 
 template <typename Interface>
 struct Released {
@@ -57,8 +46,9 @@ std::optional<std::optional<std::wstring>> askInFileDialog(HWND owner, const std
                                            FOS_NOCHANGEDIR);
     if (FAILED(result)) throw dialogFailure(result);
     Released<IShellItem> start;
-    if (shell32().itemFromPath && SUCCEEDED(shell32().itemFromPath(startIn.c_str(), nullptr, IID_IShellItem,
-                                                                    reinterpret_cast<void**>(&start.object))))
+    const auto itemFromPath = loadedOnce<Shell32>().itemFromPath;
+    if (itemFromPath &&
+        SUCCEEDED(itemFromPath(startIn.c_str(), nullptr, IID_IShellItem, reinterpret_cast<void**>(&start.object))))
         dialog.object->SetFolder(start.object);
     result = dialog.object->Show(owner);
     if (result == HRESULT_FROM_WIN32(ERROR_CANCELLED)) return std::optional<std::wstring>();
@@ -82,7 +72,7 @@ int CALLBACK selectStart(HWND browser, UINT message, LPARAM, LPARAM startIn)
 
 std::optional<std::wstring> askInBrowser(HWND owner, const std::wstring& startIn)
 {
-    const Shell32& functions = shell32();
+    const Shell32& functions = loadedOnce<Shell32>();
     if (!functions.browseForFolder || !functions.pathFromList) throw win32Failure(ERROR_PROC_NOT_FOUND);
     BROWSEINFOW browse{};
     browse.hwndOwner = owner;

@@ -28,8 +28,7 @@ std::wstring localAppData()
     if (const auto named = environmentVariable(L"LOCALAPPDATA"); named && !named->empty()) return *named;
     // Only when the variable is missing, which it never is on a usual system: shell32 is not loaded
     // at start for it.
-    const auto knownFolderPath = systemFunction<decltype(&SHGetKnownFolderPath)>(loadSystemLibrary("shell32.dll"),
-                                                                                "SHGetKnownFolderPath");
+    const auto knownFolderPath = DOVRA_SYSTEM_FUNCTION_OF(loadSystemLibrary("shell32.dll"), SHGetKnownFolderPath);
     if (!knownFolderPath) throw win32Failure(ERROR_PROC_NOT_FOUND);
     wchar_t* found = nullptr;
     const HRESULT result = knownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &found);

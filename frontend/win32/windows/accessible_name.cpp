@@ -11,23 +11,12 @@
 namespace {
 
 struct AccessibilityLibraries {
-    decltype(&CreateStdAccessibleObject) standardObject;
-    decltype(&LresultFromObject) resultFromObject;
-    decltype(&SysAllocString) allocString;
+    HMODULE oleacc = loadSystemLibrary("oleacc.dll");
+    HMODULE oleaut = loadSystemLibrary("oleaut32.dll");
+    DOVRA_SYSTEM_FUNCTION(oleacc, standardObject, CreateStdAccessibleObject);
+    DOVRA_SYSTEM_FUNCTION(oleacc, resultFromObject, LresultFromObject);
+    DOVRA_SYSTEM_FUNCTION(oleaut, allocString, SysAllocString);
 };
-
-const AccessibilityLibraries& accessibility()
-{
-    static const AccessibilityLibraries functions = [] {
-        const HMODULE oleacc = loadSystemLibrary("oleacc.dll");
-        const HMODULE oleaut = loadSystemLibrary("oleaut32.dll");
-        return AccessibilityLibraries{
-            systemFunction<decltype(&CreateStdAccessibleObject)>(oleacc, "CreateStdAccessibleObject"),
-            systemFunction<decltype(&LresultFromObject)>(oleacc, "LresultFromObject"),
-            systemFunction<decltype(&SysAllocString)>(oleaut, "SysAllocString")};
-    }();
-    return functions;
-}
 
 bool isSelf(const VARIANT& child)
 {
@@ -59,7 +48,7 @@ public:
     HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override
     {
         if (!isSelf(child)) return standard_->get_accName(child, name);
-        *name = accessibility().allocString(name_.c_str());
+        *name = loadedOnce<AccessibilityLibraries>().allocString(name_.c_str());
         return *name ? S_OK : E_OUTOFMEMORY;
     }
 
@@ -164,7 +153,7 @@ constexpr const wchar_t* namedProperty = L"Dovra.AccessibleName";
 // Zero, so that the system makes its standard object, when no named one can be made.
 LRESULT namedObject(HWND control, WPARAM wParam, const std::wstring& name)
 {
-    const AccessibilityLibraries& functions = accessibility();
+    const AccessibilityLibraries& functions = loadedOnce<AccessibilityLibraries>();
     if (!com().ready || !functions.standardObject || !functions.resultFromObject || !functions.allocString) return 0;
     IAccessible* standard = nullptr;
     if (FAILED(functions.standardObject(control, static_cast<LONG>(OBJID_CLIENT), IID_IAccessible,

@@ -8,27 +8,17 @@
 
 namespace {
 
-struct DropFunctions {
-    decltype(&DragQueryFileW) queryFile;
-    decltype(&DragQueryPoint) queryPoint;
-    decltype(&DragFinish) finish;
-};
-
 // Null members when shell32 cannot be loaded.
-const DropFunctions& loaded()
-{
-    static const DropFunctions functions = [] {
-        const HMODULE shell = loadSystemLibrary("shell32.dll");
-        return DropFunctions{systemFunction<decltype(&DragQueryFileW)>(shell, "DragQueryFileW"),
-                             systemFunction<decltype(&DragQueryPoint)>(shell, "DragQueryPoint"),
-                             systemFunction<decltype(&DragFinish)>(shell, "DragFinish")};
-    }();
-    return functions;
-}
+struct DropFunctions {
+    HMODULE shell = loadSystemLibrary("shell32.dll");
+    DOVRA_SYSTEM_FUNCTION(shell, queryFile, DragQueryFileW);
+    DOVRA_SYSTEM_FUNCTION(shell, queryPoint, DragQueryPoint);
+    DOVRA_SYSTEM_FUNCTION(shell, finish, DragFinish);
+};
 
 const DropFunctions& dropFunctions()
 {
-    const DropFunctions& functions = loaded();
+    const DropFunctions& functions = loadedOnce<DropFunctions>();
     if (!functions.queryFile || !functions.queryPoint || !functions.finish) throw win32Failure(ERROR_PROC_NOT_FOUND);
     return functions;
 }
@@ -43,7 +33,7 @@ bool isFolder(const std::wstring& path)
 
 DroppedFiles::~DroppedFiles()
 {
-    if (const auto finish = loaded().finish) finish(drop_);
+    if (const auto finish = loadedOnce<DropFunctions>().finish) finish(drop_);
 }
 
 POINT DroppedFiles::point() const

@@ -131,8 +131,8 @@ void LogWindowWin32::open(std::size_t from)
     ShowWindow(handle(), SW_SHOW);
     SetWindowPos(handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     SetForegroundWindow(handle());
-    lastFocus_ = lines();
-    SetFocus(lastFocus_);
+    focusOnActivation(lines());
+    SetFocus(lines());
 }
 
 void LogWindowWin32::make()
@@ -349,14 +349,6 @@ void LogWindowWin32::hide()
     if (owner_) SetForegroundWindow(owner_);
 }
 
-// As a dialog does: the control that had the focus gets it back when the window is activated.
-void LogWindowWin32::onActivate(bool active)
-{
-    const HWND focus = GetFocus();
-    if (!active && focus && IsChild(handle(), focus)) lastFocus_ = focus;
-    if (active && lastFocus_) SetFocus(lastFocus_);
-}
-
 void LogWindowWin32::onDpiChanged(UINT dpi, const RECT& suggested)
 {
     dpi_ = dpi;
@@ -369,16 +361,13 @@ void LogWindowWin32::onDpiChanged(UINT dpi, const RECT& suggested)
 LRESULT LogWindowWin32::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_NCCREATE:
-        dpi::enableNonClientScaling(handle());
-        break;
     case WM_COMMAND:
         if (HIWORD(wParam) == BN_CLICKED) onCommand(LOWORD(wParam));
         return 0;
     case WM_NOTIFY:
         return onNotify(*reinterpret_cast<const NMHDR*>(lParam), lParam);
     case WM_ACTIVATE:
-        onActivate(LOWORD(wParam) != WA_INACTIVE);
+        keepFocus(LOWORD(wParam) != WA_INACTIVE);
         return 0;
     case WM_SIZE:
         layOut();
@@ -400,5 +389,5 @@ LRESULT LogWindowWin32::handleMessage(UINT message, WPARAM wParam, LPARAM lParam
     default:
         break;
     }
-    return WindowBase::handleMessage(message, wParam, lParam);
+    return DialogWindow::handleMessage(message, wParam, lParam);
 }

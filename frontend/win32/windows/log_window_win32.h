@@ -11,6 +11,7 @@
 #include "log_view.h"
 #include "main_window.h"
 #include "msg_box_win32.h"
+#include "dialog_window.h"
 #include "window_base.h"
 
 // One window for the session, made when it is first opened and hidden, not destroyed, when closed.
@@ -20,7 +21,7 @@
 // It belongs to the main window, so it stays in front of it and goes with it. Its buttons, and the
 // list's Ctrl+C, run as commands of the main window's runner, so that a close of the main window
 // waits for them.
-class LogWindowWin32 : private WindowBase, public LogView {
+class LogWindowWin32 : private DialogWindow, public LogView {
 public:
     // Holds both; the log may be constructed after this window, before its first use.
     LogWindowWin32(CommandRunner& commands, TransferLog& log) : commands_(commands), log_(log) {}
@@ -33,7 +34,7 @@ public:
     void open(std::size_t from) override;
 
     // Null until first opened.
-    using WindowBase::handle;
+    using DialogWindow::handle;
 
 private:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -54,7 +55,6 @@ private:
     LRESULT onNotify(const NMHDR& header, LPARAM lParam);
     void onKey(WORD key);
     void onCommand(int id);
-    void onActivate(bool active);
     void onDpiChanged(UINT dpi, const RECT& suggested);
 
     void copy();
@@ -69,7 +69,6 @@ private:
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
     Font font_;
     Font textFont_;
-    HWND lastFocus_ = nullptr;
     // The list shows the log as it is: from when it was opened until it is hidden, since a hidden
     // window is not kept up to date.
     bool current_ = false;

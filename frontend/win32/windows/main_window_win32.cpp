@@ -205,14 +205,14 @@ MainWindowWin32::MainWindowWin32(HINSTANCE instance)
     // last step fails.
     throw win32Failure(ERROR_NOT_ENOUGH_MEMORY);
 #endif
-    lastFocus_ = GetDlgItem(handle(), ids::Backup);
+    focusOnActivation(GetDlgItem(handle(), ids::Backup));
 }
 
 void MainWindowWin32::show(int showCommand)
 {
     ShowWindow(handle(), showCommand);
     UpdateWindow(handle());
-    SetFocus(lastFocus_);
+    SetFocus(GetDlgItem(handle(), ids::Backup));
 }
 
 void MainWindowWin32::startWith(const StartRequest& request)
@@ -377,19 +377,6 @@ void MainWindowWin32::toggle(int checkBoxId)
     SendMessageW(box, BM_SETCHECK, ticked ? BST_UNCHECKED : BST_CHECKED, 0);
 }
 
-// A plain window would take the focus itself on activation; a dialog-like one gives it back to
-// the control that had it.
-void MainWindowWin32::onActivate(bool active)
-{
-    if (!active) {
-        const HWND focus = GetFocus();
-        if (focus && IsChild(handle(), focus)) lastFocus_ = focus;
-        return;
-    }
-    // A command that ended with a message may have put the focus on the field at fault already.
-    if (lastFocus_ && !IsChild(handle(), GetFocus())) SetFocus(lastFocus_);
-}
-
 void MainWindowWin32::onDpiChanged(UINT dpi, const RECT& suggested)
 {
     Font font(createCaptionFont(handle(), dpi));
@@ -415,14 +402,11 @@ void MainWindowWin32::onTransferEnded(const EndedTransfer& ended)
 LRESULT MainWindowWin32::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_NCCREATE:
-        dpi::enableNonClientScaling(handle());
-        break;
     case WM_COMMAND:
         onCommand(LOWORD(wParam), HIWORD(wParam));
         return 0;
     case WM_ACTIVATE:
-        onActivate(LOWORD(wParam) != WA_INACTIVE);
+        keepFocus(LOWORD(wParam) != WA_INACTIVE);
         if (LOWORD(wParam) != WA_INACTIVE) transferStatus_.activated();
         return 0;
     case WM_SIZE:
@@ -456,5 +440,5 @@ LRESULT MainWindowWin32::handleMessage(UINT message, WPARAM wParam, LPARAM lPara
     default:
         break;
     }
-    return WindowBase::handleMessage(message, wParam, lParam);
+    return DialogWindow::handleMessage(message, wParam, lParam);
 }

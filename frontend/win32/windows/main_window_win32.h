@@ -26,10 +26,11 @@
 #include "status_bar_win32.h"
 #include "taskbar_win32.h"
 #include "transfer_status.h"
+#include "dialog_window.h"
 #include "window_base.h"
 
-// WindowBase comes first, so that the window outlives every member and goes last, detached.
-class MainWindowWin32 : private WindowBase, public WindowLifetime {
+// DialogWindow comes first, so that the window outlives every member and goes last, detached.
+class MainWindowWin32 : private DialogWindow, public WindowLifetime {
 public:
     // Creates the window and its controls in their initial state, not yet shown. When this raises,
     // the window is gone again.
@@ -42,7 +43,7 @@ public:
     // slow or failing profile never holds the window back.
     void startWith(const StartRequest& request);
 
-    using WindowBase::handle;
+    using DialogWindow::handle;
 
     // Runs work as a command of the window, for work that the message loop starts rather than a
     // click, such as a message box: a Failure in it is reported, and a close that arrives meanwhile
@@ -65,14 +66,12 @@ private:
     void onDrop(HDROP drop);
     void onOtherPort(int notification);
     void toggle(int checkBoxId);
-    void onActivate(bool active);
     void onDpiChanged(UINT dpi, const RECT& suggested);
     void onTransferEnded(const EndedTransfer& ended);
 
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
     Font font_;
     // The control that had the focus when the window was last deactivated.
-    HWND lastFocus_ = nullptr;
     StartRequest startRequest_{StartRequest::Kind::EmptyWindow, {}};
     // The text fields whose completion has been asked for.
     std::vector<std::unique_ptr<NameCompletion>> completing_;

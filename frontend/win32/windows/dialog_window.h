@@ -1,0 +1,22 @@
+// What Dovra's windows share with a dialog: the caption and frame scale with the DPI, and the
+// control that had the focus gets it back when the window is activated again.
+#pragma once
+
+#include <windows.h>
+
+#include "window_base.h"
+
+class DialogWindow : public WindowBase {
+protected:
+    // The control that gets the focus when the window is next activated.
+    void focusOnActivation(HWND control) { lastFocus_ = control; }
+    // A plain window would take the focus itself on activation; a dialog-like one gives it back to
+    // the control that had it, unless a command that ended with a message has put it on a field of
+    // the window already.
+    void keepFocus(bool active);
+
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    HWND lastFocus_ = nullptr;
+};
