@@ -60,6 +60,16 @@ std::vector<std::string> commandArguments(const std::string& commandLine)
     }
 }
 
+// The C runtime splits arguments at blanks and tabs outside double quotes; inside them backslashes
+// are literal unless a quote follows, so those before the closing quote are doubled.
+std::string oneArgument(const std::string& text)
+{
+    if (text.find_first_of(" \t") == std::string::npos || text.find('"') != std::string::npos) return text;
+    const std::size_t lastOther = text.find_last_not_of('\\');
+    const std::size_t backslashes = lastOther == std::string::npos ? text.size() : text.size() - lastOther - 1;
+    return '"' + text + std::string(backslashes, '\\') + '"';
+}
+
 StartRequest startRequest(const std::string& commandLine)
 {
     const std::vector<std::string> arguments = commandArguments(commandLine);

@@ -10,6 +10,11 @@
 // which comes first, is left out.
 std::vector<std::string> commandArguments(const std::string& commandLine);
 
+// The text as one argument of such a command line: in double quotes when it holds a blank or a tab,
+// the backslashes before the closing quote doubled. A text that holds a quote of its own is given
+// as it is, as the user wrote it.
+std::string oneArgument(const std::string& text);
+
 struct StartRequest {
     enum class Kind { EmptyWindow, OpenProfile, ShowUsage };
 

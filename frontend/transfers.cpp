@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "command_line.h"
 #include "field_rules.h"
 #include "message_format.h"
 #include "messages.h"
@@ -169,17 +170,6 @@ std::string expanded(const Form& form, const std::string& typed, const std::stri
     }
     out.append(typed, at);
     return out;
-}
-
-// The C runtime splits arguments at blanks and tabs outside double quotes; inside them backslashes
-// are literal unless a quote follows, so those before the closing quote are doubled. A text that
-// holds a quote of its own is passed as the user wrote it.
-std::string oneArgument(const std::string& path)
-{
-    if (path.find_first_of(" \t") == std::string::npos || path.find('"') != std::string::npos) return path;
-    const std::size_t lastOther = path.find_last_not_of('\\');
-    const std::size_t backslashes = lastOther == std::string::npos ? path.size() : path.size() - lastOther - 1;
-    return '"' + path + std::string(backslashes, '\\') + '"';
 }
 
 // The directory names one path; FNAME and DBNAME after the flag are lists whose names blanks

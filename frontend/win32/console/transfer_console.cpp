@@ -6,24 +6,23 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cwchar>
 #include <string_view>
 #include <vector>
 
 #include "code_page.h"
 #include "console_lines.h"
+#include "console_request.h"
 #include "console_window.h"
-#include "number_text.h"
 #include "process_end_watch.h"
 #include "system_strings.h"
 #include "win32_failure.h"
 
 namespace {
 
-// Nobody starts Dovra in this mode by chance: beside the marker it takes the handle of a live
-// window of a class that only a running Dovra makes, the one it reports to. Without one it ends at
-// once: the window that started it is gone, and nobody would see what its console showed.
-constexpr std::wstring_view marker = L"--transfer-console";
+// Nobody starts Dovra in this mode by chance: beside the marker (console_request.h) it takes the
+// handle of a live window of a class that only a running Dovra makes, the one it reports to.
+// Without one it ends at once: the window that started it is gone, and nobody would see what its
+// console showed.
 
 // Well beyond the last 5,000 lines, when a few of them wrap; Windows allows at most 32,766. Wine's
 // console redraws its whole buffer when the buffer changes size, or the window, which takes seconds
@@ -49,44 +48,6 @@ struct Request {
     std::wstring title;
     ConsoleStart start;
 };
-
-const wchar_t* skipBlanks(const wchar_t* at)
-{
-    while (*at == L' ' || *at == L'\t') ++at;
-    return at;
-}
-
-// As the C runtime ends argv[0]: at the closing quote when it starts quoted, else at a blank.
-const wchar_t* afterProgramName(const wchar_t* line)
-{
-    if (*line == L'"') {
-        const wchar_t* close = std::wcschr(line + 1, L'"');
-        return close ? close + 1 : line + std::wcslen(line);
-    }
-    while (*line && *line != L' ' && *line != L'\t') ++line;
-    return line;
-}
-
-// A word up to the next blank.
-std::wstring takeWord(const wchar_t*& at)
-{
-    at = skipBlanks(at);
-    const wchar_t* start = at;
-    while (*at && *at != L' ' && *at != L'\t') ++at;
-    return std::wstring(start, at);
-}
-
-// A path in double quotes, which no path can hold itself.
-std::optional<std::wstring> takeQuoted(const wchar_t*& at)
-{
-    at = skipBlanks(at);
-    if (*at != L'"') return std::nullopt;
-    const wchar_t* close = std::wcschr(at + 1, L'"');
-    if (!close) return std::nullopt;
-    std::wstring text(at + 1, close);
-    at = close + 1;
-    return text;
-}
 
 bool isReceiver(HWND window)
 {
@@ -114,20 +75,14 @@ std::optional<ConsoleStart> inheritedStart()
 
 std::optional<Request> parseRequest(const wchar_t* commandLine)
 {
-    const wchar_t* at = afterProgramName(commandLine);
-    if (takeWord(at) != marker) return std::nullopt;
+    const auto asked = consoleRequest(narrow(commandLine));
+    if (!asked) return std::nullopt;
     Request request;
-    const std::wstring receiver = takeWord(at);
-    wchar_t* end = nullptr;
-    const unsigned long long handle = std::wcstoull(receiver.c_str(), &end, 16);
-    if (receiver.empty() || *end) return std::nullopt;
-    request.receiver = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(handle));
-    auto interpreter = takeQuoted(at);
-    auto name = takeQuoted(at);
-    if (!interpreter || !name || !isReceiver(request.receiver)) return std::nullopt;
-    request.interpreter = *interpreter;
-    request.name = *name;
-    request.title = skipBlanks(at);
+    request.receiver = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(asked->receiver));
+    if (!isReceiver(request.receiver)) return std::nullopt;
+    request.interpreter = widen(asked->interpreter);
+    request.name = widen(asked->name);
+    request.title = widen(asked->title);
     const auto start = inheritedStart();
     if (!start) return std::nullopt;
     request.start = *start;
@@ -353,9 +308,9 @@ std::wstring interpreterPath()
 std::wstring transferConsoleCommandLine(const std::wstring& program, HWND receiver, const std::wstring& interpreter,
                                         const std::wstring& name, const std::wstring& title)
 {
-    const std::wstring handle = hexText(reinterpret_cast<std::uintptr_t>(receiver));
-    return L"\"" + program + L"\" " + std::wstring(marker) + L" " + handle + L" \"" + interpreter + L"\" \"" + name +
-           L"\" " + title;
+    const ConsoleRequest request{reinterpret_cast<std::uintptr_t>(receiver), narrow(interpreter), narrow(name),
+                                 narrow(title)};
+    return L"\"" + program + L"\" " + widen(consoleRequestArguments(request));
 }
 
 // The console that AllocConsole makes takes its title and show state from these. Not its size:
@@ -372,8 +327,7 @@ STARTUPINFOW transferConsoleStartup(std::wstring& title)
 
 bool isTransferConsole(const wchar_t* commandLine)
 {
-    const wchar_t* at = afterProgramName(commandLine);
-    return takeWord(at) == marker;
+    return asksForConsole(narrow(commandLine));
 }
 
 int runTransferConsole(const wchar_t* commandLine)
