@@ -64,6 +64,7 @@ std::vector<std::string> commandArguments(const std::string& commandLine)
 // are literal unless a quote follows, so those before the closing quote are doubled.
 std::string oneArgument(const std::string& text)
 {
+    if (text.empty()) return "\"\"";
     if (text.find_first_of(" \t") == std::string::npos || text.find('"') != std::string::npos) return text;
     const std::size_t lastOther = text.find_last_not_of('\\');
     const std::size_t backslashes = lastOther == std::string::npos ? text.size() : text.size() - lastOther - 1;

@@ -11,7 +11,7 @@
 std::vector<std::string> commandArguments(const std::string& commandLine);
 
 // The text as one argument of such a command line: in double quotes when it holds a blank or a tab,
-// the backslashes before the closing quote doubled. A text that holds a quote of its own is given
+// or nothing, the backslashes before the closing quote doubled. A text that holds a quote of its own is given
 // as it is, as the user wrote it.
 std::string oneArgument(const std::string& text);
 

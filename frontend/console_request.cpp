@@ -53,7 +53,6 @@ std::optional<ConsoleRequest> consoleRequest(const std::string& commandLine)
     if (arguments.size() != 5 || arguments[0] != marker) return std::nullopt;
     const auto receiver = fromHexadecimal(arguments[1]);
     if (!receiver) return std::nullopt;
-    for (std::size_t part = 2; part < arguments.size(); ++part)
-        if (arguments[part].empty()) return std::nullopt;
+    if (arguments[2].empty() || arguments[3].empty()) return std::nullopt;
     return ConsoleRequest{*receiver, arguments[2], arguments[3], arguments[4]};
 }

@@ -23,5 +23,5 @@ std::string consoleRequestArguments(const ConsoleRequest& request);
 bool asksForConsole(const std::string& commandLine);
 
 // Nothing unless the command line holds the marker and exactly the four parts, the handle a
-// hexadecimal number and no part empty.
+// hexadecimal number and neither the interpreter nor the name empty.
 std::optional<ConsoleRequest> consoleRequest(const std::string& commandLine);

@@ -19,6 +19,7 @@ TEST(ConsoleRequest, ReadsBackWhatTheWindowWrote)
         // Backslashes before a closing quote, and a tab, stay what they were.
         {1, "C:\\odd folder\\\\", "a\tb.bat", "Dovra: Purge on COM3"},
         {0, "\xe3\x83\x84\\cmd.exe", "p$xfer~.bat", "Dovra: Install on COM12"},
+        {2, "cmd.exe", "p$xfer~.bat", ""},
     };
     for (const ConsoleRequest& request : requests) {
         const std::string line = program + consoleRequestArguments(request);
@@ -40,7 +41,6 @@ TEST(ConsoleRequest, RefusesEveryOtherCommandLine)
         "--transfer-console 11112222333344445 \"C:\\cmd.exe\" p$xfer~.bat \"Dovra: List on COM1\"",
         "--transfer-console 1a2b \"\" p$xfer~.bat \"Dovra: List on COM1\"",
         "--transfer-console 1a2b \"C:\\cmd.exe\" \"\" \"Dovra: List on COM1\"",
-        "--transfer-console 1a2b \"C:\\cmd.exe\" p$xfer~.bat \"\"",
         "--Transfer-Console 1a2b \"C:\\cmd.exe\" p$xfer~.bat \"Dovra: List on COM1\"",
     };
     for (const char* arguments : lines) EXPECT_EQ(consoleRequest(program + arguments), std::nullopt) << arguments;
