@@ -128,19 +128,21 @@ protected:
     MainWindowWin32 window_{GetModuleHandleW(nullptr)};
 };
 
-struct Accepted {
+// What lands where: a field filled without a word, or one message that says what may be dropped
+// where and leaves every field as it was.
+struct Dropped {
     const char* name;
     std::vector<const char*> dropped;
     int on;
-    int field;
-    std::string text;  // with {} for the test folder
+    int field;         // the field that takes the drop; 0 for a refusal
+    std::string text;  // what it then holds, with {} for the test folder
 };
 
-void PrintTo(const Accepted& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const Dropped& c, std::ostream* out) { *out << c.name; }
 
-class DropAccepted : public WindowDrops, public testing::WithParamInterface<Accepted> {};
+class DropOnTheWindow : public WindowDrops, public testing::WithParamInterface<Dropped> {};
 
-TEST_P(DropAccepted, FillsTheFieldAndSaysNothing)
+TEST_P(DropOnTheWindow, FillsItsFieldSilentlyOrSaysWhatMayBeDroppedWhere)
 {
     const auto& c = GetParam();
     std::vector<fs::path> paths;
@@ -148,20 +150,33 @@ TEST_P(DropAccepted, FillsTheFieldAndSaysNothing)
     std::string expected = c.text;
     for (auto at = expected.find("{}"); at != std::string::npos; at = expected.find("{}"))
         expected.replace(at, 2, folder().string());
+    for (int id : {ids::BDIR, ids::FNAME, ids::DBNAME}) SetWindowTextW(control(id), L"kept");
     const BoxAnswerer boxes;
     ASSERT_TRUE(drop(paths, c.on));
-    EXPECT_EQ(text(c.field), expected);
-    EXPECT_EQ(boxes.answered(), 0);
+    if (c.field != 0) {
+        EXPECT_EQ(text(c.field), expected);
+        EXPECT_EQ(boxes.answered(), 0);
+        return;
+    }
+    ASSERT_TRUE(pumpUntil([&] { return boxes.answered() == 1; }));
+    EXPECT_EQ(boxes.shown(), std::vector<std::string>{refused});
+    for (int id : {ids::BDIR, ids::FNAME, ids::DBNAME}) EXPECT_EQ(text(id), "kept") << id;
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, DropAccepted, testing::Values(
-    Accepted{"FolderOnTheDirectory", {"Pilot Backup"}, ids::BDIR, ids::BDIR, "{}\\Pilot Backup"},
-    Accepted{"FolderOnTheDirectorysLabel", {"Pilot Backup"}, ids::Label1, ids::BDIR, "{}\\Pilot Backup"},
-    Accepted{"FilesOnTheFileNames", {"my memos.pdb", "a.prc"}, ids::FNAME, ids::FNAME, "\"{}\\my memos.pdb\" {}\\a.prc"},
-    Accepted{"FileOnTheFileNamesLabel", {"a.prc"}, ids::Label2, ids::FNAME, "{}\\a.prc"},
-    Accepted{"ProfileOnAButton", {"home.pxf"}, ids::Backup, ids::BDIR, "C:\\from profile"},
-    Accepted{"ProfileOnTheDirectory", {"home.pxf"}, ids::BDIR, ids::DBNAME, "MemoDB"}),
-    [](const testing::TestParamInfo<Accepted>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Targets, DropOnTheWindow, testing::Values(
+    Dropped{"FolderOnTheDirectory", {"Pilot Backup"}, ids::BDIR, ids::BDIR, "{}\\Pilot Backup"},
+    Dropped{"FolderOnTheDirectorysLabel", {"Pilot Backup"}, ids::Label1, ids::BDIR, "{}\\Pilot Backup"},
+    Dropped{"FilesOnTheFileNames", {"my memos.pdb", "a.prc"}, ids::FNAME, ids::FNAME, "\"{}\\my memos.pdb\" {}\\a.prc"},
+    Dropped{"FileOnTheFileNamesLabel", {"a.prc"}, ids::Label2, ids::FNAME, "{}\\a.prc"},
+    Dropped{"ProfileOnAButton", {"home.pxf"}, ids::Backup, ids::BDIR, "C:\\from profile"},
+    Dropped{"ProfileOnTheDirectory", {"home.pxf"}, ids::BDIR, ids::DBNAME, "MemoDB"},
+    Dropped{"SeveralProfiles", {"home.pxf", "other.pxf"}, ids::FNAME, 0, ""},
+    Dropped{"FileOnTheDirectory", {"a.prc"}, ids::BDIR, 0, ""},
+    Dropped{"FolderOnTheFileNames", {"Pilot Backup"}, ids::FNAME, 0, ""},
+    Dropped{"FileOnTheDatabaseNames", {"a.prc"}, ids::DBNAME, 0, ""},
+    Dropped{"FolderOnAPortOption", {"Pilot Backup"}, ids::COMR + 1, 0, ""},
+    Dropped{"FilesOnTheWindowItself", {"a.prc", "my memos.pdb"}, 0, 0, ""}),
+    [](const testing::TestParamInfo<Dropped>& info) { return std::string(info.param.name); });
 
 TEST_F(WindowDrops, ADroppedProfileIsTheOneSaveWrites)
 {
@@ -174,38 +189,6 @@ TEST_F(WindowDrops, ADroppedProfileIsTheOneSaveWrites)
     EXPECT_EQ(boxes.shown(), std::vector<std::string>{"The file has been saved!"});
     EXPECT_EQ(fileBytes(folder() / "home.pxf"), "C:\\from profile\r\nx.prc\r\nToDoDB\r\n3\r\n57600\r\n1\r\n0\r\n");
 }
-
-struct Refused {
-    const char* name;
-    std::vector<const char*> dropped;
-    int on;
-};
-
-void PrintTo(const Refused& c, std::ostream* out) { *out << c.name; }
-
-class DropRefused : public WindowDrops, public testing::WithParamInterface<Refused> {};
-
-TEST_P(DropRefused, ChangesNothingAndSaysWhatMayBeDroppedWhere)
-{
-    const auto& c = GetParam();
-    std::vector<fs::path> paths;
-    for (const char* name : c.dropped) paths.push_back(folder() / name);
-    for (int id : {ids::BDIR, ids::FNAME, ids::DBNAME}) SetWindowTextW(control(id), L"kept");
-    const BoxAnswerer boxes;
-    ASSERT_TRUE(drop(paths, c.on));
-    ASSERT_TRUE(pumpUntil([&] { return boxes.answered() == 1; }));
-    EXPECT_EQ(boxes.shown(), std::vector<std::string>{refused});
-    for (int id : {ids::BDIR, ids::FNAME, ids::DBNAME}) EXPECT_EQ(text(id), "kept") << id;
-}
-
-INSTANTIATE_TEST_SUITE_P(Targets, DropRefused, testing::Values(
-    Refused{"SeveralProfiles", {"home.pxf", "other.pxf"}, ids::FNAME},
-    Refused{"FileOnTheDirectory", {"a.prc"}, ids::BDIR},
-    Refused{"FolderOnTheFileNames", {"Pilot Backup"}, ids::FNAME},
-    Refused{"FileOnTheDatabaseNames", {"a.prc"}, ids::DBNAME},
-    Refused{"FolderOnAPortOption", {"Pilot Backup"}, ids::COMR + 1},
-    Refused{"FilesOnTheWindowItself", {"a.prc", "my memos.pdb"}, 0}),
-    [](const testing::TestParamInfo<Refused>& info) { return std::string(info.param.name); });
 
 // A profile named as a device reaches the device, not a file: COM3 is the tests' serial port, whose
 // read would never end. Refused at once, naming it; the window takes the next command.
