@@ -72,3 +72,29 @@ public:
     // Gives up this shell's claim on the port that no transfer has taken; never raises.
     virtual void releasePort(int port) noexcept = 0;
 };
+
+// A shell that hands everything to another one: a base for one that adds to a few of its steps.
+class ShellForwarder : public Shell {
+public:
+    explicit ShellForwarder(Shell& shell) : shell_(shell) {}
+
+    std::optional<std::string> environmentVariable(const std::string& name) const override
+    {
+        return shell_.environmentVariable(name);
+    }
+    std::string workingFolder() const override { return shell_.workingFolder(); }
+    std::optional<std::size_t> lengthAsRead(const std::string& text) const override { return shell_.lengthAsRead(text); }
+    std::string writeCommandFile(const std::string& content) override { return shell_.writeCommandFile(content); }
+    TaskId start(const std::string& path, const TransferStart& transfer) override { return shell_.start(path, transfer); }
+    void activate(TaskId task) override { shell_.activate(task); }
+    void release(const std::string& path, TaskId task) override { shell_.release(path, task); }
+    std::optional<std::string> transferRunningOn(int port) const override { return shell_.transferRunningOn(port); }
+    std::optional<std::string> claimPort(int port, const std::string& operation) override
+    {
+        return shell_.claimPort(port, operation);
+    }
+    void releasePort(int port) noexcept override { shell_.releasePort(port); }
+
+private:
+    Shell& shell_;
+};

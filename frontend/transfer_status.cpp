@@ -109,7 +109,7 @@ void TransferStatus::showProgress()
 
 TaskId WatchedShell::start(const std::string& path, const TransferStart& transfer)
 {
-    const TaskId task = shell_.start(path, transfer);
+    const TaskId task = ShellForwarder::start(path, transfer);
     if (task != 0) status_.started(transfer);
     return task;
 }

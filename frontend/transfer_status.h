@@ -75,28 +75,12 @@ private:
 };
 
 // The window's shell as its transfers see it, telling the status of each transfer it starts.
-class WatchedShell : public Shell {
+class WatchedShell : public ShellForwarder {
 public:
-    WatchedShell(Shell& shell, TransferStatus& status) : shell_(shell), status_(status) {}
+    WatchedShell(Shell& shell, TransferStatus& status) : ShellForwarder(shell), status_(status) {}
 
-    std::optional<std::string> environmentVariable(const std::string& name) const override
-    {
-        return shell_.environmentVariable(name);
-    }
-    std::string workingFolder() const override { return shell_.workingFolder(); }
-    std::optional<std::size_t> lengthAsRead(const std::string& text) const override { return shell_.lengthAsRead(text); }
-    std::string writeCommandFile(const std::string& content) override { return shell_.writeCommandFile(content); }
     TaskId start(const std::string& path, const TransferStart& transfer) override;
-    void activate(TaskId task) override { shell_.activate(task); }
-    void release(const std::string& path, TaskId task) override { shell_.release(path, task); }
-    std::optional<std::string> transferRunningOn(int port) const override { return shell_.transferRunningOn(port); }
-    std::optional<std::string> claimPort(int port, const std::string& operation) override
-    {
-        return shell_.claimPort(port, operation);
-    }
-    void releasePort(int port) noexcept override { shell_.releasePort(port); }
 
 private:
-    Shell& shell_;
     TransferStatus& status_;
 };

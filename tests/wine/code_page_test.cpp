@@ -27,34 +27,22 @@
 namespace {
 
 // The real shell, with each command file's bytes read back the moment it has been written.
-class ReadBackShell : public Shell {
+class ReadBackShell : public ShellForwarder {
 public:
-    std::optional<std::string> environmentVariable(const std::string& name) const override
-    {
-        return shell_.environmentVariable(name);
-    }
-    std::string workingFolder() const override { return shell_.workingFolder(); }
-    std::optional<std::size_t> lengthAsRead(const std::string& text) const override { return shell_.lengthAsRead(text); }
+    ReadBackShell() : ShellForwarder(shell_) {}
+
     std::string writeCommandFile(const std::string& content) override
     {
-        const std::string path = shell_.writeCommandFile(content);
+        const std::string path = ShellForwarder::writeCommandFile(content);
         written.push_back(fileBytes(path));
         return path;
     }
-    TaskId start(const std::string& path, const TransferStart& transfer) override { return shell_.start(path, transfer); }
-    void activate(TaskId task) override { shell_.activate(task); }
-    void release(const std::string& path, TaskId task) override { shell_.release(path, task); }
-    std::optional<std::string> transferRunningOn(int port) const override { return shell_.transferRunningOn(port); }
-    std::optional<std::string> claimPort(int port, const std::string& operation) override
-    {
-        return shell_.claimPort(port, operation);
-    }
-    void releasePort(int port) noexcept override { shell_.releasePort(port); }
 
     std::vector<std::string> written;
     std::vector<EndedTransfer> reported;
 
 private:
+    // Made after the forwarder, which only keeps a reference to it until the first call.
     ShellWin32 shell_{[this](const EndedTransfer& ended) { reported.push_back(ended); }, widen(windows_path(DOVRA_EXE))};
 };
 
