@@ -23,11 +23,11 @@ constexpr Edge fromEnd(int pixels)
     return {pixels, true};
 }
 
-constexpr LogControlEntry leftButton(int id, const char* caption, int column)
+constexpr LogControlEntry leftButton(int id, const char* caption, int column, LogClick click)
 {
     const int left = margin + column * (buttonWidth + margin);
-    return {
-        id, Button, caption, fromStart(left), fromEnd(buttonRowTop), fromStart(left + buttonWidth), fromEnd(margin)};
+    return {id,         Button, caption, fromStart(left), fromEnd(buttonRowTop), fromStart(left + buttonWidth),
+            fromEnd(margin), click};
 }
 
 constexpr LogControlEntry layout[] = {
@@ -36,11 +36,11 @@ constexpr LogControlEntry layout[] = {
     // The lines' caption is their accessible name, which the label shows.
     {logids::Text, Text, text::caption::logLabel, fromStart(margin), fromStart(margin + labelHeight + 4), fromEnd(margin),
      fromEnd(buttonRowTop + margin)},
-    leftButton(logids::Copy, text::caption::logCopy, 0),
-    leftButton(logids::SaveAs, text::caption::logSaveAs, 1),
-    leftButton(logids::Clear, text::caption::logClear, 2),
+    leftButton(logids::Copy, text::caption::logCopy, 0, &LogCommands::copy),
+    leftButton(logids::SaveAs, text::caption::logSaveAs, 1, &LogCommands::saveAs),
+    leftButton(logids::Clear, text::caption::logClear, 2, &LogCommands::clear),
     {logids::Close, Button, text::caption::logClose, fromEnd(margin + buttonWidth), fromEnd(buttonRowTop),
-     fromEnd(margin), fromEnd(margin)},
+     fromEnd(margin), fromEnd(margin), &LogCommands::close},
 };
 
 int place(Edge edge, int size, unsigned dpi)

@@ -22,6 +22,18 @@ enum Control : int {
 
 enum class LogControlKind { Label, Text, Button };
 
+// What the window's buttons do; the window's platform side does it.
+class LogCommands {
+public:
+    virtual ~LogCommands() = default;
+    virtual void copy() = 0;
+    virtual void saveAs() = 0;
+    virtual void clear() = 0;
+    virtual void close() = 0;
+};
+
+using LogClick = void (LogCommands::*)();
+
 // An edge of a control: so many pixels at 96 DPI from the client area's left or top edge, or from
 // its right or bottom edge.
 struct Edge {
@@ -37,6 +49,7 @@ struct LogControlEntry {
     Edge top;
     Edge right;
     Edge bottom;
+    LogClick click = nullptr;  // a button's
 };
 
 struct PixelBox {

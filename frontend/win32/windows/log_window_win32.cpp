@@ -89,11 +89,6 @@ void putOnClipboard(HWND window, const std::wstring& text)
     throw win32Failure(error);
 }
 
-struct ButtonRoute {
-    int id;
-    void (LogWindowWin32::*click)();
-};
-
 }  // namespace
 
 void LogWindowWin32::appended(const LogChange& change)
@@ -310,14 +305,14 @@ void LogWindowWin32::onKey(WORD key)
 
 void LogWindowWin32::onCommand(int id)
 {
-    static constexpr ButtonRoute routes[] = {
-        {logids::Copy, &LogWindowWin32::copy},
-        {logids::SaveAs, &LogWindowWin32::saveAs},
-        {logids::Clear, &LogWindowWin32::clear},
-        {logids::Close, &LogWindowWin32::hide},
-    };
-    for (const ButtonRoute& route : routes)
-        if (route.id == id) commands_.runAlone([&] { (this->*route.click)(); });
+    LogCommands& buttons = *this;
+    for (const LogControlEntry& control : logWindowLayout())
+        if (control.id == id && control.click) commands_.runAlone([&] { (buttons.*control.click)(); });
+}
+
+void LogWindowWin32::close()
+{
+    hide();
 }
 
 void LogWindowWin32::copy()

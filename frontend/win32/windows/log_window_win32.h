@@ -9,6 +9,7 @@
 
 #include "log_saving_win32.h"
 #include "log_view.h"
+#include "log_window.h"
 #include "main_window.h"
 #include "msg_box_win32.h"
 #include "dialog_window.h"
@@ -21,7 +22,7 @@
 // It belongs to the main window, so it stays in front of it and goes with it. Its buttons, and the
 // list's Ctrl+C, run as commands of the main window's runner, so that a close of the main window
 // waits for them.
-class LogWindowWin32 : private DialogWindow, public LogView {
+class LogWindowWin32 : private DialogWindow, public LogView, private LogCommands {
 public:
     // Holds both; the log may be constructed after this window, before its first use.
     LogWindowWin32(CommandRunner& commands, TransferLog& log) : commands_(commands), log_(log) {}
@@ -57,10 +58,11 @@ private:
     void onCommand(int id);
     void onDpiChanged(UINT dpi, const RECT& suggested);
 
-    void copy();
+    void copy() override;
     void copySelected();
-    void saveAs();
-    void clear();
+    void saveAs() override;
+    void clear() override;
+    void close() override;
     void hide();
 
     CommandRunner& commands_;
