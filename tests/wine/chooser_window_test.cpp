@@ -192,6 +192,10 @@ TEST_F(ChooserWindow, TheChosenFolderAndFilesReachPilotXfer)
     dovra_.click(ids::Backup);
     ASSERT_TRUE(driver::waitFor([&] { return records().size() == 1; }, 20000)) << "the Backup never ran";
     EXPECT_EQ(records().at(0).argv, (std::vector<std::string>{"-p", "COM3", "-b", folder.string()}));
+    // The port is the Backup's until its end has reached the window, which the status bar then tells.
+    ASSERT_TRUE(driver::waitFor([&] { return dovra_.text(ids::StatusBar).rfind("Backup on COM3 finished", 0) == 0; },
+                                20000))
+        << dovra_.text(ids::StatusBar);
 
     dovra_.click(ids::ChooseFiles);
     ASSERT_TRUE(dovra_.answerFileDialog("Open", "\"a.prc\" \"my memos.pdb\"")) << "no file dialog came and went";
