@@ -121,12 +121,17 @@ LogEntryRound timeEndToLogEntry(const TransferRig& rig, const BenchTransfer& tra
     const std::string roundLine = "Bench round " + std::to_string(++roundsMade) + " done.";
     rig.standIn().print(lines, roundLine);
     const std::size_t recordsBefore = rig.standIn().records().size();
-    rig.dovra().click(transfer.buttonId);
-    // The owner starts the interpreter, so it runs by the time the interpreter is found.
-    const std::unique_ptr<void, decltype(&CloseHandle)> interpreter(
-        openRunningDescendant(dovra, interpreterFileName(), roundTimeoutMs), &CloseHandle);
-    const std::unique_ptr<void, decltype(&CloseHandle)> owner(
-        openRunningDescendant(dovra, consoleOwnerFileName, roundTimeoutMs), &CloseHandle);
+    std::unique_ptr<void, decltype(&CloseHandle)> interpreter(nullptr, &CloseHandle);
+    std::unique_ptr<void, decltype(&CloseHandle)> owner(nullptr, &CloseHandle);
+    {
+        // Held, the stand-in keeps its interpreter and the console's owner running until both are
+        // seen, however quickly it would have ended.
+        const HeldStandIns held(rig.standIn());
+        rig.dovra().click(transfer.buttonId);
+        // The owner starts the interpreter, so it runs by the time the interpreter is found.
+        interpreter.reset(openRunningDescendant(dovra, interpreterFileName(), roundTimeoutMs));
+        owner.reset(openRunningDescendant(dovra, consoleOwnerFileName, roundTimeoutMs));
+    }
     if (WaitForSingleObject(interpreter.get(), roundTimeoutMs) != WAIT_OBJECT_0)
         throw Failure(WAIT_TIMEOUT, "the interpreter did not end");
     const Stopwatch sinceEnd;

@@ -44,12 +44,17 @@ void printLines(const std::string& file, int count, const std::string& last)
     if (!ok || written != lines.size()) throw win32Failure(ok ? ERROR_WRITE_FAULT : error);
 }
 
-StandInWorld::StandInWorld(const BenchPaths& paths, int linesPrinted) : log_(paths.standInLog)
+StandInWorld::StandInWorld(const BenchPaths& paths, int linesPrinted)
+    : log_(paths.standInLog),
+      hold_(CreateEventA(nullptr, TRUE, TRUE, ("DovraBenchStandInHold-" + std::to_string(GetCurrentProcessId())).c_str()),
+            &CloseHandle)
 {
+    if (!hold_) throw win32Failure(GetLastError());
     if (!DeleteFileA(log_.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND) throw win32Failure(GetLastError());
     std::string path = ansiVariable("PATH");
     if (path.rfind(paths.standInFolder + ";", 0) != 0) setVariable("PATH", paths.standInFolder + ";" + path);
     setVariable("DOVRA_STAND_IN_LOG", log_);
+    setVariable("DOVRA_STAND_IN_HOLD", "DovraBenchStandInHold-" + std::to_string(GetCurrentProcessId()));
     print(linesPrinted);
     setVariable("DOVRA_STAND_IN_OUTPUT", output());
 }

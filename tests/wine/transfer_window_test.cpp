@@ -39,6 +39,11 @@ class World {
 public:
     explicit World(const std::string& folderName = "folder") : folder_(world_.path() / folderName)
     {
+        // An earlier test's transfers may still be ending after its windows have gone, and their
+        // consoles hold their ports' claims until then.
+        EXPECT_TRUE(driver::waitFor([] {
+            return processesNamed("pilot-xfer.exe").empty() && processesNamed("cmd.exe").empty();
+        }, 20000)) << "an earlier transfer still runs";
         std::filesystem::create_directory(folder_);
         std::filesystem::create_directory(appData_);
     }
