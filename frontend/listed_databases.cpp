@@ -6,6 +6,7 @@
 #include "field_rules.h"
 #include "message_format.h"
 #include "messages.h"
+#include "transfer_log.h"
 
 namespace {
 
@@ -17,26 +18,6 @@ std::string_view trimmedLine(std::string_view line)
     const std::size_t first = line.find_first_not_of(' ');
     if (first == std::string_view::npos) return {};
     return line.substr(first, line.find_last_not_of(' ') - first + 1);
-}
-
-// The start of the clock's day plus the milliseconds, as the hours and minutes of a clock that
-// wraps at midnight.
-ClockTime endedAt(const ClockTime& started, std::uint64_t durationMs)
-{
-    constexpr std::uint64_t day = 24 * 60 * 60;
-    const std::uint64_t seconds =
-        (static_cast<std::uint64_t>(started.hour) * 3600 + static_cast<std::uint64_t>(started.minute) * 60 +
-         static_cast<std::uint64_t>(started.second) + durationMs / 1000) % day;
-    ClockTime ended = started;
-    ended.hour = static_cast<int>(seconds / 3600);
-    ended.minute = static_cast<int>(seconds / 60 % 60);
-    ended.second = static_cast<int>(seconds % 60);
-    return ended;
-}
-
-std::string twoDigits(int value)
-{
-    return (value < 10 ? "0" : "") + std::to_string(value);
 }
 
 }  // namespace
@@ -71,6 +52,6 @@ std::string listingHeading(const DatabaseListing& listing)
 {
     return fill(listing.names.size() == 1 ? text::listedOneDatabase : text::listedDatabases,
                 {{"port", portCaption(static_cast<int16_t>(listing.port))},
-                 {"time", twoDigits(listing.listedAt.hour) + ':' + twoDigits(listing.listedAt.minute)},
+                 {"time", hourAndMinute(listing.listedAt)},
                  {"count", std::to_string(listing.names.size())}});
 }

@@ -117,12 +117,6 @@ bool showsError(std::string_view line)
                        [line](const ErrorSign& sign) { return sign.shows(line); });
 }
 
-std::string twoDigits(int number)
-{
-    const std::string digits = std::to_string(number);
-    return digits.size() < 2 ? "0" + digits : digits;
-}
-
 std::string clockText(const ClockTime& at)
 {
     return std::to_string(at.year) + "-" + twoDigits(at.month) + "-" + twoDigits(at.day) + " " + twoDigits(at.hour) +
@@ -195,6 +189,30 @@ std::string failedTransferMessage(const std::string& operation, unsigned long st
 {
     if (status == programNotFound) return fill(text::pilotXferNotFound, {{"operation", operation}});
     return fill(text::transferFailed, {{"operation", operation}, {"status", std::to_string(status)}});
+}
+
+std::string twoDigits(int number)
+{
+    const std::string digits = std::to_string(number);
+    return digits.size() < 2 ? "0" + digits : digits;
+}
+
+std::string hourAndMinute(const ClockTime& at)
+{
+    return twoDigits(at.hour) + ":" + twoDigits(at.minute);
+}
+
+ClockTime endedAt(const ClockTime& started, std::uint64_t durationMs)
+{
+    constexpr std::uint64_t day = 24 * 60 * 60;
+    const std::uint64_t seconds =
+        (static_cast<std::uint64_t>(started.hour) * 3600 + static_cast<std::uint64_t>(started.minute) * 60 +
+         static_cast<std::uint64_t>(started.second) + durationMs / 1000) % day;
+    ClockTime ended = started;
+    ended.hour = static_cast<int>(seconds / 3600);
+    ended.minute = static_cast<int>(seconds / 60 % 60);
+    ended.second = static_cast<int>(seconds % 60);
+    return ended;
 }
 
 std::string durationText(std::uint64_t milliseconds)

@@ -8,19 +8,10 @@
 
 namespace {
 
-std::string twoDigits(std::uint64_t number)
-{
-    return (number < 10 ? "0" : "") + std::to_string(number);
-}
-
 // The hour and minute it ended: the report may come later than the end, when a box held it back.
 std::string endedAtText(const EndedTransfer& transfer)
 {
-    const ClockTime& start = transfer.startedAt;
-    constexpr std::uint64_t day = 24 * 60 * 60;
-    const std::uint64_t started = static_cast<std::uint64_t>(start.hour) * 3600 + start.minute * 60 + start.second;
-    const std::uint64_t ended = (started + transfer.durationMs / 1000) % day;
-    return twoDigits(ended / 3600) + ":" + twoDigits(ended / 60 % 60);
+    return hourAndMinute(endedAt(transfer.startedAt, transfer.durationMs));
 }
 
 }  // namespace
@@ -30,8 +21,8 @@ std::string elapsedText(std::uint64_t milliseconds)
     const std::uint64_t seconds = milliseconds / 1000;
     const std::uint64_t hours = seconds / 3600;
     const std::string minutes = std::to_string(seconds / 60 % 60);
-    return (hours > 0 ? std::to_string(hours) + ":" + twoDigits(seconds / 60 % 60) : minutes) + ":" +
-           twoDigits(seconds % 60);
+    return (hours > 0 ? std::to_string(hours) + ":" + twoDigits(static_cast<int>(seconds / 60 % 60)) : minutes) + ":" +
+           twoDigits(static_cast<int>(seconds % 60));
 }
 
 std::string endedStatusText(const EndedTransfer& transfer)

@@ -355,7 +355,9 @@ TEST_P(Refusal, ShowsOneMessageWritesNothingStopsBeforeLaterChecksAndFocusesTheF
                                         rig.fields.text(TextField::DBNAME)}),
               expectedTexts)
         << "a refusal changed a field";
-    if (c.focused) EXPECT_EQ(rig.fields.focused, *c.focused);
+    if (c.focused) {
+        EXPECT_EQ(rig.fields.focused, *c.focused);
+    }
 }
 
 const std::string missingPort = "COM1: is an invalid port number (doesn't exist?).  Please try again.";
@@ -526,8 +528,12 @@ TEST_P(SecondTransfer, OnTheSamePortIsRefusedBeforeThePortProbeUntilTheFirstHasE
     // Each transfer that runs holds its port, and a refused one leaves no claim behind.
     const auto& claims = rig.shell.session->claims;
     const auto holderOf = [&](int port) { return claims.count(port) ? claims.at(port).holder : nullptr; };
-    if (!c.firstEnds) EXPECT_EQ(holderOf(rig.shell.starts[0].port), &rig.shell);
-    if (!c.refusal) EXPECT_EQ(holderOf(second.shell.starts.back().port), &second.shell);
+    if (!c.firstEnds) {
+        EXPECT_EQ(holderOf(rig.shell.starts[0].port), &rig.shell);
+    }
+    if (!c.refusal) {
+        EXPECT_EQ(holderOf(second.shell.starts.back().port), &second.shell);
+    }
     EXPECT_EQ(claims.size(), (c.firstEnds ? 0u : 1u) + (c.refusal ? 0u : 1u));
 }
 
