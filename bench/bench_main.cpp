@@ -1,9 +1,12 @@
 // dovra-bench: measures Dovra against the floors that a bare and a themed Win32 window set and
 // prints the figures, each with its target, as a Markdown table; progress goes to stderr.
-//   usage: dovra-bench [--pairs N] [--soak N]     (defaults: 20 pairs, 1000 transfers)
+//   usage: dovra-bench [--pairs N] [--soak N] [--only PHASE]
+//          (defaults: 20 pairs, 1000 transfers, every phase; PHASE: startup, latency, log, sizes, soak)
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -24,7 +27,13 @@ namespace {
 struct Options {
     int pairs = 20;
     int soakTransfers = 1000;
+    // Empty for every phase.
+    std::string only;
+
+    bool runs(const char* phase) const { return only.empty() || only == phase; }
 };
+
+constexpr const char* phases[] = {"startup", "latency", "log", "sizes", "soak"};
 
 struct Row {
     std::string figure;
@@ -45,7 +54,11 @@ Options parse(int argc, char** argv)
     Options options;
     for (int i = 1; i + 1 < argc; i += 2) {
         int value = std::atoi(argv[i + 1]);
-        if (std::strcmp(argv[i], "--pairs") == 0 && value > 0)
+        if (std::strcmp(argv[i], "--only") == 0 &&
+            std::any_of(std::begin(phases), std::end(phases),
+                        [&](const char* phase) { return std::strcmp(phase, argv[i + 1]) == 0; }))
+            options.only = argv[i + 1];
+        else if (std::strcmp(argv[i], "--pairs") == 0 && value > 0)
             options.pairs = value;
         else if (std::strcmp(argv[i], "--soak") == 0 && value >= 2)
             options.soakTransfers = value;
@@ -154,13 +167,13 @@ void addSoakRows(std::vector<Row>& rows, const SoakFigures& s)
     rows.push_back(countRow("USER objects", s.first.userObjects, s.last.userObjects, s.stretch));
 }
 
-void print(const std::vector<Row>& rows)
+void print(const std::vector<Row>& rows, bool soaked)
 {
     std::printf("| Figure | Value | Target | Holds |\n| --- | --- | --- | --- |\n");
     for (const auto& row : rows)
         std::printf("| %s | %s | %s | %s |\n", row.figure.c_str(), row.value.c_str(), row.target.c_str(),
                     row.holds ? "yes" : "**no**");
-    std::printf("\nResource counts: %s.\n", resourceCountsSource().c_str());
+    if (soaked) std::printf("\nResource counts: %s.\n", resourceCountsSource().c_str());
 }
 
 }  // namespace
@@ -171,14 +184,16 @@ int main(int argc, char** argv)
         Options options = parse(argc, argv);
         BenchPaths paths = locateBenchPaths();
         std::vector<Row> rows;
-        addStartupRows(rows, measureStartup(paths, options.pairs));
-        addLatencyRows(rows, measureLatency(paths, options.pairs));
-        addLogSizeRows(rows, measureLogSize(paths, options.pairs, sessionLogBound));
-        SizeFigures sizes = measureSizes(paths);
-        rows.push_back(sizeRow("Dovra.exe", sizes.dovra, 400));
-        rows.push_back(sizeRow("hotsync-signal.exe", sizes.hotsyncSignal, 100));
-        addSoakRows(rows, measureSoak(paths, options.soakTransfers));
-        print(rows);
+        if (options.runs("startup")) addStartupRows(rows, measureStartup(paths, options.pairs));
+        if (options.runs("latency")) addLatencyRows(rows, measureLatency(paths, options.pairs));
+        if (options.runs("log")) addLogSizeRows(rows, measureLogSize(paths, options.pairs, sessionLogBound));
+        if (options.runs("sizes")) {
+            SizeFigures sizes = measureSizes(paths);
+            rows.push_back(sizeRow("Dovra.exe", sizes.dovra, 400));
+            rows.push_back(sizeRow("hotsync-signal.exe", sizes.hotsyncSignal, 100));
+        }
+        if (options.runs("soak")) addSoakRows(rows, measureSoak(paths, options.soakTransfers));
+        print(rows, options.runs("soak"));
         return 0;
     } catch (const Failure& failure) {
         std::fprintf(stderr, "dovra-bench: error %ld: %s\n", failure.number(), failure.what());

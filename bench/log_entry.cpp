@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "child_process.h"
@@ -115,7 +116,7 @@ HWND logWindowOf(DWORD processId)
     return findProcessWindow(processId, [](HWND candidate) { return className(candidate) == logids::windowClass; });
 }
 
-LogEntryRound timeEndToLogEntry(const TransferRig& rig, const BenchTransfer& transfer, int lines)
+LogEntryRound timeEndToLogEntry(const TransferRig& rig, const BenchTransfer& transfer, int lines, Stalls stalls)
 {
     const DWORD dovra = rig.dovra().processId();
     const std::string roundLine = "Bench round " + std::to_string(++roundsMade) + " done.";
@@ -135,13 +136,15 @@ LogEntryRound timeEndToLogEntry(const TransferRig& rig, const BenchTransfer& tra
     if (WaitForSingleObject(interpreter.get(), roundTimeoutMs) != WAIT_OBJECT_0)
         throw Failure(WAIT_TIMEOUT, "the interpreter did not end");
     const Stopwatch sinceEnd;
-    StallWatch stalls(rig.dovra().window());
+    // Its messages load the window's thread, which the entry's time alone must not carry.
+    std::optional<StallWatch> stallWatch;
+    if (stalls == Stalls::Watched) stallWatch.emplace(rig.dovra().window());
     LogEntryRound round;
     const HWND list = waitForLastLine(dovra, roundLine, owner.get(), sinceEnd, round);
     round.milliseconds = sinceEnd.milliseconds();
     if (round.ownerEndMs == 0 && WaitForSingleObject(owner.get(), roundTimeoutMs) == WAIT_OBJECT_0)
         round.ownerEndMs = sinceEnd.milliseconds();
-    round.longestStallMs = stalls.stop();
+    if (stallWatch) round.longestStallMs = stallWatch->stop();
     // An entry's header starts with two blanks after its time, then the operation on its port.
     round.entry = lastEntry(list, std::string("  ") + transfer.caption + " on COM");
     rig.awaitEnd(recordsBefore, transfer.buttonId);

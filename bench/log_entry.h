@@ -12,7 +12,7 @@ struct LogEntryRound {
     // the window, had ended.
     double ownerEndMs = 0;
     // The longest a message sent to the main window waited for its answer, from the interpreter's
-    // end until the entry was in the window.
+    // end until the entry was in the window, when the stalls were watched.
     double longestStallMs = 0;
     // The entry as the window shows it, its lines ended by CR LF.
     std::string entry;
@@ -23,11 +23,14 @@ struct BenchTransfer {
     const char* caption;
 };
 
+// Whether a thread sends WM_NULL to the main window back to back meanwhile, to find its longest stall.
+enum class Stalls { Watched, Unwatched };
+
 // Has the rig's stand-ins print `lines` lines and a last line of the round's own, clicks the button
 // (a List opens the log window; for any other the window must be open), waits on its interpreter's
 // process for the end, then watches the log window's last lines for the round's line; returns once
 // the transfer is accounted for. Raises Failure when the interpreter or the entry does not come.
-LogEntryRound timeEndToLogEntry(const TransferRig& rig, const BenchTransfer& transfer, int lines);
+LogEntryRound timeEndToLogEntry(const TransferRig& rig, const BenchTransfer& transfer, int lines, Stalls stalls);
 
 // The Transfer Log window among the process's windows, or null while Dovra has made none.
 HWND logWindowOf(DWORD processId);

@@ -85,7 +85,7 @@ void fill(const TransferRig& rig, std::size_t fillBytes)
     Progress progress("log size", static_cast<int>(fillBytes / 1024), "KB of Backup entries to fill the log with");
     for (std::size_t filled = 0;;) {
         const std::size_t before = logLines(window);
-        const LogEntryRound round = timeEndToLogEntry(rig, backup, backupLines);
+        const LogEntryRound round = timeEndToLogEntry(rig, backup, backupLines, Stalls::Unwatched);
         filled += round.entry.size();
         progress.done(static_cast<int>(std::min(filled, fillBytes) / 1024));
         if (filled < fillBytes) continue;
@@ -162,10 +162,10 @@ std::vector<double> ratios(const Timed& timed)
 }
 
 // The rig's log emptied before its round, as the Clear button does it.
-LogEntryRound intoEmptyLog(const TransferRig& rig, const BenchTransfer& transfer, int lines)
+LogEntryRound intoEmptyLog(const TransferRig& rig, const BenchTransfer& transfer, int lines, Stalls stalls)
 {
     clickLogButton(shownLogWindow(rig), logids::Clear);
-    return timeEndToLogEntry(rig, transfer, lines);
+    return timeEndToLogEntry(rig, transfer, lines, stalls);
 }
 
 }  // namespace
@@ -178,7 +178,7 @@ LogSizeFigures measureLogSize(const BenchPaths& paths, int rounds, std::size_t f
     const TransferRig small(paths);
     fill(full, fillBytes);
     // Both windows open on the same newest entry, so that they draw the same lines.
-    for (const TransferRig* rig : {&full, &small}) timeEndToLogEntry(*rig, list, listLines);
+    for (const TransferRig* rig : {&full, &small}) timeEndToLogEntry(*rig, list, listLines, Stalls::Unwatched);
 
     Progress progress("log size", rounds,
                       "rounds of opening each window, a List and a Backup into each, and the floor's end");
@@ -195,9 +195,9 @@ LogSizeFigures measureLogSize(const BenchPaths& paths, int rounds, std::size_t f
         // Each of the three goes first in turn.
         for (int step = 0; step < 3; ++step) {
             switch ((round + step) % 3) {
-            case 0: entries.measured.push_back(timeEndToLogEntry(full, list, listLines).milliseconds); break;
+            case 0: entries.measured.push_back(timeEndToLogEntry(full, list, listLines, Stalls::Unwatched).milliseconds); break;
             case 1: {
-                const LogEntryRound empty = intoEmptyLog(small, list, listLines);
+                const LogEntryRound empty = intoEmptyLog(small, list, listLines, Stalls::Unwatched);
                 entries.against.push_back(empty.milliseconds);
                 ownerEnds.push_back(empty.ownerEndMs);
                 figures.listEntry = empty.entry;
@@ -208,8 +208,8 @@ LogSizeFigures measureLogSize(const BenchPaths& paths, int rounds, std::size_t f
         }
         const bool fullFirst = round % 2 == 0;
         for (const bool isFull : {fullFirst, !fullFirst}) {
-            const LogEntryRound appended = isFull ? timeEndToLogEntry(full, backup, backupLines)
-                                                  : intoEmptyLog(small, backup, backupLines);
+            const LogEntryRound appended = isFull ? timeEndToLogEntry(full, backup, backupLines, Stalls::Watched)
+                                                  : intoEmptyLog(small, backup, backupLines, Stalls::Watched);
             (isFull ? stallsFull : stallsEmpty).push_back(appended.longestStallMs);
         }
         progress.done(round + 1);

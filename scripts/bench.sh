@@ -5,12 +5,15 @@
 # through the real window. Every speed figure is a ratio of programs measured in turn in this one
 # run, and the machine's load average during the run follows the table. Each phase says on stderr
 # how far it has come.
-#   usage: scripts/bench.sh [PAIRS [SOAK_TRANSFERS]]     (defaults: 20 pairs, 1000 transfers)
+#   usage: scripts/bench.sh [PAIRS [SOAK_TRANSFERS [PHASE]]]
+#          (defaults: 20 pairs, 1000 transfers, every phase; PHASE: startup, latency, log, sizes, soak)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${DOVRA_BUILD_DIR:-$root/build}
 pairs=${1:-20}
 soak=${2:-1000}
+only=()
+[ -n "${3:-}" ] && only=(--only "$3")
 
 "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build/win32" -DCMAKE_BUILD_TYPE=Release \
@@ -28,7 +31,7 @@ loads=$(mktemp)
 (while true; do cut -d' ' -f1 /proc/loadavg >>"$loads"; sleep 10; done) &
 sampler=$!
 trap 'kill "$sampler" 2>/dev/null || true; rm -f "$loads"' EXIT
-"$root/scripts/with-wine.sh" "$build/win32" wine "$build/win32/bench/dovra-bench.exe" --pairs "$pairs" --soak "$soak"
+"$root/scripts/with-wine.sh" "$build/win32" wine "$build/win32/bench/dovra-bench.exe" --pairs "$pairs" --soak "$soak" "${only[@]}"
 kill "$sampler"
 sort -n "$loads" | awk '{ load[NR] = $1 } END {
   printf "Load average during the run (1 minute, %d samples 10 s apart): least %s, median %s, most %s; %s logical CPUs.\n",
