@@ -89,6 +89,30 @@ void putOnClipboard(HWND window, const std::wstring& text)
     throw win32Failure(error);
 }
 
+// Each change to the list's count, scroll or column moves its scroll bars, which Wine draws there and
+// then, a few milliseconds each; held, everything is drawn once, at the next paint. The list's own
+// WM_SETREDRAW would not do: it keeps its scroll ranges as they were until drawing is on again, so
+// that a line brought into view meanwhile is not. The window's own only leaves the drawing out.
+class HeldDrawing {
+public:
+    explicit HeldDrawing(HWND list) : list_(list), held_(IsWindowVisible(list) != FALSE)
+    {
+        if (held_) DefWindowProcW(list_, WM_SETREDRAW, FALSE, 0);
+    }
+    ~HeldDrawing()
+    {
+        if (!held_) return;
+        DefWindowProcW(list_, WM_SETREDRAW, TRUE, 0);
+        RedrawWindow(list_, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE);
+    }
+    HeldDrawing(const HeldDrawing&) = delete;
+    HeldDrawing& operator=(const HeldDrawing&) = delete;
+
+private:
+    HWND list_;
+    bool held_;
+};
+
 }  // namespace
 
 void LogWindowWin32::appended(const LogChange& change)
@@ -99,6 +123,7 @@ void LogWindowWin32::appended(const LogChange& change)
         if (text.size() > widestLine_.size()) widestLine_.swap(text);
     }
     if (!current_) return;
+    const HeldDrawing held(lines());
     follow(change);
     fitColumn();
 }
@@ -107,6 +132,7 @@ void LogWindowWin32::cleared()
 {
     widestLine_.clear();
     if (!current_) return;
+    const HeldDrawing held(lines());
     showLineCount();
     fitColumn();
 }
@@ -114,6 +140,19 @@ void LogWindowWin32::cleared()
 void LogWindowWin32::open(std::size_t from)
 {
     if (!handle()) make();
+    showFrom(from);
+    if (IsIconic(handle())) ShowWindow(handle(), SW_RESTORE);
+    ShowWindow(handle(), SW_SHOW);
+    SetWindowPos(handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetForegroundWindow(handle());
+    focusOnActivation(lines());
+    SetFocus(lines());
+}
+
+// A window that was closed takes the log's count as it is now.
+void LogWindowWin32::showFrom(std::size_t from)
+{
+    const HeldDrawing held(lines());
     if (!current_) {
         showLineCount();
         fitColumn();
@@ -122,12 +161,6 @@ void LogWindowWin32::open(std::size_t from)
     scrollTo(from);
     const std::size_t count = log_.lines().lineCount();
     if (count > 0) focus(std::min(from, count - 1));
-    if (IsIconic(handle())) ShowWindow(handle(), SW_RESTORE);
-    ShowWindow(handle(), SW_SHOW);
-    SetWindowPos(handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    SetForegroundWindow(handle());
-    focusOnActivation(lines());
-    SetFocus(lines());
 }
 
 void LogWindowWin32::make()

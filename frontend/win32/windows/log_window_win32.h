@@ -41,6 +41,8 @@ private:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     void make();
+    // The lines from `from` on in view, the focus on the first of them.
+    void showFrom(std::size_t from);
     void createControls(HINSTANCE instance);
     void makeFonts();
     void layOut();
