@@ -22,7 +22,7 @@ std::string console(const std::string& printed)
 TEST(TransferLogEntry, HeaderLineTwoAndEveryConsoleLine)
 {
     EndedTransfer transfer = endedTransfer("Backup", 0, "first\n  \nlast");
-    transfer.start = {"List", 3, 57600, "pilot-xfer -p COM3 -L "};
+    transfer.start = {"List", 3, 57600, "pilot-xfer -p COM3 -L ", {}};
     EXPECT_EQ(entryText(transfer), "2026-12-05 09:07:03  List on COM3 at 57600: finished, status 0, 2.4 s\r\n"
                                    "pilot-xfer -p COM3 -L \r\n"
                                    "first\r\n  \r\nlast\r\n\r\n");

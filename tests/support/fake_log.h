@@ -16,7 +16,7 @@ inline EndedTransfer endedTransfer(const std::string& operation, unsigned long s
                                    const std::string& commandLine = "pilot-xfer -p COM1 -b C:\\Backup")
 {
     EndedTransfer transfer;
-    transfer.start = {operation, 1, 9600, commandLine};
+    transfer.start = {operation, 1, 9600, commandLine, {}};
     transfer.startedAt = {2026, 12, 5, 9, 7, 3};
     transfer.durationMs = 2400;
     transfer.ending = ending;

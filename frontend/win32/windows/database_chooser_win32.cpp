@@ -147,7 +147,7 @@ std::optional<std::vector<std::size_t>> askForDatabases(HWND owner, const Databa
                       89, 165, 50, 14, IDOK);
     dialog.addControl(DialogTemplate::button, widen(text::caption::chooserCancel), BS_PUSHBUTTON | WS_TABSTOP, 143,
                       165, 50, 14, IDCANCEL);
-    Chooser chooser{choice, {}};
+    Chooser chooser{choice, {}, {}};
     const INT_PTR ended = DialogBoxIndirectParamW(reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(owner, GWLP_HINSTANCE)),
                                                   dialog.get(), owner, chooserProc, reinterpret_cast<LPARAM>(&chooser));
     if (ended == -1) throw win32Failure(GetLastError());
