@@ -16,7 +16,7 @@ inline std::string hostPath(const std::string& windowsPath)
 {
     using ToHost = char*(__cdecl*)(const wchar_t*);
     const auto toHost = reinterpret_cast<ToHost>(
-        GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name"));
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
     if (!toHost) throw std::runtime_error("not under Wine: no host paths");
     std::wstring wide(MultiByteToWideChar(CP_ACP, 0, windowsPath.c_str(), -1, nullptr, 0), L'\0');
     MultiByteToWideChar(CP_ACP, 0, windowsPath.c_str(), -1, wide.data(), static_cast<int>(wide.size()));

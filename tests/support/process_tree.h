@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "wait.h"
+
 inline bool isWineSessionProcess(const char* name)
 {
     for (const char* session : {"explorer.exe", "services.exe", "rpcss.exe", "svchost.exe", "plugplay.exe", "winedevice.exe"})
@@ -56,4 +58,15 @@ inline std::vector<DWORD> processesNamed(const char* exe, std::optional<DWORD> p
         if (lstrcmpiA(each.szExeFile, exe) == 0 && (!parent || each.th32ParentProcessID == *parent))
             found.push_back(each.th32ProcessID);
     return found;
+}
+
+// An earlier test's transfers may still be ending after its windows have gone, and their consoles'
+// owners hold their ports' claims until then. Asked while no Dovra of the caller's own runs, so that
+// every Dovra.exe still there is one of those owners; true once none of them is left.
+inline bool earlierTransfersEnded()
+{
+    return waitFor([] {
+        return processesNamed("pilot-xfer.exe").empty() && processesNamed("cmd.exe").empty() &&
+               processesNamed("Dovra.exe").empty();
+    }, 20000);
 }

@@ -28,7 +28,11 @@ constexpr const char* chooserTitle = "Choose Databases - Dovra";
 // Dovra with the stand-in first on its PATH, printing what a List prints.
 class ChooserWindow : public testing::Test {
 protected:
-    ChooserWindow() { putFile(files_.path() / "output.txt", listed); }
+    ChooserWindow()
+    {
+        EXPECT_TRUE(earlierEnded_) << "an earlier transfer still runs";
+        putFile(files_.path() / "output.txt", listed);
+    }
 
     driver::Options options() const
     {
@@ -97,6 +101,8 @@ protected:
 
     TempFolder files_{"chooser"};
     std::string log_ = files_.file("stand-in.log");
+    // Before this test's Dovra starts, whose List needs the port an earlier test's Delete held.
+    bool earlierEnded_ = earlierTransfersEnded();
     Dovra dovra_{options()};
 };
 

@@ -37,6 +37,14 @@ namespace {
 
 using testing::UnorderedElementsAre;
 
+// A start on COM1 at 9600 of which only the operation matters.
+TransferStart transferOf(const char* operation)
+{
+    TransferStart start;
+    start.operation = operation;
+    return start;
+}
+
 bool exists(const std::string& path)
 {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -204,7 +212,7 @@ TEST_P(ShellWin32Lines, RunsBothLinesAndDeletesTheFileOnceTheInterpreterHasEnded
     EXPECT_EQ(path, "p$xfer~.bat");
     EXPECT_EQ(fileBytes(inFolder(path)), content) << GetParam().what;
 
-    const TaskId task = shell.start(path, {"Backup"});
+    const TaskId task = shell.start(path, transferOf("Backup"));
     ASSERT_NE(task, 0u);
     Interpreter interpreter(task);
     shell.release(path, task);
@@ -243,7 +251,7 @@ TEST_F(ShellWin32Test, ACurrentDirectoryWithCmdsOperatorsInItsPathMakesNoDiffere
         const InFolder inOdd(odd);
         ShellWin32 shell(recordReports(), dovraExe);
         const std::string path = shell.writeCommandFile(commandFile("4800", line));
-        const TaskId task = shell.start(path, {"Backup"});
+        const TaskId task = shell.start(path, transferOf("Backup"));
         ASSERT_NE(task, 0u);
         Interpreter interpreter(task);
         shell.release(path, task);
@@ -270,7 +278,7 @@ TEST_F(ShellWin32Test, OverlappingTransfersEachRunTheirOwnTwoLinesOnly)
     const std::string firstLine = "pilot-xfer -p COM1 -l ";
     const std::string first = commandFile("9600", firstLine);
     const std::string firstPath = shell.writeCommandFile(first);
-    const TaskId firstTask = shell.start(firstPath, {"List"});
+    const TaskId firstTask = shell.start(firstPath, transferOf("List"));
     ASSERT_NE(firstTask, 0u);
     Interpreter firstInterpreter(firstTask);
     shell.release(firstPath, firstTask);
@@ -282,7 +290,7 @@ TEST_F(ShellWin32Test, OverlappingTransfersEachRunTheirOwnTwoLinesOnly)
     const std::string secondPath = shell.writeCommandFile(second);
     EXPECT_NE(secondPath, firstPath);
     EXPECT_EQ(fileBytes(inFolder(firstPath)), first) << "the running interpreter's text was touched";
-    const TaskId secondTask = shell.start(secondPath, {"Install"});
+    const TaskId secondTask = shell.start(secondPath, transferOf("Install"));
     ASSERT_NE(secondTask, 0u);
     Interpreter secondInterpreter(secondTask);
     shell.release(secondPath, secondTask);
@@ -398,7 +406,7 @@ TEST_F(ShellWin32Test, AStartThatFailsGivesTaskZeroAndTheFileGoesAtOnce)
     SetEnvironmentVariableA("ComSpec", "C:\\no\\such\\folder\\cmd.exe");
     ShellWin32 shell(recordReports(), dovraExe);
     const std::string path = shell.writeCommandFile(commandFile("9600", "pilot-xfer -p COM1 -l "));
-    const TaskId task = shell.start(path, {"Backup"});
+    const TaskId task = shell.start(path, transferOf("Backup"));
     SetEnvironmentVariableA("ComSpec", savedComSpec.c_str());
     EXPECT_EQ(task, 0u);
     shell.release(path, task);
@@ -431,12 +439,12 @@ TEST_F(ShellWin32Test, ExitWhileInterpretersRunLeavesNoFileBehindAndLetsThemFini
     {
         ShellWin32 shell(recordReports(), dovraExe);
         firstPath = shell.writeCommandFile(commandFile("38400", firstLine));
-        const TaskId firstTask = shell.start(firstPath, {"List"});
+        const TaskId firstTask = shell.start(firstPath, transferOf("List"));
         ASSERT_NE(firstTask, 0u);
         firstInterpreter = std::make_unique<Interpreter>(firstTask);
         shell.release(firstPath, firstTask);
         secondPath = shell.writeCommandFile(commandFile("38400", secondLine));
-        const TaskId secondTask = shell.start(secondPath, {"Install"});
+        const TaskId secondTask = shell.start(secondPath, transferOf("Install"));
         ASSERT_NE(secondTask, 0u);
         secondInterpreter = std::make_unique<Interpreter>(secondTask);
         shell.release(secondPath, secondTask);
@@ -557,7 +565,7 @@ TEST_F(ShellWin32Test, ActivatingATaskWithoutAWindowReturnsSoon)
 {
     ShellWin32 shell(recordReports(), dovraExe);
     const std::string path = shell.writeCommandFile(commandFile("9600", "pilot-xfer -p COM1 -l "));
-    const TaskId task = shell.start(path, {"Backup"});
+    const TaskId task = shell.start(path, transferOf("Backup"));
     ASSERT_NE(task, 0u);
     Interpreter interpreter(task);
     shell.release(path, task);
@@ -1024,7 +1032,9 @@ TEST_P(EndedFromOutside, KeepsWhatTheConsoleShowedAndEndsPilotXferWithIt)
 
     ASSERT_TRUE(pumpUntil([&] { return reported_.size() == 1; })) << reported_.size() << " reports";
     EXPECT_EQ(reported_[0].ending, GetParam().ending);
-    if (GetParam().status) EXPECT_EQ(reported_[0].status, *GetParam().status);
+    if (GetParam().status) {
+        EXPECT_EQ(reported_[0].status, *GetParam().status);
+    }
     EXPECT_EQ(reported_[0].output, consoleWith(folder_, line, "connected\n50%"));
     EXPECT_TRUE(pumpUntil([&] { return processesNamed("pilot-xfer.exe").empty(); })) << "pilot-xfer outlived its console";
     EXPECT_TRUE(pumpUntil([&] { return run.interpreter->ended() && gone(inFolder(run.path)); }));

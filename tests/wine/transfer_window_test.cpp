@@ -39,13 +39,7 @@ class World {
 public:
     explicit World(const std::string& folderName = "folder") : folder_(world_.path() / folderName)
     {
-        // An earlier test's transfers may still be ending after its windows have gone, and their
-        // consoles' owners hold their ports' claims until then. No other Dovra runs beside a test
-        // of this program, so every Dovra.exe still there is one of those owners.
-        EXPECT_TRUE(driver::waitFor([] {
-            return processesNamed("pilot-xfer.exe").empty() && processesNamed("cmd.exe").empty() &&
-                   processesNamed("Dovra.exe").empty();
-        }, 20000)) << "an earlier transfer still runs";
+        EXPECT_TRUE(earlierTransfersEnded()) << "an earlier transfer still runs";
         std::filesystem::create_directory(folder_);
         std::filesystem::create_directory(appData_);
     }
