@@ -2,9 +2,10 @@
 # Checks that released executables load on a bare Windows 7: 32-bit, the right subsystem at
 # version 6.1, stripped, importing nothing but the system's own DLLs and functions Windows 7 has,
 # and naming no variable of the tests (builds for the tests have their switches compiled in).
-#   usage: check_executables.sh OBJDUMP CHECK_IMPORTS DIR console:NAME.exe|gui:NAME.exe ...
-# CHECK_IMPORTS is the build's check-imports.exe, run under Wine: the one check of the imports,
-# which the benchmark makes too.
+#   usage: check_executables.sh OBJDUMP CHECK_IMPORTS DIR KIND:NAME.exe[:DLL,...] ...
+# KIND is console or gui. The DLLs after a second colon are all that the executable may import, the
+# ones it loads at start; it loads any other itself when it needs it. CHECK_IMPORTS is the build's
+# check-imports.exe, run under Wine: the one check of the imports, which the benchmark makes too.
 set -uo pipefail
 
 objdump=$1 check_imports=$2 dir=$3; shift 3
@@ -16,8 +17,18 @@ field() {  # the value after a label of objdump's private headers
   awk -v label="$1" '$1 == label { print $2; exit }' <<<"$2"
 }
 
+# Each DLL named in the headers' import tables that is not in the comma-separated list.
+check_loaded_at_start() {
+  local name=$1 headers=$2 allowed=",${3,,},"
+  local dll base
+  while read -r dll; do
+    base=${dll,,}
+    [[ $allowed == *",${base%.dll},"* ]] || fail "$name" "imports $dll, loaded at start beyond ${3//,/ }"
+  done < <(awk '$1 == "DLL" && $2 == "Name:" { print $3 }' <<<"$headers")
+}
+
 check() {
-  local kind=$1 file=$2 name
+  local kind=$1 file=$2 at_start=$3 name
   name=$(basename "$file")
   local headers
   if ! headers=$("$objdump" -p "$file" 2>&1); then
@@ -49,6 +60,7 @@ check() {
   fi
 
   grep -q $'^\tDLL Name: ' <<<"$headers" || fail "$name" "no imports found: the import tables could not be read"
+  [ -n "$at_start" ] && check_loaded_at_start "$name" "$headers" "$at_start"
   local faults fault
   faults=$(wine "$check_imports" "$(winepath -w "$file")" 2>&1)
   case $? in
@@ -59,8 +71,9 @@ check() {
 }
 
 for entry in "$@"; do
-  kind=${entry%%:*} file="$dir/${entry#*:}"
-  if [ -f "$file" ]; then check "$kind" "$file"; else fail "$file" "missing"; fi
+  IFS=: read -r kind exe at_start <<<"$entry"
+  file="$dir/$exe"
+  if [ -f "$file" ]; then check "$kind" "$file" "$at_start"; else fail "$file" "missing"; fi
 done
 [ "$failures" -eq 0 ] && echo "checked: $*"
 exit $((failures > 0))

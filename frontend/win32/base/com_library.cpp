@@ -10,8 +10,10 @@ const Com& com()
         const auto initialize = DOVRA_SYSTEM_FUNCTION_OF(ole, CoInitializeEx);
         const HRESULT started = initialize ? initialize(nullptr, COINIT_APARTMENTTHREADED) : E_NOTIMPL;
         const auto create = DOVRA_SYSTEM_FUNCTION_OF(ole, CoCreateInstance);
+        const auto alloc = DOVRA_SYSTEM_FUNCTION_OF(ole, CoTaskMemAlloc);
         const auto free = DOVRA_SYSTEM_FUNCTION_OF(ole, CoTaskMemFree);
-        return Com{create, free, create && free && (SUCCEEDED(started) || started == RPC_E_CHANGED_MODE)};
+        return Com{create, alloc, free,
+                   create && alloc && free && (SUCCEEDED(started) || started == RPC_E_CHANGED_MODE)};
     }();
     return loaded;
 }

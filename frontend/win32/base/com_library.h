@@ -7,6 +7,7 @@
 
 struct Com {
     decltype(&CoCreateInstance) createInstance;
+    decltype(&CoTaskMemAlloc) taskMemAlloc;
     decltype(&CoTaskMemFree) taskMemFree;
     // True when COM serves this thread.
     bool ready;

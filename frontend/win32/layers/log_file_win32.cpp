@@ -19,20 +19,17 @@
 
 namespace {
 
-struct TaskMemory {
-    void operator()(wchar_t* text) const { CoTaskMemFree(text); }
-};
-
 std::wstring localAppData()
 {
     if (const auto named = environmentVariable(L"LOCALAPPDATA"); named && !named->empty()) return *named;
-    // Only when the variable is missing, which it never is on a usual system: shell32 is not loaded
-    // at start for it.
+    // Only when the variable is missing, which it never is on a usual system: neither shell32 nor
+    // ole32, whose memory the folder's name comes in, is loaded at start for it.
     const auto knownFolderPath = DOVRA_SYSTEM_FUNCTION_OF(loadSystemLibrary("shell32.dll"), SHGetKnownFolderPath);
-    if (!knownFolderPath) throw win32Failure(ERROR_PROC_NOT_FOUND);
+    const auto taskMemFree = DOVRA_SYSTEM_FUNCTION_OF(loadSystemLibrary("ole32.dll"), CoTaskMemFree);
+    if (!knownFolderPath || !taskMemFree) throw win32Failure(ERROR_PROC_NOT_FOUND);
     wchar_t* found = nullptr;
     const HRESULT result = knownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &found);
-    const std::unique_ptr<wchar_t, TaskMemory> owned(found);
+    const std::unique_ptr<wchar_t, decltype(taskMemFree)> owned(found, taskMemFree);
     if (FAILED(result)) throw win32Failure(static_cast<DWORD>(result));
     return found;
 }

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <utility>
 
-#include <wincrypt.h>
+#include <ntsecapi.h>
 
 #include "code_page.h"
 #include "file_handle.h"
@@ -25,17 +25,13 @@ bool threadIsQuitting()
     return PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != 0;
 }
 
-// From the system's random source, which every Windows has and either compiler declares alike.
+// From the system's random source, the one the C runtime's rand_s draws from, which every Windows
+// has and either compiler declares alike. Not through a crypto provider's context: acquiring one
+// loads the provider's DLL, which under Wine took some 6 ms of every transfer's start.
 ConsoleSecret newSecret()
 {
-    HCRYPTPROV source = 0;
-    if (!CryptAcquireContextW(&source, nullptr, nullptr, PROV_RSA_FULL, CRYPT_VERIFYCONTEXT | CRYPT_SILENT))
-        throw win32Failure(GetLastError());
     ConsoleSecret secret{};
-    const bool made = CryptGenRandom(source, static_cast<DWORD>(secret.size()), secret.data());
-    const DWORD error = GetLastError();
-    CryptReleaseContext(source, 0);
-    if (!made) throw win32Failure(error);
+    if (!RtlGenRandom(secret.data(), static_cast<ULONG>(secret.size()))) throw win32Failure(ERROR_GEN_FAILURE);
     return secret;
 }
 

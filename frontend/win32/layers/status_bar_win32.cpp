@@ -1,8 +1,7 @@
 #include "status_bar_win32.h"
 
-#include <commctrl.h>
-
 #include "code_page.h"
+#include "common_controls.h"
 #include "messages.h"
 #include "win32_failure.h"
 
@@ -10,8 +9,7 @@
 // group reaches it.
 void StatusBarWin32::create(HWND window, HINSTANCE instance, int id, HFONT font)
 {
-    INITCOMMONCONTROLSEX classes{sizeof classes, ICC_BAR_CLASSES};
-    InitCommonControlsEx(&classes);
+    initCommonControls(ICC_BAR_CLASSES);
     window_ = window;
     bar_ = CreateWindowExW(0, STATUSCLASSNAMEW, widen(text::statusReady).c_str(), WS_CHILD | WS_VISIBLE | WS_GROUP, 0, 0, 0, 0,
                            window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);

@@ -9,6 +9,7 @@
 #include <cwchar>
 
 #include "code_page.h"
+#include "common_controls.h"
 #include "dpi.h"
 #include "log_window.h"
 #include "transfer_log.h"
@@ -173,8 +174,7 @@ void LogWindowWin32::make()
     saving_.owner(handle());
     dpi_ = dpi::forWindow(handle());
     makeFonts();
-    const INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX), ICC_LISTVIEW_CLASSES};
-    if (!InitCommonControlsEx(&classes)) throw win32Failure(GetLastError());
+    if (!initCommonControls(ICC_LISTVIEW_CLASSES)) throw win32Failure(GetLastError());
     createControls(instance);
     const SIZE size = outerSize(dpi_, logClientWidth, logClientHeight);
     SetWindowPos(handle(), nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);

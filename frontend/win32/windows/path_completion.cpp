@@ -59,7 +59,7 @@ public:
         ULONG given = 0;
         for (; given < wanted && next_ < texts_.size(); ++given, ++next_) {
             const std::wstring& text = texts_[next_];
-            items[given] = static_cast<LPOLESTR>(CoTaskMemAlloc((text.size() + 1) * sizeof(wchar_t)));
+            items[given] = static_cast<LPOLESTR>(com().taskMemAlloc((text.size() + 1) * sizeof(wchar_t)));
             if (!items[given]) break;
             text.copy(items[given], text.size());
             items[given][text.size()] = L'\0';
