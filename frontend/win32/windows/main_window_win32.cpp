@@ -5,6 +5,7 @@
 
 #include "accessible_name.h"
 #include "code_page.h"
+#include "common_controls.h"
 #include "dpi.h"
 #include "dropped_files.h"
 #include "drops.h"
@@ -175,6 +176,10 @@ void fillList(HWND box, const std::vector<std::string>& items)
 
 MainWindowWin32::MainWindowWin32(HINSTANCE instance)
 {
+    // Loaded before the first window, as its import had it: loaded on the way to the first control of
+    // a class it provides, it cost Wine some 5 ms more of each start. One that fails shows when the
+    // status bar cannot be made.
+    initCommonControls(ICC_BAR_CLASSES);
     const std::wstring className = widen(ids::mainWindowClass);
     registerWindowClass(instance, className);
     const HMENU menu = createMenuBar();
