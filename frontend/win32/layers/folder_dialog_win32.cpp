@@ -31,8 +31,9 @@ Failure dialogFailure(HRESULT result)
     return win32Failure(static_cast<DWORD>(result));
 }
 
-// Nothing when the system has no such dialog; the older browser stands in then.
-std::optional<std::optional<std::wstring>> askInFileDialog(HWND owner, const std::wstring& startIn)
+// Nothing when the system has no such dialog; the older browser stands in then. The test build
+// without a folder mode leaves it unused.
+[[maybe_unused]] std::optional<std::optional<std::wstring>> askInFileDialog(HWND owner, const std::wstring& startIn)
 {
     const Com& system = com();
     Released<IFileOpenDialog> dialog;
