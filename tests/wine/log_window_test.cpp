@@ -266,6 +266,25 @@ TEST_F(LogWindowTest, AnOpenWindowFollowsTheLogPastItsBound)
     EXPECT_TRUE(showsNewest());
 }
 
+// The list scrolls sideways to the end of a line wider than the window; once that line's entry has
+// gone past the bound, the column is as wide as the lines that are left.
+TEST_F(LogWindowTest, TheColumnNarrowsOnceItsWidestLineHasGone)
+{
+    const std::wstring wideLine(3000, L'x');
+    const auto widthOf = [&](const std::wstring& text) {
+        return static_cast<int>(listMessage(LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(text.c_str())));
+    };
+    log.open();
+    log.transferEnded(ended("Backup", 0, utf8(wideLine)));
+    const auto wide = static_cast<int>(listMessage(LVM_GETCOLUMNWIDTH));
+    ASSERT_GE(wide, widthOf(wideLine));
+    for (int i = 0; i < 5; ++i) log.transferEnded(large(i));
+    ASSERT_EQ(log.text().find(utf8(wideLine)), std::string::npos) << "the wide line is still in the log";
+    const auto narrowed = static_cast<int>(listMessage(LVM_GETCOLUMNWIDTH));
+    EXPECT_LT(narrowed, wide / 4);
+    EXPECT_GE(narrowed, widthOf(shownLine(0))) << "narrower than the oldest entry's header";
+}
+
 TEST_F(LogWindowTest, FilledToItsBoundItOpensShowingTheNewestLines)
 {
     for (int i = 0; i < 5; ++i) log.transferEnded(large(i));

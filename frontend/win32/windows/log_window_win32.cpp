@@ -118,11 +118,14 @@ private:
 
 void LogWindowWin32::appended(const LogChange& change)
 {
+    forgetDropped(change.droppedLines);
     const SessionLog& log = log_.lines();
+    EntryWidth entry{change.addedLines, {}};
     for (std::size_t line = log.lineCount() - change.addedLines; line < log.lineCount(); ++line) {
         std::wstring text = widen(std::string(log.line(line)));
-        if (text.size() > widestLine_.size()) widestLine_.swap(text);
+        if (text.size() > entry.widest.size()) entry.widest.swap(text);
     }
+    widths_.push_back(std::move(entry));
     if (!current_) return;
     const HeldDrawing held(lines());
     follow(change);
@@ -131,7 +134,7 @@ void LogWindowWin32::appended(const LogChange& change)
 
 void LogWindowWin32::cleared()
 {
-    widestLine_.clear();
+    widths_.clear();
     if (!current_) return;
     const HeldDrawing held(lines());
     showLineCount();
@@ -235,6 +238,25 @@ void LogWindowWin32::showLineCount()
     SendMessageW(lines(), LVM_SETITEMCOUNT, log_.lines().lineCount(), LVSICF_NOSCROLL);
 }
 
+// The log drops whole entries, its oldest first, and never the one just appended.
+void LogWindowWin32::forgetDropped(std::size_t lines)
+{
+    while (lines > 0 && !widths_.empty()) {
+        lines -= std::min(lines, widths_.front().lines);
+        widths_.pop_front();
+    }
+}
+
+// As many entries as the bound holds, a few thousand at most: each is one comparison.
+const std::wstring& LogWindowWin32::widestLine() const
+{
+    static const std::wstring none;
+    const auto widest = std::max_element(widths_.begin(), widths_.end(), [](const auto& a, const auto& b) {
+        return a.widest.size() < b.widest.size();
+    });
+    return widest == widths_.end() ? none : widest->widest;
+}
+
 // The column as wide as the widest line, and at least as the list, so that a selection reaches
 // across.
 void LogWindowWin32::fitColumn()
@@ -243,7 +265,7 @@ void LogWindowWin32::fitColumn()
     RECT client{};
     GetClientRect(list, &client);
     const int textWidth = static_cast<int>(
-        SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(widestLine_.c_str())));
+        SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(widestLine().c_str())));
     const int width = std::max<int>(client.right, textWidth + scaledPixels(12, dpi_));
     if (SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0) != width) SendMessageW(list, LVM_SETCOLUMNWIDTH, 0, width);
 }

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,8 @@ private:
     void layOut();
     HWND lines() const;
     void showLineCount();
+    void forgetDropped(std::size_t lines);
+    const std::wstring& widestLine() const;
     void fitColumn();
     void follow(const LogChange& change);
     void scrollTo(std::size_t line);
@@ -76,10 +79,15 @@ private:
     // The list shows the log as it is: from when it was opened until it is hidden, since a hidden
     // window is not kept up to date.
     bool current_ = false;
-    // The longest line that came since the last clear, which the list's one column is made as wide
-    // as, so that the list scrolls sideways to every line's end; looked for among each entry's own
-    // lines only, never the whole log again.
-    std::wstring widestLine_;
+    // Each entry's longest line, oldest first: the list's one column is as wide as the longest of
+    // them, so that the list scrolls sideways to every line's end, and narrows again once the entry
+    // that had it has gone past the bound. Looked for among each entry's own lines only, never the
+    // whole log again.
+    struct EntryWidth {
+        std::size_t lines;
+        std::wstring widest;
+    };
+    std::deque<EntryWidth> widths_;
     MsgBoxWin32 msgBox_;
     LogSavingWin32 saving_;
 };
