@@ -247,7 +247,7 @@ void LogWindowWin32::forgetDropped(std::size_t lines)
     }
 }
 
-// As many entries as the bound holds, a few thousand at most: each is one comparison.
+// As many entries as the bound holds, some thousands at most: each is one comparison.
 const std::wstring& LogWindowWin32::widestLine() const
 {
     static const std::wstring none;
