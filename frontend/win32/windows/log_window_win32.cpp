@@ -156,13 +156,16 @@ void LogWindowWin32::open(std::size_t from)
 // A window that was closed takes the log's count as it is now.
 void LogWindowWin32::showFrom(std::size_t from)
 {
-    const HeldDrawing held(lines());
-    if (!current_) {
-        showLineCount();
-        fitColumn();
+    {
+        const HeldDrawing held(lines());
+        if (!current_) {
+            showLineCount();
+            fitColumn();
+        }
+        current_ = true;
+        scrollTo(from);
     }
-    current_ = true;
-    scrollTo(from);
+    // Once the list shows again, so that the line a screen reader is told of is one it can see.
     const std::size_t count = log_.lines().lineCount();
     if (count > 0) focus(std::min(from, count - 1));
 }
