@@ -3,20 +3,11 @@
 #include <vector>
 
 #include "command_line.h"
+#include "hex_text.h"
 
 namespace {
 
 constexpr const char* marker = "--transfer-console";
-
-std::string hexadecimal(std::uint64_t number)
-{
-    std::string digits;
-    do {
-        digits.insert(digits.begin(), "0123456789abcdef"[number & 0xF]);
-        number >>= 4;
-    } while (number != 0);
-    return digits;
-}
 
 std::optional<std::uint64_t> fromHexadecimal(const std::string& text)
 {
@@ -37,7 +28,7 @@ std::optional<std::uint64_t> fromHexadecimal(const std::string& text)
 
 std::string consoleRequestArguments(const ConsoleRequest& request)
 {
-    return std::string(marker) + ' ' + hexadecimal(request.receiver) + ' ' + oneArgument(request.interpreter) + ' ' +
+    return std::string(marker) + ' ' + hexText(request.receiver) + ' ' + oneArgument(request.interpreter) + ' ' +
            oneArgument(request.name) + ' ' + oneArgument(request.title);
 }
 

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "hex_text.h"
 #include "message_format.h"
 #include "messages.h"
 
@@ -18,13 +19,6 @@ constexpr ExceptionName exceptionNames[] = {
     {0xC0000094, text::integerDivideByZero},   {0xC0000006, text::inPageError},
     {0xC0000374, text::heapCorruption},        {0xC0000409, text::stackBufferOverrun},
 };
-
-std::string hexDigits(std::uint32_t value)
-{
-    std::string digits(8, '0');
-    for (auto at = digits.rbegin(); at != digits.rend(); ++at, value >>= 4) *at = "0123456789ABCDEF"[value & 0xF];
-    return digits;
-}
 
 }  // namespace
 
@@ -53,7 +47,7 @@ void runHandler(MsgBox& msgBox, const std::function<void()>& handler)
 
 std::string crashMessage(std::uint32_t exceptionCode)
 {
-    const std::string code = hexDigits(exceptionCode);
+    const std::string code = hexText(exceptionCode, 8, HexDigits::upper);
     for (const ExceptionName& known : exceptionNames)
         if (known.code == exceptionCode)
             return std::string(text::crashed) + "\r" + fill(text::crashNamedException, {{"code", code}, {"name", known.name}});

@@ -32,7 +32,8 @@ add_library(dovra_window STATIC
   layers/folder_dialog_win32.cpp
   base/dpi.cpp
 )
-target_include_directories(dovra_window PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/windows)
+# The program's resource ids (resources.h) are for its windows and resources only.
+target_include_directories(dovra_window PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/windows ${CMAKE_CURRENT_SOURCE_DIR})
 # uuid holds only the interface ids of the autocomplete and the taskbar: no DLL is imported for
 # them.
 target_link_libraries(dovra_window PUBLIC dovra_win32 user32 gdi32 uuid)

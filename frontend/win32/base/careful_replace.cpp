@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "code_page.h"
+#include "file_handle.h"
 #include "system_strings.h"
 #include "win32_failure.h"
 
@@ -20,17 +21,15 @@ constexpr DWORD settableAttributes = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HID
                                      FILE_ATTRIBUTE_NOT_CONTENT_INDEXED | FILE_ATTRIBUTE_OFFLINE |
                                      FILE_ATTRIBUTE_TEMPORARY;
 
-constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
-// The entry at the profile's name itself, not what a link there points at.
-struct OldProfile {
+// The entry at the replaced file's name itself, not what a link there points at.
+struct ReplacedEntry {
     DWORD attributes;
     DWORD links;
 };
 
-// Nothing when there is no profile yet. A folder or a read-only file is refused as Windows
+// Nothing when there is no file there yet. A folder or a read-only file is refused as Windows
 // refuses to replace it; Wine, run as root, would write the read-only file.
-std::optional<OldProfile> oldProfile(const std::wstring& target)
+std::optional<ReplacedEntry> replacedEntry(const std::wstring& target)
 {
     const HANDLE handle = CreateFileW(target.c_str(), FILE_READ_ATTRIBUTES, shareAll, nullptr, OPEN_EXISTING,
                                       FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
@@ -40,7 +39,7 @@ std::optional<OldProfile> oldProfile(const std::wstring& target)
     if (!GetFileInformationByHandle(file.get(), &information)) throw lastFailure();
     if (information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))
         throw win32Failure(ERROR_ACCESS_DENIED);
-    return OldProfile{information.dwFileAttributes, information.nNumberOfLinks};
+    return ReplacedEntry{information.dwFileAttributes, information.nNumberOfLinks};
 }
 
 // Under Wine a file also has its host's mode, and a security descriptor given to a new file maps
@@ -52,7 +51,7 @@ bool hostModeAtStake()
 }
 
 // A link would be replaced by a file of its own, and a hard link split from its other names.
-bool copyMayKeepAll(const OldProfile& old)
+bool copyMayKeepAll(const ReplacedEntry& old)
 {
     return !(old.attributes & FILE_ATTRIBUTE_REPARSE_POINT) && old.links == 1 && !hostModeAtStake();
 }
@@ -72,7 +71,7 @@ std::optional<std::vector<char>> securityOf(const std::wstring& file, SECURITY_I
 
 constexpr DWORD maxNameAttempts = 1000;
 
-// The new copy of a profile: deleted again unless it took the old one's place.
+// The new copy of a file: deleted again unless it took the old one's place.
 class NewCopy {
 public:
     // Made here with CREATE_NEW rather than by GetTempFileName, which under Wine reports a name
@@ -102,10 +101,10 @@ public:
     const std::wstring& path() const { return path_; }
 
     // Whether the copy now has all the old file had that a rename would not carry over.
-    bool inherit(const std::wstring& old, const OldProfile& profile)
+    bool inherit(const std::wstring& old, const ReplacedEntry& entry)
     {
         const auto permissions = securityOf(old, DACL_SECURITY_INFORMATION);
-        const DWORD attributes = profile.attributes & settableAttributes;
+        const DWORD attributes = entry.attributes & settableAttributes;
         if (!permissions ||
             !SetFileSecurityW(path_.c_str(), DACL_SECURITY_INFORMATION, const_cast<char*>(permissions->data())) ||
             !SetFileAttributesW(path_.c_str(), attributes ? attributes : FILE_ATTRIBUTE_NORMAL))
@@ -124,7 +123,7 @@ private:
     std::wstring path_;
 };
 
-// The new copy must live in the profile's own folder: a move there replaces the old file in one
+// The new copy must live in the replaced file's own folder: a move there replaces the old file in one
 // step, which a move from another volume could not.
 std::wstring folderOf(const std::wstring& full) { return full.substr(0, full.find_last_of(L'\\') + 1); }
 
@@ -135,7 +134,7 @@ void overwrite(HANDLE file, const std::string& bytes, const WriteStep& writeStep
     if (!SetEndOfFile(file) || !FlushFileBuffers(file)) throw lastFailure();
 }
 
-void fill(const std::wstring& copy, const std::string& bytes, const WriteStep& writeStep)
+void writeCopy(const std::wstring& copy, const std::string& bytes, const WriteStep& writeStep)
 {
     FileHandle file(
         CreateFileW(copy.c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -144,9 +143,9 @@ void fill(const std::wstring& copy, const std::string& bytes, const WriteStep& w
     file.close();
 }
 
-// False, with the old profile untouched, when its folder takes no new file or the new one would not
+// False, with the old file untouched, when its folder takes no new file or the new one would not
 // keep what the old one has.
-bool replacedByCopy(const std::wstring& target, const OldProfile& old, const std::string& bytes,
+bool replacedByCopy(const std::wstring& target, const ReplacedEntry& old, const std::string& bytes,
                     const WriteStep& writeStep)
 {
     std::optional<NewCopy> copy;
@@ -155,13 +154,13 @@ bool replacedByCopy(const std::wstring& target, const OldProfile& old, const std
     } catch (const Failure&) {
         return false;
     }
-    fill(copy->path(), bytes, writeStep);
+    writeCopy(copy->path(), bytes, writeStep);
     if (!copy->inherit(target, old)) return false;
     copy->moveTo(target, MOVEFILE_REPLACE_EXISTING);
     return true;
 }
 
-// The file is opened for writing before anything changes, so that a profile another program holds
+// The file is opened for writing before anything changes, so that a file another program holds
 // or the user may not write is refused as it stands. A failed restore leaves nothing more to try:
 // the user hears of the failure that started it.
 void rewriteInPlace(const std::wstring& target, const std::string& bytes, const WriteStep& writeStep)
@@ -186,10 +185,10 @@ void rewriteInPlace(const std::wstring& target, const std::string& bytes, const 
 void replaceFile(const std::string& path, const std::string& bytes, const WriteStep& writeStep)
 {
     const std::wstring target = fullPath(widen(path));
-    const std::optional<OldProfile> old = oldProfile(target);
+    const std::optional<ReplacedEntry> old = replacedEntry(target);
     if (!old) {
         NewCopy copy(folderOf(target));
-        fill(copy.path(), bytes, writeStep);
+        writeCopy(copy.path(), bytes, writeStep);
         copy.moveTo(target, 0);
     } else if (!copyMayKeepAll(*old) || !replacedByCopy(target, *old, bytes, writeStep)) {
         rewriteInPlace(target, bytes, writeStep);

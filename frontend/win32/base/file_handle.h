@@ -3,7 +3,13 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
+#include <type_traits>
+
+// Every other opener may read, write and delete the file too: Dovra's files are opened for a moment
+// and must never make another program's open fail.
+constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 class FileHandle {
 public:
@@ -21,6 +27,12 @@ public:
 private:
     HANDLE handle_;
 };
+
+// A claim on a name held through a named object (a mutex, a mapping), given up when it goes.
+struct CloseClaim {
+    void operator()(HANDLE claim) const { CloseHandle(claim); }
+};
+using Claim = std::unique_ptr<std::remove_pointer_t<HANDLE>, CloseClaim>;
 
 // The handle of an opened file on disk, to be given to FileHandle. What is not one, a device's or a
 // pipe's that a read or write could keep waiting for good, is closed unread and raises

@@ -1,26 +1,25 @@
 #include "window_base.h"
 
-#include "resources.h"
 #include "win32_failure.h"
 
 namespace {
 
-HICON loadIcon(HINSTANCE instance, int sizeMetric)
+HICON loadIcon(HINSTANCE instance, int iconId, int sizeMetric)
 {
     const int size = GetSystemMetrics(sizeMetric);
-    return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(DOVRA_ICON), IMAGE_ICON, size, size, LR_SHARED));
+    return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(iconId), IMAGE_ICON, size, size, LR_SHARED));
 }
 
 }  // namespace
 
-void registerWindowClass(HINSTANCE instance, const std::wstring& name)
+void registerWindowClass(HINSTANCE instance, const std::wstring& name, int iconId)
 {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = WindowBase::windowProc;
     windowClass.hInstance = instance;
-    windowClass.hIcon = loadIcon(instance, SM_CXICON);
-    windowClass.hIconSm = loadIcon(instance, SM_CXSMICON);
+    windowClass.hIcon = loadIcon(instance, iconId, SM_CXICON);
+    windowClass.hIconSm = loadIcon(instance, iconId, SM_CXSMICON);
     windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
     windowClass.lpszClassName = name.c_str();

@@ -50,6 +50,6 @@ struct FontDeleter {
 };
 using Font = std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter>;
 
-// Registers a class of the program's windows, with its procedure and the program's icon; one that
-// is registered already stands.
-void registerWindowClass(HINSTANCE instance, const std::wstring& name);
+// Registers a class of the program's windows, with its procedure and the program's icon resource
+// `iconId`; one that is registered already stands.
+void registerWindowClass(HINSTANCE instance, const std::wstring& name, int iconId);

@@ -8,7 +8,7 @@
 
 #include "code_page.h"
 #include "file_handle.h"
-#include "number_text.h"
+#include "hex_text.h"
 #include "shell.h"
 #include "system_strings.h"
 #include "win32_failure.h"
@@ -18,7 +18,6 @@ namespace {
 constexpr const wchar_t* namePrefix = L"p$xfer~.";
 constexpr const wchar_t* nameSuffix = L".bat";
 constexpr int lastNumber = 1001;  // the shared name, then a thousand numbered ones
-constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // Number 1 is the shared name.
 std::wstring commandFileName(int number)
@@ -70,8 +69,9 @@ std::wstring claimName(const FileIdentity& folder, const std::wstring& name)
 {
     std::wstring upper = name;
     CharUpperBuffW(upper.data(), static_cast<DWORD>(upper.size()));
-    return L"Local\\Dovra-command-file-" + hexText(folder.volume, 8) + L"-" + hexText(folder.indexHigh, 8) +
-           hexText(folder.indexLow, 8) + L"-" + upper;
+    return L"Local\\Dovra-command-file-" +
+           widen(hexText(folder.volume, 8) + "-" + hexText(folder.indexHigh, 8) + hexText(folder.indexLow, 8)) +
+           L"-" + upper;
 }
 
 // Whether the name in the folder is reached on the handle with no link on the way: Wine names the

@@ -3,9 +3,9 @@
 
 #include <windows.h>
 
-#include <memory>
 #include <string>
-#include <type_traits>
+
+#include "file_handle.h"
 
 // A file or folder whatever path reaches it: a symbolic link, a drive letter mapped onto its folder
 // and an 8.3 short name all lead to the same volume and index.
@@ -16,12 +16,6 @@ struct FileIdentity {
 
     bool operator==(const FileIdentity&) const = default;
 };
-
-// A claim on a command file's name, given up when it goes.
-struct CloseClaim {
-    void operator()(HANDLE claim) const { CloseHandle(claim); }
-};
-using Claim = std::unique_ptr<std::remove_pointer_t<HANDLE>, CloseClaim>;
 
 // Every command file lives in the current directory. "p$xfer~.bat" goes to one interpreter at a
 // time across every instance of the program in that folder, however each spells the folder; a

@@ -53,7 +53,6 @@ void makeFolder(const std::wstring& folder)
         throw win32Failure(GetLastError());
 }
 
-constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 LARGE_INTEGER at(ULONGLONG offset)
 {

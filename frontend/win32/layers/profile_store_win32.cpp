@@ -15,7 +15,6 @@ namespace {
 
 Failure lastFailure() { return win32Failure(GetLastError()); }
 
-constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "common_controls.h"
 #include "dpi.h"
 #include "log_window.h"
+#include "resources.h"
 #include "transfer_log.h"
 #include "win32_failure.h"
 
@@ -174,7 +175,7 @@ void LogWindowWin32::make()
 {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     const std::wstring className = widen(logids::windowClass);
-    registerWindowClass(instance, className);
+    registerWindowClass(instance, className, DOVRA_ICON);
     create(windowExStyle, className.c_str(), widen(logWindowTitle()).c_str(), windowStyle, owner_, nullptr, instance);
     msgBox_.owner(handle());
     saving_.owner(handle());

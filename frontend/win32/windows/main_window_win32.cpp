@@ -181,7 +181,7 @@ MainWindowWin32::MainWindowWin32(HINSTANCE instance)
     // status bar cannot be made.
     initCommonControls(ICC_BAR_CLASSES);
     const std::wstring className = widen(ids::mainWindowClass);
-    registerWindowClass(instance, className);
+    registerWindowClass(instance, className, DOVRA_ICON);
     const HMENU menu = createMenuBar();
     // The menu belongs to the window once it exists, and goes with it. Made at the size its client
     // area needs, it is not sized again unless it lands at another DPI or the guess was off.
