@@ -7,30 +7,41 @@
 
 namespace {
 
-HMODULE user32()
-{
-    return GetModuleHandleW(L"user32.dll");
-}
-
-HMODULE shcore()
-{
-    static const HMODULE module = loadSystemLibrary("shcore.dll");
-    return module;
-}
-
 // A build for the tests only (never the released one) finds none of them, so that the Windows 7
 // fallbacks can be tried on any system.
-template <typename Function>
-Function lookup(HMODULE module, const char* name)
+HMODULE newerFunctionsOf(HMODULE module)
 {
 #ifdef DOVRA_TEST_NO_DPI_API
     (void)module;
-    (void)name;
     return nullptr;
 #else
-    return systemFunction<Function>(module, name);
+    return module;
 #endif
 }
+
+struct User32Functions {
+    HMODULE module = newerFunctionsOf(GetModuleHandleW(L"user32.dll"));
+    DOVRA_NEWER_SYSTEM_FUNCTION(module, setProcessDpiAwarenessContext, BOOL(WINAPI*)(HANDLE),
+                                SetProcessDpiAwarenessContext);
+    DOVRA_NEWER_SYSTEM_FUNCTION(module, enableNonClientDpiScaling, BOOL(WINAPI*)(HWND), EnableNonClientDpiScaling);
+    DOVRA_NEWER_SYSTEM_FUNCTION(module, getDpiForWindow, UINT(WINAPI*)(HWND), GetDpiForWindow);
+    DOVRA_NEWER_SYSTEM_FUNCTION(module, getDpiForSystem, UINT(WINAPI*)(), GetDpiForSystem);
+    DOVRA_NEWER_SYSTEM_FUNCTION(module, adjustWindowRectExForDpi, BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT),
+                                AdjustWindowRectExForDpi);
+    DOVRA_NEWER_SYSTEM_FUNCTION(module, systemParametersInfoForDpi, BOOL(WINAPI*)(UINT, UINT, PVOID, UINT, UINT),
+                                SystemParametersInfoForDpi);
+};
+
+// Loaded only when asked for: shcore is not needed where user32 has the newer functions.
+struct ShcoreFunctions {
+    HMODULE module = newerFunctionsOf(loadSystemLibrary("shcore.dll"));
+    DOVRA_NEWER_SYSTEM_FUNCTION(module, setProcessDpiAwareness, HRESULT(WINAPI*)(int), SetProcessDpiAwareness);
+    DOVRA_NEWER_SYSTEM_FUNCTION(module, getDpiForMonitor, HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*),
+                                GetDpiForMonitor);
+};
+
+const User32Functions& user32() { return loadedOnce<User32Functions>(); }
+const ShcoreFunctions& shcore() { return loadedOnce<ShcoreFunctions>(); }
 
 // DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2, which the Windows 7 headers do not know.
 const HANDLE perMonitorAwareV2 = reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-4));
@@ -48,8 +59,7 @@ UINT systemDpi()
 
 UINT monitorDpi(HWND window)
 {
-    using GetDpiForMonitor = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
-    const auto getDpiForMonitor = lookup<GetDpiForMonitor>(shcore(), "GetDpiForMonitor");
+    const auto getDpiForMonitor = shcore().getDpiForMonitor;
     if (!getDpiForMonitor) return 0;
     UINT x = 0;
     UINT y = 0;
@@ -61,8 +71,7 @@ NONCLIENTMETRICSW nonClientMetrics(UINT dpi)
 {
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;
-    using SystemParametersInfoForDpi = BOOL(WINAPI*)(UINT, UINT, PVOID, UINT, UINT);
-    if (const auto forDpi = lookup<SystemParametersInfoForDpi>(user32(), "SystemParametersInfoForDpi")) {
+    if (const auto forDpi = user32().systemParametersInfoForDpi) {
         if (forDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi)) return metrics;
     }
     if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
@@ -84,15 +93,13 @@ int fromTwips(int twips, UINT dpi)
 
 void becomeAware()
 {
-    using SetContext = BOOL(WINAPI*)(HANDLE);
-    if (const auto setContext = lookup<SetContext>(user32(), "SetProcessDpiAwarenessContext")) {
+    if (const auto setContext = user32().setProcessDpiAwarenessContext) {
         // Where this exists the manifest has already made the process aware, and a refusal says
         // just that: no need to load shcore for the older call.
         setContext(perMonitorAwareV2);
         return;
     }
-    using SetAwareness = HRESULT(WINAPI*)(int);
-    if (const auto setAwareness = lookup<SetAwareness>(shcore(), "SetProcessDpiAwareness")) {
+    if (const auto setAwareness = shcore().setProcessDpiAwareness) {
         if (SUCCEEDED(setAwareness(processPerMonitorDpiAware))) return;
     }
     SetProcessDPIAware();
@@ -100,15 +107,13 @@ void becomeAware()
 
 void enableNonClientScaling(HWND window)
 {
-    using EnableNonClientDpiScaling = BOOL(WINAPI*)(HWND);
-    if (const auto enable = lookup<EnableNonClientDpiScaling>(user32(), "EnableNonClientDpiScaling"))
+    if (const auto enable = user32().enableNonClientDpiScaling)
         enable(window);
 }
 
 UINT forWindow(HWND window)
 {
-    using GetDpiForWindow = UINT(WINAPI*)(HWND);
-    if (const auto getDpiForWindow = lookup<GetDpiForWindow>(user32(), "GetDpiForWindow")) {
+    if (const auto getDpiForWindow = user32().getDpiForWindow) {
         if (const UINT value = getDpiForWindow(window)) return value;
     }
     if (const UINT value = monitorDpi(window)) return value;
@@ -117,8 +122,7 @@ UINT forWindow(HWND window)
 
 UINT forNewWindow()
 {
-    using GetDpiForSystem = UINT(WINAPI*)();
-    if (const auto getDpiForSystem = lookup<GetDpiForSystem>(user32(), "GetDpiForSystem")) {
+    if (const auto getDpiForSystem = user32().getDpiForSystem) {
         if (const UINT value = getDpiForSystem()) return value;
     }
     return systemDpi();
@@ -126,8 +130,7 @@ UINT forNewWindow()
 
 RECT windowRectForClient(RECT client, DWORD style, DWORD exStyle, bool hasMenu, UINT dpi)
 {
-    using AdjustForDpi = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
-    if (const auto adjust = lookup<AdjustForDpi>(user32(), "AdjustWindowRectExForDpi")) {
+    if (const auto adjust = user32().adjustWindowRectExForDpi) {
         RECT rect = client;
         if (adjust(&rect, style, hasMenu, exStyle, dpi)) return rect;
     }

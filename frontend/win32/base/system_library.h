@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <type_traits>
+
 // Never from the current directory, where the command file lives, nor from the program's folder:
 // neither can slip in a DLL of the same name. Null when it cannot be loaded.
 HMODULE loadSystemLibrary(const char* name);
@@ -24,6 +26,10 @@ Function systemFunction(HMODULE module, const char* name)
 // member that holds the module. loadedOnce gives the one such struct, made when first asked for.
 #define DOVRA_SYSTEM_FUNCTION(module, member, function) \
     decltype(&::function) member = DOVRA_SYSTEM_FUNCTION_OF(module, function)
+
+// The same for a function that the Windows 7 headers do not declare, its type written out here.
+#define DOVRA_NEWER_SYSTEM_FUNCTION(module, member, type, function) \
+    std::type_identity_t<type> member = systemFunction<type>(module, #function)
 
 template <typename Functions>
 const Functions& loadedOnce()
