@@ -293,12 +293,24 @@ TEST_F(ProfilesTest, SaveWithoutNameWritesWhereTheDialogSays)
     EXPECT_EQ(fileBytes(path), "D:\\old dir\r\nold name\r\nold db\r\n2\r\n19200\r\n0\r\n0\r\n");
 }
 
-TEST_F(ProfilesTest, SaveWithNameWritesAtOnceOverTheOpenedProfile)
+// A profile opened through the dialog, or named from outside it as at start or by a drop, is the
+// one Save then writes to: no dialog the second time.
+struct OpeningWay {
+    const char* name;
+    void (*open)(Form& form, FakeFileDialog& dialog, const std::string& path);
+};
+
+void PrintTo(const OpeningWay& way, std::ostream* os) { *os << way.name; }
+
+class OpenedProfile : public ProfilesTest, public testing::WithParamInterface<OpeningWay> {};
+
+TEST_P(OpenedProfile, IsTheOneSaveWritesAtOnce)
 {
     const auto path = folder / "opened.pxf";
     putFile(path, fileBytes(fixture("full.pxf")));
-    dialog.confirms(path.string());
-    Open_Click(form);
+    GetParam().open(form, dialog, path.string());
+    EXPECT_TRUE(msgBox.shown.empty());
+    EXPECT_EQ(fields.text(TextField::BDIR), "C:\\pilot\\backup");
     fields.setText(TextField::DBNAME, "ToDoDB");
     dialog.asked.clear();
 
@@ -309,24 +321,14 @@ TEST_F(ProfilesTest, SaveWithNameWritesAtOnceOverTheOpenedProfile)
     EXPECT_EQ(fileBytes(path), "C:\\pilot\\backup\r\nexclude list.txt\r\nToDoDB\r\n3\r\n38400\r\n1\r\n1\r\n");
 }
 
-// A profile named from outside the dialog, as at start or by a drop, is opened as Open Profile
-// opens a confirmed one: no dialog, and Save then writes to it.
-TEST_F(ProfilesTest, OpenProfileByNameMakesItTheOneSaveWrites)
-{
-    const auto path = folder / "named.pxf";
-    putFile(path, fileBytes(fixture("full.pxf")));
-    openProfile(form, path.string());
-    EXPECT_TRUE(msgBox.shown.empty());
-    EXPECT_EQ(fields.text(TextField::BDIR), "C:\\pilot\\backup");
-    fields.setText(TextField::DBNAME, "ToDoDB");
-
-    Save_Click(form);
-
-    EXPECT_TRUE(dialog.asked.empty());
-    EXPECT_EQ(msgBox.shown, std::vector<std::string>{fileSaved});
-    EXPECT_EQ(fileBytes(path), "C:\\pilot\\backup\r\nexclude list.txt\r\nToDoDB\r\n3\r\n38400\r\n1\r\n1\r\n");
-}
-
+INSTANTIATE_TEST_SUITE_P(Ways, OpenedProfile, testing::Values(
+    OpeningWay{"through the dialog",
+               [](Form& form, FakeFileDialog& dialog, const std::string& path) {
+                   dialog.confirms(path);
+                   Open_Click(form);
+               }},
+    OpeningWay{"by its name", [](Form& form, FakeFileDialog&, const std::string& path) { openProfile(form, path); }}),
+    [](const testing::TestParamInfo<OpeningWay>& info) { return info.index == 0 ? "Dialog" : "Name"; });
 
 TEST_F(ProfilesTest, SaveAsOverAnExistingFileReplacesItWithoutAQuestion)
 {
