@@ -75,6 +75,8 @@ constexpr const char* statusBetween = "; ";
 // line of pilot-xfer's when it printed one
 constexpr const char* statusEnded = "{operation} on COM{port} {how} at {time} after {elapsed}";
 constexpr const char* statusEndedWithLine = "{operation} on COM{port} {how} at {time} after {elapsed}: {line}";
+// Ends a status that is cut short to fit the bar; the whole is in the window's text and the log
+constexpr const char* statusCut = "\u2026";
 
 // The title of the console a transfer runs in
 constexpr const char* consoleTitle = "{application}: {operation} on COM{port}";

@@ -417,6 +417,14 @@ LRESULT MainWindowWin32::handleMessage(UINT message, WPARAM wParam, LPARAM lPara
     case WM_SIZE:
         statusBar_.follow();
         return 0;
+    // A click on the status bar, which may be cut short, opens the log at the entry it tells of, as
+    // View > Transfer Log does.
+    case WM_NOTIFY: {
+        const NMHDR& header = *reinterpret_cast<const NMHDR*>(lParam);
+        if (header.hwndFrom != GetDlgItem(handle(), ids::StatusBar) || header.code != NM_CLICK) break;
+        runCommand(target_, ids::TransferLog);
+        return 0;
+    }
     case WM_TIMER:
         if (wParam != StatusBarWin32::clockTimer) break;
         transferStatus_.tick();
