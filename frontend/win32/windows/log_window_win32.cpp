@@ -167,7 +167,9 @@ void LogWindowWin32::showFrom(std::size_t from)
     }
     // Once the list shows again, so that the line a screen reader is told of is one it can see.
     const std::size_t count = log_.lines().lineCount();
-    if (count > 0) focus(std::min(from, count - 1));
+    if (count == 0) return;
+    focus(std::min(from, count - 1));
+    anchor(std::min(from, count - 1));
 }
 
 void LogWindowWin32::make()
@@ -289,11 +291,13 @@ void LogWindowWin32::follow(const LogChange& change)
     } else {
         const std::vector<std::size_t> selected = selectedLines();
         const LRESULT focused = SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED);
+        const LRESULT mark = SendMessageW(list, LVM_GETSELECTIONMARK, 0, 0);
         showLineCount();
         select(static_cast<std::size_t>(-1), false);
         for (const std::size_t line : selected)
             if (line >= change.droppedLines) select(line - change.droppedLines, true);
         if (focused >= 0) focus(moved(static_cast<std::size_t>(focused)));
+        if (mark >= 0) anchor(moved(static_cast<std::size_t>(mark)));
     }
     // The list may move its top when its count changes.
     scrollTo(atNewest ? log_.lines().lineCount() : moved(top));
@@ -329,6 +333,13 @@ void LogWindowWin32::select(std::size_t line, bool selected)
 void LogWindowWin32::focus(std::size_t line)
 {
     setLineState(line, LVIS_FOCUSED, LVIS_FOCUSED);
+}
+
+// Where Shift with an arrow key or a click reaches from. The list leaves it where the user last
+// picked a line, however far the focus has gone since.
+void LogWindowWin32::anchor(std::size_t line)
+{
+    SendMessageW(lines(), LVM_SETSELECTIONMARK, 0, static_cast<LPARAM>(line));
 }
 
 void LogWindowWin32::setLineState(std::size_t line, UINT mask, UINT state)
@@ -373,9 +384,10 @@ void LogWindowWin32::close()
     hide();
 }
 
+// Nothing to copy leaves what the user copied elsewhere on the clipboard, as with no line picked.
 void LogWindowWin32::copy()
 {
-    putOnClipboard(handle(), widen(std::string(log_.text())));
+    if (!log_.text().empty()) putOnClipboard(handle(), widen(std::string(log_.text())));
 }
 
 void LogWindowWin32::copySelected()
