@@ -172,6 +172,19 @@ void fillList(HWND box, const std::vector<std::string>& items)
             throw win32Failure(ERROR_NOT_ENOUGH_MEMORY);
 }
 
+// The list as wide as the line, so that it shows whole below a box made for a port's name.
+void showWhole(HWND box, const std::wstring& line)
+{
+    const HDC dc = GetDC(box);
+    if (!dc) return;
+    const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(box, WM_GETFONT, 0, 0)));
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, line.c_str(), static_cast<int>(line.size()), &extent);
+    SelectObject(dc, previous);
+    ReleaseDC(box, dc);
+    SendMessageW(box, CB_SETDROPPEDWIDTH, extent.cx + 2 * GetSystemMetrics(SM_CXEDGE) + 8, 0);
+}
+
 }  // namespace
 
 MainWindowWin32::MainWindowWin32(HINSTANCE instance)
@@ -361,17 +374,47 @@ void MainWindowWin32::onDrop(HDROP drop)
 // box, or choosing from its list, chooses Other.
 void MainWindowWin32::onOtherPort(int notification)
 {
+    const HWND box = GetDlgItem(handle(), ids::OtherPort);
     switch (notification) {
     case CBN_DROPDOWN:
-        runGuarded([this] { fillList(GetDlgItem(handle(), ids::OtherPort), otherPortChoices(systemSerialPorts())); });
+        runGuarded([&] {
+            const std::vector<std::string> ports = otherPortChoices(systemSerialPorts());
+            fillList(box, ports);
+            if (ports.empty()) showNoOtherPort(box);
+        });
+        break;
+    case CBN_CLOSEUP:
+        if (typedBeforeNote_) takeNoteAway(box);
         break;
     case CBN_EDITCHANGE:
-    case CBN_SELCHANGE:
         fields_.setSelected(OptionGroup::COMR, otherPortIndex, true);
+        break;
+    case CBN_SELCHANGE:
+        if (!typedBeforeNote_) fields_.setSelected(OptionGroup::COMR, otherPortIndex, true);
         break;
     default:
         break;
     }
+}
+
+// So that the list does not open as an empty box. The line is no port, so it goes when the list
+// closes, and the box keeps what was typed in it even when the line was picked.
+void MainWindowWin32::showNoOtherPort(HWND box)
+{
+    const std::wstring note = widen(text::otherPortNoneFound);
+    std::string typed = fields_.otherPort();
+    if (SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(note.c_str())) < 0)
+        throw win32Failure(ERROR_NOT_ENOUGH_MEMORY);
+    showWhole(box, note);
+    typedBeforeNote_ = std::move(typed);
+}
+
+void MainWindowWin32::takeNoteAway(HWND box)
+{
+    const std::string typed = *std::exchange(typedBeforeNote_, std::nullopt);
+    SendMessageW(box, CB_DELETESTRING, 0, 0);
+    SendMessageW(box, CB_SETDROPPEDWIDTH, 0, 0);
+    if (fields_.otherPort() != typed) fields_.setOtherPort(typed);
 }
 
 // A click ticks a clear or greyed box and clears a ticked one.
