@@ -404,6 +404,7 @@ TEST_F(LogWindowTest, SelectedLinesGoToTheClipboardWithCtrlC)
               logLine(1) + L"\r\n" + logLine(2) + L"\r\n" + logLine(3) + L"\r\n" + logLine(4) + L"\r\n");
 
     pressWith(VK_CONTROL, 'A');
+    EXPECT_EQ(selectedLines().size(), shownCount()) << "Ctrl+A left lines unpicked";
     pressWith(VK_CONTROL, 'C');
     EXPECT_EQ(clipboardText(), logText());
 }

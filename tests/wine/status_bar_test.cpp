@@ -178,8 +178,9 @@ INSTANTIATE_TEST_SUITE_P(
                         "Backup on COM3 finished with errors at 21:07 after 0:03: [-][fail][psys] Failed, unable to "
                         "retrieve 'MemoDB' from the handheld.",
                         400, true},
-                    Fit{"cut at a blank", "Backup on COM3 running, 0:05;                                      "
-                                          "                                       Purge on COM7 running, 0:01",
+                    Fit{"cut at a blank",
+                        "Backup on COM3 running, 0:05;                                      "
+                        "                                       Purge on COM7 running, 0:01",
                         300, true},
                     Fit{"letters beyond the basic plane",
                         "Fetch on COM3 finished at 21:07 after 0:01: \xf0\x9d\x90\x80\xf0\x9d\x90\x81\xf0\x9d\x90\x82"

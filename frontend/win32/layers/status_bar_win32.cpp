@@ -21,7 +21,8 @@ int textRoom(HWND bar)
     RECT client{};
     if (!SendMessageW(bar, SB_GETRECT, 0, reinterpret_cast<LPARAM>(&part)) || !GetClientRect(bar, &client)) return 0;
     const int edge = GetSystemMetrics(SM_CXEDGE);
-    const LONG right = part.right >= client.right - edge ? client.right - GetSystemMetrics(SM_CXVSCROLL) : part.right - edge;
+    const LONG right = part.right >= client.right - edge ? client.right - GetSystemMetrics(SM_CXVSCROLL)
+                                                         : part.right - edge;
     return std::max(0, static_cast<int>(right - part.left) - edge - textGap);
 }
 
@@ -31,7 +32,8 @@ std::size_t fittingLength(HDC dc, const std::wstring& text, int room)
 {
     int fit = 0;
     SIZE extent{};
-    if (!GetTextExtentExPointW(dc, text.c_str(), static_cast<int>(text.size()), room, &fit, nullptr, &extent)) return text.size();
+    if (!GetTextExtentExPointW(dc, text.c_str(), static_cast<int>(text.size()), room, &fit, nullptr, &extent))
+        return text.size();
     auto length = static_cast<std::size_t>(std::max(fit, 0));
     if (length > 0 && length < text.size() && IS_HIGH_SURROGATE(text[length - 1])) --length;
     return length;
@@ -89,8 +91,8 @@ void StatusBarWin32::create(HWND window, HINSTANCE instance, int id, HFONT font)
     initCommonControls(ICC_BAR_CLASSES);
     window_ = window;
     whole_ = widen(text::statusReady);
-    bar_ = CreateWindowExW(0, STATUSCLASSNAMEW, whole_.c_str(), WS_CHILD | WS_VISIBLE | WS_GROUP, 0, 0, 0, 0,
-                           window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+    bar_ = CreateWindowExW(0, STATUSCLASSNAMEW, whole_.c_str(), WS_CHILD | WS_VISIBLE | WS_GROUP, 0, 0, 0, 0, window,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
     if (!bar_) throw win32Failure(GetLastError());
     if (!SetPropW(bar_, barProperty, this)) throw win32Failure(GetLastError());
     control_ = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(bar_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(barProc)));

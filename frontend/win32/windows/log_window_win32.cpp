@@ -314,6 +314,17 @@ void LogWindowWin32::scrollTo(std::size_t line)
     if (line < count) SendMessageW(list, LVM_ENSUREVISIBLE, line, FALSE);
 }
 
+// The list draws each line again as it picks it, which took Wine seconds for a log at its bound;
+// with its own drawing held, it draws once. Neither its count nor its scroll changes meanwhile.
+void LogWindowWin32::selectAll()
+{
+    const HWND list = lines();
+    SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+    select(static_cast<std::size_t>(-1), true);
+    SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list, nullptr, FALSE);
+}
+
 std::vector<std::size_t> LogWindowWin32::selectedLines() const
 {
     std::vector<std::size_t> selected;
@@ -368,7 +379,7 @@ LRESULT LogWindowWin32::onNotify(const NMHDR& header, LPARAM lParam)
 void LogWindowWin32::onKey(WORD key)
 {
     if (GetKeyState(VK_CONTROL) >= 0) return;
-    if (key == 'A') select(static_cast<std::size_t>(-1), true);
+    if (key == 'A') selectAll();
     if (key == 'C') commands_.run([&] { copySelected(); });
 }
 
@@ -390,10 +401,14 @@ void LogWindowWin32::copy()
     if (!log_.text().empty()) putOnClipboard(handle(), widen(std::string(log_.text())));
 }
 
+// Every line picked, as Ctrl+A picks them, is read from the log in one pass rather than asked of the
+// list one line at a time, which took Wine over a second for a log at its bound.
 void LogWindowWin32::copySelected()
 {
-    const std::vector<std::size_t> selected = selectedLines();
-    if (!selected.empty()) putOnClipboard(handle(), widen(log_.lines().lines(selected)));
+    const SessionLog& log = log_.lines();
+    const auto picked = static_cast<std::size_t>(SendMessageW(lines(), LVM_GETSELECTEDCOUNT, 0, 0));
+    if (picked == 0) return;
+    putOnClipboard(handle(), widen(picked == log.lineCount() ? log.allLines() : log.lines(selectedLines())));
 }
 
 void LogWindowWin32::saveAs()

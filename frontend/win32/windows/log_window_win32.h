@@ -55,6 +55,7 @@ private:
     void follow(const LogChange& change);
     void scrollTo(std::size_t line);
     std::vector<std::size_t> selectedLines() const;
+    void selectAll();
     void select(std::size_t line, bool selected);
     void focus(std::size_t line);
     void anchor(std::size_t line);
