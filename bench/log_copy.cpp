@@ -7,9 +7,9 @@
 #include <commctrl.h>
 
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
+#include "clipboard.h"
 #include "code_page.h"
 #include "fake_log.h"
 #include "failure.h"
@@ -59,40 +59,6 @@ void pressWithControl(HWND list, UINT key)
     SetKeyboardState(keys);
 }
 
-std::size_t clipboardLength()
-{
-    if (!OpenClipboard(nullptr)) return 0;
-    const HANDLE data = GetClipboardData(CF_UNICODETEXT);
-    std::size_t length = 0;
-    if (data) {
-        length = wcslen(static_cast<const wchar_t*>(GlobalLock(data)));
-        GlobalUnlock(data);
-    }
-    CloseClipboard();
-    return length;
-}
-
-void emptyClipboard()
-{
-    if (!OpenClipboard(nullptr)) throw win32Failure(GetLastError());
-    EmptyClipboard();
-    CloseClipboard();
-}
-
-// The least a copy of the log costs: its one conversion, and the clipboard's own steps.
-void putOnClipboard(const std::string& text)
-{
-    const std::wstring wide = widen(text);
-    const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (wide.size() + 1) * sizeof(wchar_t));
-    if (!memory) throw win32Failure(GetLastError());
-    std::memcpy(GlobalLock(memory), wide.c_str(), (wide.size() + 1) * sizeof(wchar_t));
-    GlobalUnlock(memory);
-    if (!OpenClipboard(nullptr)) throw win32Failure(GetLastError());
-    EmptyClipboard();
-    SetClipboardData(CF_UNICODETEXT, memory);
-    CloseClipboard();
-}
-
 std::string text(const char* pattern, double a, double b = 0, double c = 0, double d = 0)
 {
     char written[200];
@@ -134,11 +100,13 @@ LogCopyFigures measureLogCopy(int rounds)
         pressWithControl(list, 'A');
         pressWithControl(list, 'C');
         copies.push_back(copy.milliseconds());
-        if (clipboardLength() != wanted)
+        if (clipboardText().size() != wanted)
             throw Failure(ERROR_INVALID_DATA, "Ctrl+A then Ctrl+C did not put the whole log on the clipboard");
         emptyClipboard();
+        // The least a copy of the log costs: its one conversion, and the clipboard's own steps.
         const Stopwatch bare;
-        putOnClipboard(std::string(log.text()));
+        if (!putOnClipboard(widen(std::string(log.text()))))
+            throw Failure(ERROR_INVALID_DATA, "the log's text could not be put on the clipboard");
         floors.push_back(bare.milliseconds());
         ratios.push_back(copies.back() / floors.back());
     }

@@ -7,12 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "clipboard.h"
 #include "dpi.h"
 #include "fake_log.h"
 #include "file_bytes.h"
@@ -76,36 +76,6 @@ void pressWith(UINT modifier, UINT key)
     press(key);
     keys[modifier] = 0;
     SetKeyboardState(keys);
-}
-
-std::wstring clipboardText()
-{
-    if (!OpenClipboard(nullptr)) return L"<clipboard not opened>";
-    const HANDLE data = GetClipboardData(CF_UNICODETEXT);
-    const std::wstring copied = data ? static_cast<const wchar_t*>(GlobalLock(data)) : L"<nothing>";
-    if (data) GlobalUnlock(data);
-    CloseClipboard();
-    return copied;
-}
-
-void putOnClipboard(const std::wstring& text)
-{
-    if (!OpenClipboard(nullptr)) return;
-    EmptyClipboard();
-    const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
-    if (memory) {
-        std::copy_n(text.c_str(), text.size() + 1, static_cast<wchar_t*>(GlobalLock(memory)));
-        GlobalUnlock(memory);
-        if (!SetClipboardData(CF_UNICODETEXT, memory)) GlobalFree(memory);
-    }
-    CloseClipboard();
-}
-
-void emptyClipboard()
-{
-    if (!OpenClipboard(nullptr)) return;
-    EmptyClipboard();
-    CloseClipboard();
 }
 
 struct Rect {

@@ -66,10 +66,6 @@ std::wstring fitted(HWND bar, const std::wstring& whole)
     return shown;
 }
 
-}  // namespace
-
-namespace {
-
 void unwrap(HWND bar, WNDPROC control)
 {
     SetWindowLongPtrW(bar, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(control));
