@@ -162,7 +162,9 @@ TEST_P(BarText, IsCutWithAnEllipsisOnlyWhereItDoesNotFitAndReadsWholeAsTheWindow
     const std::wstring kept = shown.substr(0, shown.size() - 1);
     // Short of the part by no more than its edges, the size grip and a letter or two, unless what
     // was cut off starts with blanks, which go with it.
-    if (whole[kept.size()] != L' ') EXPECT_GT(drawnWidth(), partWidth() - 60) << "cut too early: " << utf8(shown);
+    if (whole[kept.size()] != L' ') {
+        EXPECT_GT(drawnWidth(), partWidth() - 60) << "cut too early: " << utf8(shown);
+    }
     EXPECT_EQ(whole.compare(0, kept.size(), kept), 0) << utf8(shown);
     EXPECT_NE(kept.back(), L' ') << "the ellipsis stands after a blank";
     EXPECT_FALSE(IS_HIGH_SURROGATE(kept.back())) << "half a letter before the ellipsis";

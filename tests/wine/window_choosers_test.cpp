@@ -402,8 +402,8 @@ TEST_F(WindowChoosers, OtherListWithNoPortAboveCom4SaysSoAndTheLineIsNoChoice)
     PostMessageW(edit, WM_KEYDOWN, VK_DOWN, 1);
     PostMessageW(edit, WM_KEYDOWN, VK_RETURN, 1);
     ASSERT_TRUE(pumpUntil([&] { return !SendMessageW(box, CB_GETDROPPEDSTATE, 0, 0); })) << "the list stays open";
+    EXPECT_TRUE(pumpUntil([&] { return SendMessageW(box, CB_GETCOUNT, 0, 0) == 0; })) << "the line stays";
     EXPECT_EQ(windowText(box), "9");
-    EXPECT_EQ(SendMessageW(box, CB_GETCOUNT, 0, 0), 0);
     EXPECT_EQ(SendMessageW(GetDlgItem(window_.handle(), ids::COMR + otherPortIndex), BM_GETCHECK, 0, 0), BST_UNCHECKED)
         << "the line chose Other";
 }

@@ -24,6 +24,9 @@ constexpr DWORD windowExStyle = WS_EX_ACCEPTFILES;
 
 // Posted to itself once the window shows; WM_APP and up are the program's own.
 constexpr UINT startMessage = WM_APP + 0x19;
+// Posted to itself when Other's list closes or has a line picked while it holds the line that says
+// no other port was found: the box has then done all it does, in whatever order it does it.
+constexpr UINT otherListSettled = WM_APP + 0x1A;
 
 ControlClass controlClass(ControlKind kind)
 {
@@ -378,27 +381,29 @@ void MainWindowWin32::onOtherPort(int notification)
     switch (notification) {
     case CBN_DROPDOWN:
         runGuarded([&] {
+            keepTypedPort();
             const std::vector<std::string> ports = otherPortChoices(systemSerialPorts());
             fillList(box, ports);
             if (ports.empty()) showNoOtherPort(box);
         });
-        break;
-    case CBN_CLOSEUP:
-        if (typedBeforeNote_) takeNoteAway(box);
         break;
     case CBN_EDITCHANGE:
         fields_.setSelected(OptionGroup::COMR, otherPortIndex, true);
         break;
     case CBN_SELCHANGE:
         if (!typedBeforeNote_) fields_.setSelected(OptionGroup::COMR, otherPortIndex, true);
+        [[fallthrough]];
+    case CBN_SELENDOK:
+    case CBN_CLOSEUP:
+        if (typedBeforeNote_) PostMessageW(handle(), otherListSettled, 0, 0);
         break;
     default:
         break;
     }
 }
 
-// So that the list does not open as an empty box. The line is no port, so it goes when the list
-// closes, and the box keeps what was typed in it even when the line was picked.
+// So that the list does not open as an empty box. The line is no port: picked, it leaves the box
+// as it was and chooses nothing.
 void MainWindowWin32::showNoOtherPort(HWND box)
 {
     const std::wstring note = widen(text::otherPortNoneFound);
@@ -409,12 +414,17 @@ void MainWindowWin32::showNoOtherPort(HWND box)
     typedBeforeNote_ = std::move(typed);
 }
 
-void MainWindowWin32::takeNoteAway(HWND box)
+// The line picked puts its words in the box, which are put back as typed; once the list is closed,
+// the line goes, so that the arrow keys in the closed box find no such line.
+void MainWindowWin32::keepTypedPort()
 {
-    const std::string typed = *std::exchange(typedBeforeNote_, std::nullopt);
+    if (!typedBeforeNote_) return;
+    if (fields_.otherPort() == text::otherPortNoneFound) fields_.setOtherPort(*typedBeforeNote_);
+    const HWND box = GetDlgItem(handle(), ids::OtherPort);
+    if (SendMessageW(box, CB_GETDROPPEDSTATE, 0, 0)) return;
     SendMessageW(box, CB_DELETESTRING, 0, 0);
     SendMessageW(box, CB_SETDROPPEDWIDTH, 0, 0);
-    if (fields_.otherPort() != typed) fields_.setOtherPort(typed);
+    typedBeforeNote_.reset();
 }
 
 // A click ticks a clear or greyed box and clears a ticked one.
@@ -474,6 +484,9 @@ LRESULT MainWindowWin32::handleMessage(UINT message, WPARAM wParam, LPARAM lPara
         return 0;
     case WM_DROPFILES:
         onDrop(reinterpret_cast<HDROP>(wParam));
+        return 0;
+    case otherListSettled:
+        keepTypedPort();
         return 0;
     // Taken once: the same message posted again from outside finds nothing left to do.
     case startMessage:

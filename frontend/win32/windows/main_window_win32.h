@@ -68,7 +68,7 @@ private:
     void onDrop(HDROP drop);
     void onOtherPort(int notification);
     void showNoOtherPort(HWND box);
-    void takeNoteAway(HWND box);
+    void keepTypedPort();
     void toggle(int checkBoxId);
     void onDpiChanged(UINT dpi, const RECT& suggested);
     void onTransferEnded(const EndedTransfer& ended);
