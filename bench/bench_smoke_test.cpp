@@ -14,6 +14,7 @@
 #include "bench_paths.h"
 #include "child_process.h"
 #include "latency.h"
+#include "log_copy.h"
 #include "log_size.h"
 #include "pe_imports.h"
 #include "resource_counts.h"
@@ -21,6 +22,7 @@
 #include "soak.h"
 #include "startup.h"
 #include "stats.h"
+#include "transfer_log.h"
 
 namespace {
 
@@ -135,6 +137,20 @@ TEST_F(BenchSmoke, LogSizeTimesBothWindowsAndTheFloorAndFindsTheListsLogEntry)
     EXPECT_NE(figures.listEntry.find("\r\npilot-xfer -p COM3 -l"), std::string::npos) << figures.listEntry;
     EXPECT_NE(figures.listEntry.find("\r\n[+][20][RAM ] Backing up 'BenchDB20'"), std::string::npos)
         << figures.listEntry;
+}
+
+// The whole log reaches the clipboard in every round, or the measurement raises.
+TEST_F(BenchSmoke, LogCopyFillsTheLogToItsBoundAndTimesTheKeysAndTheFloor)
+{
+    const LogCopyFigures figures = measureLogCopy(2);
+    EXPECT_EQ(figures.rounds, 2);
+    EXPECT_GT(figures.lines, 20000u);
+    EXPECT_GE(figures.characters, sessionLogBound / 2);
+    EXPECT_GT(figures.copyMs, 0);
+    EXPECT_GT(figures.floorMs, 0);
+    EXPECT_GT(figures.ratio.lowerQuartile, 0);
+    EXPECT_LE(figures.ratio.lowerQuartile, figures.ratio.median);
+    EXPECT_LE(figures.ratio.median, figures.ratio.upperQuartile);
 }
 
 TEST_F(BenchSmoke, SoakAccountsForEveryTransferAndLeavesNoCommandFile)

@@ -75,6 +75,8 @@ constexpr const char* statusBetween = "; ";
 // line of pilot-xfer's when it printed one
 constexpr const char* statusEnded = "{operation} on COM{port} {how} at {time} after {elapsed}";
 constexpr const char* statusEndedWithLine = "{operation} on COM{port} {how} at {time} after {elapsed}: {line}";
+// Ends a status that is cut short to fit the bar; the whole is in the window's text and the log
+constexpr const char* statusCut = "\u2026";
 
 // The title of the console a transfer runs in
 constexpr const char* consoleTitle = "{application}: {operation} on COM{port}";
@@ -90,6 +92,8 @@ constexpr const char* portInUse =
 constexpr const char* unhandledError = "Unhandled error #{number}";
 // "Other" chosen, and its box names no port
 constexpr const char* otherPortMissing = "Type the number of the port, 5 to 256, beside Other.";
+// The one line of Other's list when the system knows no port above COM4; it names no port
+constexpr const char* otherPortNoneFound = "No port above COM4 was found. Type one, COM5 to COM256.";
 
 // A platform failure that no procedure caught
 constexpr const char* uncaughtFailure = "Error {number}: {description}";

@@ -58,3 +58,14 @@ std::string SessionLog::lines(std::span<const std::size_t> indices) const
     }
     return joined;
 }
+
+std::string SessionLog::allLines() const
+{
+    std::string joined;
+    joined.reserve(size_ + lineStarts_.size());
+    for (std::size_t index = 0; index < lineStarts_.size(); ++index) {
+        joined += line(index);
+        joined += "\r\n";
+    }
+    return joined;
+}

@@ -38,6 +38,10 @@ public:
     // Each of the lines in the order given, ended by CR LF.
     std::string lines(std::span<const std::size_t> indices) const;
 
+    // Every line, oldest first, each ended by CR LF: one pass of the index, for a view whose every
+    // line is picked.
+    std::string allLines() const;
+
     // The whole log, oldest entry first.
     std::string_view text() const { return std::string_view(text_).substr(text_.size() - size_); }
 

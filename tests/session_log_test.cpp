@@ -67,6 +67,9 @@ TEST_P(LineIndex, CountsAndReachesEveryLine)
     EXPECT_EQ(changes, c.changes);
     ASSERT_EQ(log.lineCount(), c.lines.size());
     for (std::size_t i = 0; i < c.lines.size(); ++i) EXPECT_EQ(log.line(i), c.lines[i]) << "line " << i;
+    std::string every;
+    for (const std::string& line : c.lines) every += line + "\r\n";
+    EXPECT_EQ(log.allLines(), every);
     std::string kept;
     for (std::size_t i = c.keptFrom; i < c.entries.size(); ++i) kept += c.entries[i];
     EXPECT_EQ(log.text(), kept);

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "clipboard.h"
 #include "dpi.h"
 #include "fake_log.h"
 #include "file_bytes.h"
@@ -77,23 +78,6 @@ void pressWith(UINT modifier, UINT key)
     SetKeyboardState(keys);
 }
 
-std::wstring clipboardText()
-{
-    if (!OpenClipboard(nullptr)) return L"<clipboard not opened>";
-    const HANDLE data = GetClipboardData(CF_UNICODETEXT);
-    const std::wstring copied = data ? static_cast<const wchar_t*>(GlobalLock(data)) : L"<nothing>";
-    if (data) GlobalUnlock(data);
-    CloseClipboard();
-    return copied;
-}
-
-void emptyClipboard()
-{
-    if (!OpenClipboard(nullptr)) return;
-    EmptyClipboard();
-    CloseClipboard();
-}
-
 struct Rect {
     int left, top, width, height;
     friend bool operator==(const Rect&, const Rect&) = default;
@@ -126,6 +110,13 @@ protected:
     std::size_t shownCount() const { return static_cast<std::size_t>(listMessage(LVM_GETITEMCOUNT)); }
     std::size_t topLine() const { return static_cast<std::size_t>(listMessage(LVM_GETTOPINDEX)); }
     LRESULT focusedLine() const { return listMessage(LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED); }
+    std::vector<std::size_t> selectedLines() const
+    {
+        std::vector<std::size_t> selected;
+        for (LRESULT line = -1; (line = listMessage(LVM_GETNEXTITEM, static_cast<WPARAM>(line), LVNI_SELECTED)) >= 0;)
+            selected.push_back(static_cast<std::size_t>(line));
+        return selected;
+    }
     bool showsNewest() const
     {
         return shownCount() > 0 &&
@@ -342,6 +333,26 @@ TEST_F(LogWindowTest, CopyPutsTheWholeLogOnTheClipboardAsUnicodeText)
     EXPECT_EQ(clipboardText(), logText());
 }
 
+// What the user had copied elsewhere stays when there is nothing to copy: before any entry, and once
+// the log was cleared; Ctrl+C with no line picked leaves it too.
+TEST_F(LogWindowTest, CopyOfAnEmptyLogLeavesTheClipboardAsItWas)
+{
+    const std::wstring before = L"copied from another program";
+    log.open();
+    putOnClipboard(before);
+    SendMessageW(control(logids::Copy), BM_CLICK, 0, 0);
+    EXPECT_EQ(clipboardText(), before) << "before any entry";
+
+    log.transferEnded(ended("Backup", 0, "done"));
+    SendMessageW(control(logids::Clear), BM_CLICK, 0, 0);
+    ASSERT_EQ(shownCount(), 0u);
+    SendMessageW(control(logids::Copy), BM_CLICK, 0, 0);
+    EXPECT_EQ(clipboardText(), before) << "once cleared";
+    SetFocus(list());
+    pressWith(VK_CONTROL, 'C');
+    EXPECT_EQ(clipboardText(), before) << "Ctrl+C";
+}
+
 // A click picks a line, Shift with the arrow keys or with a click reaches further, and Ctrl+C copies
 // what is picked, each line ended by CR LF; Ctrl+A picks every line.
 TEST_F(LogWindowTest, SelectedLinesGoToTheClipboardWithCtrlC)
@@ -363,8 +374,41 @@ TEST_F(LogWindowTest, SelectedLinesGoToTheClipboardWithCtrlC)
               logLine(1) + L"\r\n" + logLine(2) + L"\r\n" + logLine(3) + L"\r\n" + logLine(4) + L"\r\n");
 
     pressWith(VK_CONTROL, 'A');
+    EXPECT_EQ(selectedLines().size(), shownCount()) << "Ctrl+A left lines unpicked";
     pressWith(VK_CONTROL, 'C');
     EXPECT_EQ(clipboardText(), logText());
+}
+
+// Shift with an arrow key reaches from where the keyboard is: the line in focus once it opens, and
+// the line that was picked, moved with it, while older lines go past the bound.
+TEST_F(LogWindowTest, ShiftWithAnArrowReachesFromTheLineInFocusOnceItOpens)
+{
+    log.transferEnded(ended("Backup", 0, numbered(40)));
+    log.open();
+    click(3);
+    SendMessageW(window.handle(), WM_CLOSE, 0, 0);
+    log.transferEnded(ended("Restore", 0, numbered(20)));
+    log.open();
+    const auto newest = static_cast<std::size_t>(shownCount() - 1);
+    ASSERT_EQ(focusedLine(), static_cast<LRESULT>(newest));
+    pressWith(VK_SHIFT, VK_UP);
+    EXPECT_EQ(selectedLines(), (std::vector<std::size_t>{newest - 1, newest}));
+}
+
+TEST_F(LogWindowTest, ThePickedLineStaysWhereShiftReachesFromWhileOlderLinesGo)
+{
+    for (int i = 0; i < 4; ++i) log.transferEnded(large(i));
+    log.open();
+    const std::size_t picked = shownCount() - 3;
+    const std::wstring pickedText = shownLine(picked);
+    click(picked);
+    const std::size_t before = log.lines().lineCount();
+    log.transferEnded(large(4));
+    const std::size_t dropped = before + 22003 - log.lines().lineCount();
+    ASSERT_GT(dropped, 0u) << "nothing went past the bound";
+    ASSERT_EQ(shownLine(picked - dropped), pickedText);
+    pressWith(VK_SHIFT, VK_DOWN);
+    EXPECT_EQ(selectedLines(), (std::vector<std::size_t>{picked - dropped, picked - dropped + 1}));
 }
 
 TEST_F(LogWindowTest, ClearEmptiesTheLogAndItsLines)

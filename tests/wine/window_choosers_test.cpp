@@ -1,6 +1,7 @@
 // The three "..." buttons through the real window, made in the test's own process: their places,
 // Tab order and names, the folder and file dialogs chosen and cancelled, the chooser of databases
-// before any List, and Other's box showing the longest port name at 96 and 144 DPI.
+// before any List, Other's box showing the longest port name at 96 and 144 DPI, and its list on a
+// system that knows no port above COM4.
 #include <windows.h>
 
 #include <oleacc.h>
@@ -331,6 +332,80 @@ TEST_F(WindowChoosers, OtherBoxShowsTheLongestPortWholeAt96And144Dpi)
     GetWindowRect(control(ids::Frame1), &frame);
     ASSERT_EQ(frame.right - frame.left, 170) << "not laid out at 144 DPI";
     expectWholeInOtherBox(window_.handle());
+}
+
+}  // namespace
+
+namespace {
+
+// The test's own process sees a system whose only ports are COM1 and COM3, from a key of its own in
+// place of HKEY_LOCAL_MACHINE.
+class OnlyLowPorts {
+public:
+    OnlyLowPorts()
+    {
+        RegDeleteTreeW(HKEY_CURRENT_USER, root);
+        HKEY ports = nullptr;
+        RegCreateKeyExW(HKEY_CURRENT_USER, (std::wstring(root) + L"\\HARDWARE\\DEVICEMAP\\SERIALCOMM").c_str(), 0,
+                        nullptr, 0, KEY_ALL_ACCESS, nullptr, &ports, nullptr);
+        for (const auto& [device, name] : {std::pair{L"\\Device\\Serial0", L"COM1"}, {L"\\Device\\Serial1", L"COM3"}})
+            RegSetValueExW(ports, device, 0, REG_SZ, reinterpret_cast<const BYTE*>(name),
+                           static_cast<DWORD>((wcslen(name) + 1) * sizeof(wchar_t)));
+        RegCloseKey(ports);
+        RegOpenKeyExW(HKEY_CURRENT_USER, root, 0, KEY_ALL_ACCESS, &machine_);
+        overridden_ = machine_ && RegOverridePredefKey(HKEY_LOCAL_MACHINE, machine_) == ERROR_SUCCESS;
+    }
+    ~OnlyLowPorts()
+    {
+        RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
+        if (machine_) RegCloseKey(machine_);
+        RegDeleteTreeW(HKEY_CURRENT_USER, root);
+    }
+    OnlyLowPorts(const OnlyLowPorts&) = delete;
+    OnlyLowPorts& operator=(const OnlyLowPorts&) = delete;
+
+    bool overridden() const { return overridden_; }
+
+private:
+    static constexpr const wchar_t* root = L"Software\\Dovra tests\\only low ports";
+    HKEY machine_ = nullptr;
+    bool overridden_ = false;
+};
+
+int comboTextWidth(HWND box, const std::wstring& text)
+{
+    const HDC dc = GetDC(box);
+    const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(box, WM_GETFONT, 0, 0)));
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    SelectObject(dc, previous);
+    ReleaseDC(box, dc);
+    return extent.cx;
+}
+
+// The list says so in a line shown whole; picked, the line leaves the box as it was and Other as it
+// was, and it is gone once the list closes.
+TEST_F(WindowChoosers, OtherListWithNoPortAboveCom4SaysSoAndTheLineIsNoChoice)
+{
+    const OnlyLowPorts system;
+    ASSERT_TRUE(system.overridden());
+    const HWND box = GetDlgItem(window_.handle(), ids::OtherPort);
+    const HWND edit = FindWindowExW(box, nullptr, L"Edit", nullptr);
+    SetWindowTextW(box, L"9");
+    SetFocus(edit);
+    SendMessageW(box, CB_SHOWDROPDOWN, TRUE, 0);
+    ASSERT_EQ(SendMessageW(box, CB_GETCOUNT, 0, 0), 1);
+    const std::string line = comboItem(box, 0);
+    EXPECT_EQ(line, "No port above COM4 was found. Type one, COM5 to COM256.");
+    EXPECT_GE(SendMessageW(box, CB_GETDROPPEDWIDTH, 0, 0), comboTextWidth(box, utf16(line))) << "the line is cut";
+
+    PostMessageW(edit, WM_KEYDOWN, VK_DOWN, 1);
+    PostMessageW(edit, WM_KEYDOWN, VK_RETURN, 1);
+    ASSERT_TRUE(pumpUntil([&] { return !SendMessageW(box, CB_GETDROPPEDSTATE, 0, 0); })) << "the list stays open";
+    EXPECT_TRUE(pumpUntil([&] { return SendMessageW(box, CB_GETCOUNT, 0, 0) == 0; })) << "the line stays";
+    EXPECT_EQ(windowText(box), "9");
+    EXPECT_EQ(SendMessageW(GetDlgItem(window_.handle(), ids::COMR + otherPortIndex), BM_GETCHECK, 0, 0), BST_UNCHECKED)
+        << "the line chose Other";
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "transfer_status.h"
 
 // The system's milliseconds since it started.
@@ -12,10 +14,17 @@ public:
     std::uint64_t milliseconds() const override { return GetTickCount64(); }
 };
 
+// The part draws as much of the text as fits, ended by an ellipsis when it is cut; the control's
+// window text, which screen readers and other programs read, is the whole text all the same.
 class StatusBarWin32 : public StatusBar {
 public:
     // The timer's id among the window's own; WM_TIMER carries it.
     static constexpr UINT_PTR clockTimer = 0x23;
+
+    StatusBarWin32() = default;
+    ~StatusBarWin32() override;
+    StatusBarWin32(const StatusBarWin32&) = delete;
+    StatusBarWin32& operator=(const StatusBarWin32&) = delete;
 
     // Makes the control at the bottom of the window's client area, in the font, with the start text.
     void create(HWND window, HINSTANCE instance, int id, HFONT font);
@@ -29,6 +38,11 @@ public:
     void runClock(bool running) override;
 
 private:
+    static LRESULT CALLBACK barProc(HWND bar, UINT message, WPARAM wParam, LPARAM lParam);
+    void fitText();
+
     HWND window_ = nullptr;
     HWND bar_ = nullptr;
+    WNDPROC control_ = nullptr;
+    std::wstring whole_;
 };

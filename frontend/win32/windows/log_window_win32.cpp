@@ -168,7 +168,9 @@ void LogWindowWin32::showFrom(std::size_t from)
     }
     // Once the list shows again, so that the line a screen reader is told of is one it can see.
     const std::size_t count = log_.lines().lineCount();
-    if (count > 0) focus(std::min(from, count - 1));
+    if (count == 0) return;
+    focus(std::min(from, count - 1));
+    anchor(std::min(from, count - 1));
 }
 
 void LogWindowWin32::make()
@@ -290,11 +292,13 @@ void LogWindowWin32::follow(const LogChange& change)
     } else {
         const std::vector<std::size_t> selected = selectedLines();
         const LRESULT focused = SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED);
+        const LRESULT mark = SendMessageW(list, LVM_GETSELECTIONMARK, 0, 0);
         showLineCount();
         select(static_cast<std::size_t>(-1), false);
         for (const std::size_t line : selected)
             if (line >= change.droppedLines) select(line - change.droppedLines, true);
         if (focused >= 0) focus(moved(static_cast<std::size_t>(focused)));
+        if (mark >= 0) anchor(moved(static_cast<std::size_t>(mark)));
     }
     // The list may move its top when its count changes.
     scrollTo(atNewest ? log_.lines().lineCount() : moved(top));
@@ -309,6 +313,17 @@ void LogWindowWin32::scrollTo(std::size_t line)
     if (count == 0) return;
     SendMessageW(list, LVM_ENSUREVISIBLE, count - 1, FALSE);
     if (line < count) SendMessageW(list, LVM_ENSUREVISIBLE, line, FALSE);
+}
+
+// The list draws each line again as it picks it, which took Wine seconds for a log at its bound;
+// with its own drawing held, it draws once. Neither its count nor its scroll changes meanwhile.
+void LogWindowWin32::selectAll()
+{
+    const HWND list = lines();
+    SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+    select(static_cast<std::size_t>(-1), true);
+    SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list, nullptr, FALSE);
 }
 
 std::vector<std::size_t> LogWindowWin32::selectedLines() const
@@ -330,6 +345,13 @@ void LogWindowWin32::select(std::size_t line, bool selected)
 void LogWindowWin32::focus(std::size_t line)
 {
     setLineState(line, LVIS_FOCUSED, LVIS_FOCUSED);
+}
+
+// Where Shift with an arrow key or a click reaches from. The list leaves it where the user last
+// picked a line, however far the focus has gone since.
+void LogWindowWin32::anchor(std::size_t line)
+{
+    SendMessageW(lines(), LVM_SETSELECTIONMARK, 0, static_cast<LPARAM>(line));
 }
 
 void LogWindowWin32::setLineState(std::size_t line, UINT mask, UINT state)
@@ -358,7 +380,7 @@ LRESULT LogWindowWin32::onNotify(const NMHDR& header, LPARAM lParam)
 void LogWindowWin32::onKey(WORD key)
 {
     if (GetKeyState(VK_CONTROL) >= 0) return;
-    if (key == 'A') select(static_cast<std::size_t>(-1), true);
+    if (key == 'A') selectAll();
     if (key == 'C') commands_.run([&] { copySelected(); });
 }
 
@@ -374,15 +396,20 @@ void LogWindowWin32::close()
     hide();
 }
 
+// Nothing to copy leaves what the user copied elsewhere on the clipboard, as with no line picked.
 void LogWindowWin32::copy()
 {
-    putOnClipboard(handle(), widen(std::string(log_.text())));
+    if (!log_.text().empty()) putOnClipboard(handle(), widen(std::string(log_.text())));
 }
 
+// Every line picked, as Ctrl+A picks them, is read from the log in one pass rather than asked of the
+// list one line at a time, which took Wine over a second for a log at its bound.
 void LogWindowWin32::copySelected()
 {
-    const std::vector<std::size_t> selected = selectedLines();
-    if (!selected.empty()) putOnClipboard(handle(), widen(log_.lines().lines(selected)));
+    const SessionLog& log = log_.lines();
+    const auto picked = static_cast<std::size_t>(SendMessageW(lines(), LVM_GETSELECTEDCOUNT, 0, 0));
+    if (picked == 0) return;
+    putOnClipboard(handle(), widen(picked == log.lineCount() ? log.allLines() : log.lines(selectedLines())));
 }
 
 void LogWindowWin32::saveAs()

@@ -55,8 +55,10 @@ private:
     void follow(const LogChange& change);
     void scrollTo(std::size_t line);
     std::vector<std::size_t> selectedLines() const;
+    void selectAll();
     void select(std::size_t line, bool selected);
     void focus(std::size_t line);
+    void anchor(std::size_t line);
     void setLineState(std::size_t line, UINT mask, UINT state);
     LRESULT onNotify(const NMHDR& header, LPARAM lParam);
     void onKey(WORD key);

@@ -24,6 +24,9 @@ constexpr DWORD windowExStyle = WS_EX_ACCEPTFILES;
 
 // Posted to itself once the window shows; WM_APP and up are the program's own.
 constexpr UINT startMessage = WM_APP + 0x19;
+// Posted to itself when Other's list closes or has a line picked while it holds the line that says
+// no other port was found: the box has then done all it does, in whatever order it does it.
+constexpr UINT otherListSettled = WM_APP + 0x1A;
 
 ControlClass controlClass(ControlKind kind)
 {
@@ -170,6 +173,19 @@ void fillList(HWND box, const std::vector<std::string>& items)
     for (const std::string& item : items)
         if (SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(item).c_str())) < 0)
             throw win32Failure(ERROR_NOT_ENOUGH_MEMORY);
+}
+
+// The list as wide as the line, so that it shows whole below a box made for a port's name.
+void showWhole(HWND box, const std::wstring& line)
+{
+    const HDC dc = GetDC(box);
+    if (!dc) return;
+    const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(box, WM_GETFONT, 0, 0)));
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, line.c_str(), static_cast<int>(line.size()), &extent);
+    SelectObject(dc, previous);
+    ReleaseDC(box, dc);
+    SendMessageW(box, CB_SETDROPPEDWIDTH, extent.cx + 2 * GetSystemMetrics(SM_CXEDGE) + 8, 0);
 }
 
 }  // namespace
@@ -361,17 +377,54 @@ void MainWindowWin32::onDrop(HDROP drop)
 // box, or choosing from its list, chooses Other.
 void MainWindowWin32::onOtherPort(int notification)
 {
+    const HWND box = GetDlgItem(handle(), ids::OtherPort);
     switch (notification) {
     case CBN_DROPDOWN:
-        runGuarded([this] { fillList(GetDlgItem(handle(), ids::OtherPort), otherPortChoices(systemSerialPorts())); });
+        runGuarded([&] {
+            keepTypedPort();
+            const std::vector<std::string> ports = otherPortChoices(systemSerialPorts());
+            fillList(box, ports);
+            if (ports.empty()) showNoOtherPort(box);
+        });
         break;
     case CBN_EDITCHANGE:
-    case CBN_SELCHANGE:
         fields_.setSelected(OptionGroup::COMR, otherPortIndex, true);
+        break;
+    case CBN_SELCHANGE:
+        if (!typedBeforeNote_) fields_.setSelected(OptionGroup::COMR, otherPortIndex, true);
+        [[fallthrough]];
+    case CBN_SELENDOK:
+    case CBN_CLOSEUP:
+        if (typedBeforeNote_) PostMessageW(handle(), otherListSettled, 0, 0);
         break;
     default:
         break;
     }
+}
+
+// So that the list does not open as an empty box. The line is no port: picked, it leaves the box
+// as it was and chooses nothing.
+void MainWindowWin32::showNoOtherPort(HWND box)
+{
+    const std::wstring note = widen(text::otherPortNoneFound);
+    std::string typed = fields_.otherPort();
+    if (SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(note.c_str())) < 0)
+        throw win32Failure(ERROR_NOT_ENOUGH_MEMORY);
+    showWhole(box, note);
+    typedBeforeNote_ = std::move(typed);
+}
+
+// The line picked puts its words in the box, which are put back as typed; once the list is closed,
+// the line goes, so that the arrow keys in the closed box find no such line.
+void MainWindowWin32::keepTypedPort()
+{
+    if (!typedBeforeNote_) return;
+    if (fields_.otherPort() == text::otherPortNoneFound) fields_.setOtherPort(*typedBeforeNote_);
+    const HWND box = GetDlgItem(handle(), ids::OtherPort);
+    if (SendMessageW(box, CB_GETDROPPEDSTATE, 0, 0)) return;
+    SendMessageW(box, CB_DELETESTRING, 0, 0);
+    SendMessageW(box, CB_SETDROPPEDWIDTH, 0, 0);
+    typedBeforeNote_.reset();
 }
 
 // A click ticks a clear or greyed box and clears a ticked one.
@@ -417,12 +470,23 @@ LRESULT MainWindowWin32::handleMessage(UINT message, WPARAM wParam, LPARAM lPara
     case WM_SIZE:
         statusBar_.follow();
         return 0;
+    // A click on the status bar, which may be cut short, opens the log at the entry it tells of, as
+    // View > Transfer Log does.
+    case WM_NOTIFY: {
+        const NMHDR& header = *reinterpret_cast<const NMHDR*>(lParam);
+        if (header.hwndFrom != GetDlgItem(handle(), ids::StatusBar) || header.code != NM_CLICK) break;
+        runCommand(target_, ids::TransferLog);
+        return 0;
+    }
     case WM_TIMER:
         if (wParam != StatusBarWin32::clockTimer) break;
         transferStatus_.tick();
         return 0;
     case WM_DROPFILES:
         onDrop(reinterpret_cast<HDROP>(wParam));
+        return 0;
+    case otherListSettled:
+        keepTypedPort();
         return 0;
     // Taken once: the same message posted again from outside finds nothing left to do.
     case startMessage:

@@ -8,6 +8,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -65,6 +67,8 @@ private:
     NameCompletion* completionOf(int id) const;
     void onDrop(HDROP drop);
     void onOtherPort(int notification);
+    void showNoOtherPort(HWND box);
+    void keepTypedPort();
     void toggle(int checkBoxId);
     void onDpiChanged(UINT dpi, const RECT& suggested);
     void onTransferEnded(const EndedTransfer& ended);
@@ -73,6 +77,8 @@ private:
     Font font_;
     // The control that had the focus when the window was last deactivated.
     StartRequest startRequest_{StartRequest::Kind::EmptyWindow, {}};
+    // While Other's list holds the line that says no other port was found: the box's text before.
+    std::optional<std::string> typedBeforeNote_;
     // The text fields whose completion has been asked for.
     std::vector<std::unique_ptr<NameCompletion>> completing_;
 
