@@ -20,3 +20,6 @@ struct ConsoleLines {
 // the next. cmd's echo of `commandLine` goes on wherever its wrap fell, since a wrap on a blank
 // looks like a line end. At most `limit` bytes of the newest whole lines are kept.
 ConsoleLines consoleLines(const std::vector<std::string>& rows, std::string_view commandLine, std::size_t limit);
+
+// The lines of such a text, split at each "\n": none for an empty text.
+std::vector<std::string_view> splitLines(std::string_view text);
