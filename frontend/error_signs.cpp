@@ -6,19 +6,6 @@
 
 namespace {
 
-std::string_view trimmedRight(std::string_view line)
-{
-    const std::size_t last = line.find_last_not_of(' ');
-    return last == std::string_view::npos ? std::string_view() : line.substr(0, last + 1);
-}
-
-// pilot-xfer indents most of its lines by three blanks.
-std::string_view withoutIndent(std::string_view line)
-{
-    const std::size_t first = line.find_first_not_of(' ');
-    return first == std::string_view::npos ? std::string_view() : line.substr(first);
-}
-
 bool startsWithNoCase(std::string_view line, std::string_view prefix)
 {
     line = withoutIndent(line);
@@ -80,6 +67,19 @@ bool showsSign(std::string_view text, bool (*anchored)(Anchor))
 }
 
 }  // namespace
+
+std::string_view trimmedRight(std::string_view line)
+{
+    const std::size_t last = line.find_last_not_of(' ');
+    return last == std::string_view::npos ? std::string_view() : line.substr(0, last + 1);
+}
+
+// pilot-xfer indents most of its lines by three blanks.
+std::string_view withoutIndent(std::string_view line)
+{
+    const std::size_t first = line.find_first_not_of(' ');
+    return first == std::string_view::npos ? std::string_view() : line.substr(first);
+}
 
 bool countsFailedFiles(std::string_view line)
 {

@@ -3,6 +3,11 @@
 
 #include <string_view>
 
+// A line of pilot-xfer's without its trailing blanks, and without the blanks it indents most of its
+// lines by.
+std::string_view trimmedRight(std::string_view line);
+std::string_view withoutIndent(std::string_view line);
+
 // One of the lines that tell of a failure.
 bool showsError(std::string_view line);
 

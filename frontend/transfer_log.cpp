@@ -19,22 +19,9 @@ constexpr unsigned long programNotFound = 9009;
 
 constexpr std::string_view lineEnd = "\r\n";
 
-std::string_view trimmedRight(std::string_view line)
-{
-    const std::size_t last = line.find_last_not_of(' ');
-    return last == std::string_view::npos ? std::string_view() : line.substr(0, last + 1);
-}
-
 bool isBlank(std::string_view line)
 {
     return line.find_first_not_of(" \t\r") == std::string_view::npos;
-}
-
-// pilot-xfer indents most of its lines by three blanks.
-std::string_view withoutIndent(std::string_view line)
-{
-    const std::size_t first = line.find_first_not_of(' ');
-    return first == std::string_view::npos ? std::string_view() : line.substr(first);
 }
 
 std::string clockText(const ClockTime& at)
