@@ -229,13 +229,6 @@ std::vector<std::string_view> printedLines(const EndedTransfer& transfer)
     return lines;
 }
 
-std::vector<std::string_view> errorLines(const std::vector<std::string_view>& printed)
-{
-    std::vector<std::string_view> found;
-    std::copy_if(printed.begin(), printed.end(), std::back_inserter(found), showsError);
-    return found;
-}
-
 TransferOutcome howItEnded(const EndedTransfer& transfer)
 {
     const ToldLines told = toldLines(transfer);

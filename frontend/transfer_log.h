@@ -44,9 +44,6 @@ std::string entryText(const EndedTransfer& transfer);
 // when no echo was found.
 std::vector<std::string_view> printedLines(const EndedTransfer& transfer);
 
-// The lines by which pilot-xfer tells of a file that failed although it ends with status 0.
-std::vector<std::string_view> errorLines(const std::vector<std::string_view>& printed);
-
 // How a transfer went: the words for it that its entry's header and the status bar share, the line
 // of pilot-xfer's that tells most of it (the first that names a failure, otherwise the last that is
 // not blank; none when pilot-xfer was not found), whether it calls for the taskbar's error sign,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console_lines.h"
+#include "error_signs.h"
 #include "fake_log.h"
 #include "memory_form.h"
 #include "transfer_log.h"
@@ -121,8 +122,7 @@ class ErrorSign : public testing::TestWithParam<SignCase> {};
 TEST_P(ErrorSign, IsFoundInItsLineAndToldByTheBoxAndTheStatusBar)
 {
     const SignCase& c = GetParam();
-    const std::vector<std::string_view> line{c.line};
-    EXPECT_EQ(errorLines(line).size(), c.tellsOfAFailure ? 1u : 0u);
+    EXPECT_EQ(showsError(c.line), c.tellsOfAFailure);
     const EndedTransfer transfer = endedTransfer("Backup", 0, console(std::string("first\n") + c.line + "\n"));
     const std::string asPrinted = std::string(c.line).substr(0, std::string(c.line).find_last_not_of(' ') + 1);
     EXPECT_EQ(failureReport(transfer), c.tellsOfAFailure ? "Backup finished with errors:\r\n" + asPrinted : "");
