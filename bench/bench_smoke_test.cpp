@@ -132,7 +132,8 @@ TEST_F(BenchSmoke, LogSizeTimesBothWindowsAndTheFloorAndFindsTheListsLogEntry)
         EXPECT_GT(ms, 0);
     EXPECT_LE(figures.stallEmptyMs, figures.longestStallEmptyMs);
     EXPECT_LE(figures.stallFullMs, figures.longestStallFullMs);
-    const std::string header = "  List on COM3 at 9600: finished, status 0";
+    // The stand-in prints Backup lines, not a list.
+    const std::string header = "  List on COM3 at 9600: ended without a whole list, status 0";
     EXPECT_NE(figures.listEntry.find(header), std::string::npos) << figures.listEntry;
     EXPECT_NE(figures.listEntry.find("\r\npilot-xfer -p COM3 -l"), std::string::npos) << figures.listEntry;
     EXPECT_NE(figures.listEntry.find("\r\n[+][20][RAM ] Backing up 'BenchDB20'"), std::string::npos)

@@ -106,10 +106,10 @@ void chooseDatabases(Form& form, Choosers& choosers, const ListedDatabases& list
 {
     const auto& listing = listed.newest();
     if (!listing) {
-        form.msgBox.show(text::pressListFirst);
+        form.msgBox.show(noListMessage(listed));
         return;
     }
-    DatabaseChoice choice{listingHeading(*listing), listing->names, {}};
+    DatabaseChoice choice{choiceHeading(listed), listing->names, {}};
     const std::vector<std::string> typed = splitNames(form.fields.text(TextField::DBNAME));
     for (std::size_t index = 0; index < listing->names.size(); ++index)
         if (std::find(typed.begin(), typed.end(), listing->names[index]) != typed.end()) choice.selected.push_back(index);

@@ -64,5 +64,5 @@ std::string startFolder(const Form& form, const Choosers& choosers, TextField fi
 
 void chooseDirectory(Form& form, Choosers& choosers);
 void chooseFiles(Form& form, Choosers& choosers);
-// Before the first List of the session there is nothing to choose from, which one message says.
+// Before the first whole List of the session there is nothing to choose from, which one message says.
 void chooseDatabases(Form& form, Choosers& choosers, const ListedDatabases& listed);

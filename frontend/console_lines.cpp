@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "error_signs.h"
+
 namespace {
 
 constexpr std::string_view replacement = "\xEF\xBF\xBD";
@@ -30,6 +32,18 @@ std::size_t endOfLine(const std::vector<std::string>& rows, std::size_t first)
     return row + 1;
 }
 
+// As endOfLine, but a row is also a line's end when its line so far ends with a sign of a failure,
+// and a row that starts with one starts a line: a line that exactly fills its rows looks wrapped,
+// and joined with the next it would hide that sign.
+std::size_t endOfShownLine(const std::vector<std::string>& rows, std::size_t first)
+{
+    std::string line = rows[first];
+    std::size_t row = first;
+    while (row + 1 < rows.size() && wraps(rows[row]) && !endsError(line) && !startsError(rows[row + 1]))
+        line += rows[++row];
+    return row + 1;
+}
+
 std::string joinedRows(const std::vector<std::string>& rows, std::size_t first, std::size_t end)
 {
     std::string cells;
@@ -55,16 +69,37 @@ std::size_t endOfEcho(const std::vector<std::string>& rows, std::size_t first, s
     return first;
 }
 
+// The bidirectional format characters in UTF-8: a list view and the status bar obey them, so a line
+// could be drawn in another order than printed ("evil.exe" as "exe.live"). U+061C, U+200E, U+200F,
+// U+202A to U+202E, U+2066 to U+2069.
+constexpr std::string_view bidiControls[] = {
+    "\xD8\x9C",     "\xE2\x80\x8E", "\xE2\x80\x8F", "\xE2\x80\xAA", "\xE2\x80\xAB", "\xE2\x80\xAC",
+    "\xE2\x80\xAD", "\xE2\x80\xAE", "\xE2\x81\xA6", "\xE2\x81\xA7", "\xE2\x81\xA8", "\xE2\x81\xA9",
+};
+
+// The length of the bidirectional control that `text` starts with, or 0.
+std::size_t bidiControlAt(std::string_view text)
+{
+    for (std::string_view control : bidiControls)
+        if (text.starts_with(control)) return control.size();
+    return 0;
+}
+
 void appendLine(std::string& text, std::string_view cells)
 {
-    for (char c : trimmedCells(cells)) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte == 0)
+    const std::string_view shown = trimmedCells(cells);
+    for (std::size_t at = 0; at < shown.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(shown[at]);
+        if (byte == 0) {
             text += ' ';
-        else if ((byte < 0x20 && byte != '\t') || byte == 0x7F)
+        } else if ((byte < 0x20 && byte != '\t') || byte == 0x7F) {
             text += replacement;
-        else
-            text += c;
+        } else if (const std::size_t control = byte < 0x80 ? 0 : bidiControlAt(shown.substr(at))) {
+            text += replacement;
+            at += control - 1;
+        } else {
+            text += shown[at];
+        }
     }
     text += '\n';
 }
@@ -77,7 +112,7 @@ ConsoleLines consoleLines(const std::vector<std::string>& rows, std::string_view
     bool echoFound = echo.empty();
     ConsoleLines lines;
     for (std::size_t first = 0; first < rows.size();) {
-        std::size_t end = endOfLine(rows, first);
+        std::size_t end = endOfShownLine(rows, first);
         if (!echoFound) {
             // cmd's line ends with its echo, even where the echo fills its last row.
             const std::size_t echoEnd = endOfEcho(rows, first, echo);
@@ -95,4 +130,16 @@ ConsoleLines consoleLines(const std::vector<std::string>& rows, std::string_view
         lines.startCut = true;
     }
     return lines;
+}
+
+std::vector<std::string_view> splitLines(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    if (text.empty()) return lines;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end == std::string_view::npos ? end : end - start));
+        if (end == std::string_view::npos) return lines;
+        start = end + 1;
+    }
 }

@@ -1,8 +1,8 @@
 #include "listed_databases.h"
 
 #include <algorithm>
-#include <string_view>
 
+#include "console_lines.h"
 #include "field_rules.h"
 #include "message_format.h"
 #include "messages.h"
@@ -20,38 +20,83 @@ std::string_view trimmedLine(std::string_view line)
     return line.substr(first, line.find_last_not_of(' ') - first + 1);
 }
 
+std::string portAndTime(const DatabaseListing& listing, const char* listed)
+{
+    return fill(listed, {{"port", portCaption(static_cast<int16_t>(listing.port))},
+                         {"time", hourAndMinute(listing.listedAt)},
+                         {"count", std::to_string(listing.names.size())}});
+}
+
 }  // namespace
+
+bool endsList(std::string_view line)
+{
+    return trimmedLine(line).starts_with(listEnd);
+}
+
+std::optional<NameLines> listedNameLines(const std::vector<std::string_view>& lines, bool startScrolledOut)
+{
+    const auto start = std::find_if(lines.begin(), lines.end(),
+                                    [](std::string_view line) { return trimmedLine(line).starts_with(listStart); });
+    if (start == lines.end() && !startScrolledOut) return std::nullopt;
+    const auto first = start == lines.end() ? lines.begin() : start + 1;
+    const auto end = std::find_if(first, lines.end(), endsList);
+    if (end == lines.end()) return std::nullopt;
+    return NameLines{static_cast<std::size_t>(first - lines.begin()), static_cast<std::size_t>(end - lines.begin())};
+}
 
 std::vector<std::string> listedDatabases(const std::string& output)
 {
+    const std::vector<std::string_view> lines = splitLines(output);
+    const std::optional<NameLines> named = listedNameLines(lines);
     std::vector<std::string> names;
-    bool listing = false;
-    std::size_t at = 0;
-    while (at <= output.size()) {
-        const std::size_t end = std::min(output.find('\n', at), output.size());
-        const std::string_view line = trimmedLine(std::string_view(output).substr(at, end - at));
-        at = end + 1;
-        if (!listing) {
-            listing = line.starts_with(listStart);
-            continue;
-        }
-        if (line.starts_with(listEnd)) return names;
-        if (!line.empty()) names.emplace_back(line);
+    if (!named) return names;
+    for (std::size_t index = named->first; index < named->end; ++index) {
+        const std::string_view name = trimmedLine(lines[index]);
+        if (!name.empty()) names.emplace_back(name);
     }
-    return {};
+    return names;
+}
+
+bool wholeList(const EndedTransfer& transfer)
+{
+    return transfer.start.operation == text::caption::List && transfer.ending == TransferEnding::Exited &&
+           transfer.status == 0 && listedNameLines(splitLines(transfer.output));
 }
 
 void ListedDatabases::transferEnded(const EndedTransfer& transfer)
 {
     if (transfer.start.operation != text::caption::List) return;
-    newest_ = DatabaseListing{transfer.start.port, endedAt(transfer.startedAt, transfer.durationMs),
-                              listedDatabases(transfer.output)};
+    const ClockTime listedAt = endedAt(transfer.startedAt, transfer.durationMs);
+    if (!wholeList(transfer)) {
+        unfinished_ = DatabaseListing{transfer.start.port, listedAt, {}};
+        return;
+    }
+    newest_ = DatabaseListing{transfer.start.port, listedAt, listedDatabases(transfer.output)};
+    unfinished_.reset();
 }
 
 std::string listingHeading(const DatabaseListing& listing)
 {
-    return fill(listing.names.size() == 1 ? text::listedOneDatabase : text::listedDatabases,
-                {{"port", portCaption(static_cast<int16_t>(listing.port))},
-                 {"time", hourAndMinute(listing.listedAt)},
-                 {"count", std::to_string(listing.names.size())}});
+    return portAndTime(listing, listing.names.size() == 1 ? text::listedOneDatabase : text::listedDatabases);
+}
+
+std::string choiceHeading(const ListedDatabases& listed)
+{
+    const DatabaseListing& newest = *listed.newest();
+    const std::optional<DatabaseListing>& unfinished = listed.unfinished();
+    if (!unfinished) return listingHeading(newest);
+    const std::string port = portCaption(static_cast<int16_t>(unfinished->port));
+    const std::string listedPort = portCaption(static_cast<int16_t>(newest.port));
+    return fill(port == listedPort ? text::listUnfinished : text::listUnfinishedOnAnotherPort,
+                {{"port", port},
+                 {"time", hourAndMinute(unfinished->listedAt)},
+                 {"listedPort", listedPort},
+                 {"listedTime", hourAndMinute(newest.listedAt)}});
+}
+
+std::string noListMessage(const ListedDatabases& listed)
+{
+    const std::optional<DatabaseListing>& unfinished = listed.unfinished();
+    return unfinished ? portAndTime(*unfinished, text::listDidNotFinish) : text::pressListFirst;
 }

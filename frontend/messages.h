@@ -49,7 +49,10 @@ constexpr const char* keyCtrlBreak = "Ctrl+Break";
 constexpr const char* endedFinished = "finished";
 constexpr const char* endedWithErrors = "finished with errors";
 constexpr const char* endedWithStatus = "failed with status {status}";
-constexpr const char* endedNotFound = "pilot-xfer not found";
+constexpr const char* endedNotStarted = "could not start";
+constexpr const char* notFoundReason = "pilot-xfer was not found.";
+// A List that ended by itself but without the first or the last line of its list
+constexpr const char* endedListNotWhole = "ended without a whole list";
 constexpr const char* endedConsoleClosed = "console closed";
 constexpr const char* endedStoppedWith = "stopped with {key}";
 // The first line of the console's text in an entry that lacks its start
@@ -57,6 +60,8 @@ constexpr const char* startScrolledOut = "(the first lines scrolled out of the c
 // The entry's header: when it started, the operation's caption, the port's number, the speed, how it
 // went (with the status when that was 0) and how long it took
 constexpr const char* entryHeader = "{started}  {operation} on COM{port} at {speed}: {how}, {duration}";
+// The header of one that could not start, and why
+constexpr const char* entryHeaderNotStarted = "{started}  {operation} on COM{port} at {speed} {how}: {reason}";
 constexpr const char* endedWithStatusZero = "{how}, status 0";
 // Said once a session when the log file cannot be written, with the file's path when it is known
 constexpr const char* logFileNotWritten = "This session's transfers are not kept in the log file {path}: {failure}";
@@ -75,6 +80,8 @@ constexpr const char* statusBetween = "; ";
 // line of pilot-xfer's when it printed one
 constexpr const char* statusEnded = "{operation} on COM{port} {how} at {time} after {elapsed}";
 constexpr const char* statusEndedWithLine = "{operation} on COM{port} {how} at {time} after {elapsed}: {line}";
+// One that could not start, and why
+constexpr const char* statusNotStarted = "{operation} on COM{port} {how} at {time}: {reason}";
 // Ends a status that is cut short to fit the bar; the whole is in the window's text and the log
 constexpr const char* statusCut = "\u2026";
 
@@ -161,6 +168,14 @@ constexpr const char* pressListFirst = "Press List first: the names to choose fr
 // The chooser's line above its list: where and when the names were listed, and how many
 constexpr const char* listedOneDatabase = "Listed on {port} at {time}: 1 database";
 constexpr const char* listedDatabases = "Listed on {port} at {time}: {count} databases";
+// The same line when a newer List, on {port} at {time}, was not whole: the names are the older one's
+constexpr const char* listUnfinished = "The List on {port} at {time} did not finish; these are from {listedTime}.";
+constexpr const char* listUnfinishedOnAnotherPort =
+    "The List on {port} at {time} did not finish; these are from {listedPort} at {listedTime}.";
+// The "..." beside DB Name(s) when no List of the session was whole, the newest on {port} at {time}
+constexpr const char* listDidNotFinish =
+    "The List on {port} at {time} did not finish. Press List again: the names to choose from are those the "
+    "organizer listed.";
 
 // Main window: the captions of its controls and menus
 namespace caption {

@@ -2,11 +2,13 @@
 #include "transfer_log.h"
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
 
+#include "console_lines.h"
 #include "device_names.h"
+#include "error_signs.h"
 #include "failure.h"
+#include "listed_databases.h"
 #include "message_format.h"
 #include "messages.h"
 
@@ -17,104 +19,9 @@ constexpr unsigned long programNotFound = 9009;
 
 constexpr std::string_view lineEnd = "\r\n";
 
-std::string_view trimmedRight(std::string_view line)
-{
-    const std::size_t last = line.find_last_not_of(' ');
-    return last == std::string_view::npos ? std::string_view() : line.substr(0, last + 1);
-}
-
 bool isBlank(std::string_view line)
 {
     return line.find_first_not_of(" \t\r") == std::string_view::npos;
-}
-
-std::vector<std::string_view> splitLines(std::string_view text)
-{
-    std::vector<std::string_view> lines;
-    if (text.empty()) return lines;
-    for (std::size_t start = 0;;) {
-        const std::size_t end = text.find('\n', start);
-        lines.push_back(text.substr(start, end == std::string_view::npos ? end : end - start));
-        if (end == std::string_view::npos) return lines;
-        start = end + 1;
-    }
-}
-
-// pilot-xfer indents most of its lines by three blanks.
-std::string_view withoutIndent(std::string_view line)
-{
-    const std::size_t first = line.find_first_not_of(' ');
-    return first == std::string_view::npos ? std::string_view() : line.substr(first);
-}
-
-bool startsWithNoCase(std::string_view line, std::string_view prefix)
-{
-    line = withoutIndent(line);
-    return line.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), line.begin(), [](char a, char b) {
-               return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
-           });
-}
-
-bool holds(std::string_view line, std::string_view words)
-{
-    return line.find(words) != std::string_view::npos;
-}
-
-// "N files failed." (or "1 file failed.") anywhere in the line, with N above 0.
-bool countsFailedFiles(std::string_view line)
-{
-    for (std::string_view tail : {std::string_view(" files failed."), std::string_view(" file failed.")}) {
-        for (std::size_t at = line.find(tail); at != std::string_view::npos; at = line.find(tail, at + 1)) {
-            std::size_t first = at;
-            while (first > 0 && std::isdigit(static_cast<unsigned char>(line[first - 1]))) --first;
-            const std::string_view digits = line.substr(first, at - first);
-            if (digits.find_first_not_of('0') != std::string_view::npos) return true;
-        }
-    }
-    return false;
-}
-
-struct ErrorSign {
-    bool (*shows)(std::string_view line);
-};
-
-// pilot-xfer goes on past a file that failed and still ends with status 0; these lines tell of it.
-// None of its lines for a database skipped, unchanged, excluded or unsaved matches a row, nor a
-// summary of 0 files failed. A wording a user reports from another build is one more row.
-constexpr ErrorSign errorSigns[] = {
-    // 0.12's install: "   ERROR: Unable to open '<path>'!", "   ERROR: Insufficient space to install
-    // this file on your ...", in any letter case.
-    {[](std::string_view line) { return startsWithNoCase(line, "ERROR"); }},
-    // 0.12's install when the library refuses a file: "   ERROR: pi_file_install failed (...)".
-    {[](std::string_view line) { return holds(line, "pi_file_install failed"); }},
-    // A database that could not be backed up ("   [-][fail][crid] Failed, unable to retrieve 'Name'
-    // from the ..."), deleted ("Deleting 'Name'... Failed, unable to delete database") or fetched
-    // ("Failed, unable to create file.", "Failed, unable to fetch database from the ...").
-    {[](std::string_view line) { return holds(line, "Failed, unable to"); }},
-    // A fetch of a database that is not there: "   Unable to locate app/database 'Name', fetch skipped."
-    {[](std::string_view line) { return holds(line, "fetch skipped"); }},
-    // A file that Restore or Merge could not take: "Restoring <path>... failed.", "Merging <path>... failed."
-    {[](std::string_view line) { return trimmedRight(line).ends_with("... failed."); }},
-    // Restore and Merge without the install's prefix: "Unable to open '<path>'!"
-    {[](std::string_view line) { return holds(line, "Unable to open '"); }},
-    // Restore without the install's prefix: "Insufficient space to install this file on your ..."
-    {[](std::string_view line) { return holds(line, "Insufficient space"); }},
-    // A cancel on the organizer during an install: "   CANCEL: Exiting on cancel, some files were not
-    // installed".
-    {[](std::string_view line) { return startsWithNoCase(line, "CANCEL:"); }},
-    // A cancel during a backup: "Exiting on cancel, all data was not backed up".
-    {[](std::string_view line) { return holds(line, "Exiting on cancel"); }},
-    // A backup whose line broke: "Connection broken - Exiting. All data was not backed up".
-    {[](std::string_view line) { return holds(line, "Connection broken"); }},
-    // The summary at the end of a backup: "   RAM backup complete. 12 files backed up, 0 skipped,
-    // 2 files failed." ("1 file failed." for one).
-    {countsFailedFiles},
-};
-
-bool showsError(std::string_view line)
-{
-    return std::any_of(std::begin(errorSigns), std::end(errorSigns),
-                       [line](const ErrorSign& sign) { return sign.shows(line); });
 }
 
 std::string clockText(const ClockTime& at)
@@ -166,13 +73,13 @@ std::vector<std::string_view> notBlank(const std::vector<std::string_view>& line
     return shown;
 }
 
-// What the box lists at status 0: the lines that name what failed, the newest that fit, then the
+// What the box lists of the sign lines: those that name what failed, the newest that fit, then the
 // summary that counts them, which names none.
-std::vector<std::string_view> reportedErrorLines(const std::vector<std::string_view>& printed)
+std::vector<std::string_view> reportedErrorLines(const std::vector<std::string_view>& signs)
 {
     std::vector<std::string_view> named;
     std::optional<std::string_view> count;
-    for (std::string_view line : errorLines(printed)) {
+    for (std::string_view line : signs) {
         if (countsFailedFiles(line))
             count = line;
         else
@@ -181,6 +88,54 @@ std::vector<std::string_view> reportedErrorLines(const std::vector<std::string_v
     named = lastOf(std::move(named), reportedLineCount - (count ? 1 : 0));
     if (count) named.push_back(*count);
     return named;
+}
+
+bool isList(const EndedTransfer& transfer)
+{
+    return transfer.start.operation == text::caption::List;
+}
+
+// pilot-xfer's lines that are not blank, those that tell of a failure apart from the others.
+struct ToldLines {
+    std::vector<std::string_view> signs;  // as the box lists them
+    std::vector<std::string_view> others;
+};
+
+// A List's names are names, whatever they spell; a List that was not whole never says it completed.
+ToldLines toldLines(const EndedTransfer& transfer)
+{
+    const std::vector<std::string_view> printed = notBlank(printedLines(transfer));
+    const std::optional<NameLines> names =
+        isList(transfer) ? listedNameLines(printed, transfer.startScrolledOut) : std::nullopt;
+    const bool unfinishedList = isList(transfer) && !wholeList(transfer);
+    std::vector<std::string_view> signs;
+    ToldLines told;
+    for (std::size_t index = 0; index < printed.size(); ++index) {
+        const std::string_view line = printed[index];
+        const bool name = names && index >= names->first && index < names->end;
+        if (!name && showsError(line))
+            signs.push_back(line);
+        else if (!(unfinishedList && endsList(line)))
+            told.others.push_back(line);
+    }
+    told.signs = reportedErrorLines(signs);
+    return told;
+}
+
+// The box's lines: the sign lines first, then the newest of the others that fit.
+std::vector<std::string_view> reportedLines(const ToldLines& told)
+{
+    std::vector<std::string_view> lines = told.signs;
+    const std::vector<std::string_view> last = lastOf(told.others, reportedLineCount - lines.size());
+    lines.insert(lines.end(), last.begin(), last.end());
+    return lines;
+}
+
+// The status bar's line: the first sign line, else the last line.
+std::string tellingLine(const ToldLines& told)
+{
+    if (!told.signs.empty()) return plainLine(told.signs.front());
+    return told.others.empty() ? std::string() : plainLine(told.others.back());
 }
 
 }  // namespace
@@ -227,12 +182,11 @@ std::string durationText(std::uint64_t milliseconds)
 namespace {
 
 // How it went, and beside it the status it ended with where those words do not say it already.
-std::string headerEnding(const EndedTransfer& transfer)
+std::string headerEnding(const EndedTransfer& transfer, const TransferOutcome& outcome)
 {
-    const std::string words = howItEnded(transfer).words;
     if (transfer.ending == TransferEnding::Exited && transfer.status == 0)
-        return fill(text::endedWithStatusZero, {{"how", words}});
-    return words;
+        return fill(text::endedWithStatusZero, {{"how", outcome.words}});
+    return outcome.words;
 }
 
 }  // namespace
@@ -240,12 +194,15 @@ std::string headerEnding(const EndedTransfer& transfer)
 std::string entryText(const EndedTransfer& transfer)
 {
     const TransferStart& start = transfer.start;
-    std::string entry = fill(text::entryHeader, {{"started", clockText(transfer.startedAt)},
-                                                 {"operation", start.operation},
-                                                 {"port", std::to_string(start.port)},
-                                                 {"speed", std::to_string(start.speed)},
-                                                 {"how", headerEnding(transfer)},
-                                                 {"duration", durationText(transfer.durationMs)}});
+    const TransferOutcome outcome = howItEnded(transfer);
+    std::string entry = fill(outcome.reason.empty() ? text::entryHeader : text::entryHeaderNotStarted,
+                             {{"started", clockText(transfer.startedAt)},
+                              {"operation", start.operation},
+                              {"port", std::to_string(start.port)},
+                              {"speed", std::to_string(start.speed)},
+                              {"how", headerEnding(transfer, outcome)},
+                              {"duration", durationText(transfer.durationMs)},
+                              {"reason", outcome.reason}});
     entry += lineEnd;
     entry += start.commandLine;
     entry += lineEnd;
@@ -272,41 +229,34 @@ std::vector<std::string_view> printedLines(const EndedTransfer& transfer)
     return lines;
 }
 
-std::vector<std::string_view> errorLines(const std::vector<std::string_view>& printed)
-{
-    std::vector<std::string_view> found;
-    std::copy_if(printed.begin(), printed.end(), std::back_inserter(found), showsError);
-    return found;
-}
-
 TransferOutcome howItEnded(const EndedTransfer& transfer)
 {
-    const std::vector<std::string_view> printed = notBlank(printedLines(transfer));
-    const std::string last = printed.empty() ? std::string() : plainLine(printed.back());
-    if (transfer.ending == TransferEnding::ConsoleClosed) return {text::endedConsoleClosed, last, false};
-    if (const char* key = stoppingKey(transfer.ending)) return {fill(text::endedStoppedWith, {{"key", key}}), last, true};
-    if (transfer.status == programNotFound) return {text::endedNotFound, {}, true};
+    const ToldLines told = toldLines(transfer);
+    const std::string line = tellingLine(told);
+    if (transfer.ending == TransferEnding::ConsoleClosed) return {text::endedConsoleClosed, line, false, {}};
+    if (const char* key = stoppingKey(transfer.ending)) return {fill(text::endedStoppedWith, {{"key", key}}), line, true, {}};
+    if (transfer.status == programNotFound) return {text::endedNotStarted, {}, true, text::notFoundReason};
     if (transfer.status != 0)
-        return {fill(text::endedWithStatus, {{"status", std::to_string(transfer.status)}}), last, true};
-    const std::vector<std::string_view> errors = reportedErrorLines(printed);
-    if (!errors.empty()) return {text::endedWithErrors, plainLine(errors.front()), true};
-    return {text::endedFinished, last, false};
+        return {fill(text::endedWithStatus, {{"status", std::to_string(transfer.status)}}), line, true, {}};
+    if (!told.signs.empty()) return {text::endedWithErrors, line, true, {}};
+    if (isList(transfer) && !wholeList(transfer))
+        return {text::endedListNotWhole, transfer.startScrolledOut ? text::startScrolledOut : line, false, {}};
+    return {text::endedFinished, line, false, {}};
 }
 
 std::string failureReport(const EndedTransfer& transfer)
 {
     // The user ended it and saw what it had printed; the log keeps it.
     if (transfer.ending == TransferEnding::ConsoleClosed) return {};
-    const std::vector<std::string_view> printed = printedLines(transfer);
+    const ToldLines told = toldLines(transfer);
     const char* key = stoppingKey(transfer.ending);
     if (key || transfer.status != 0) {
         const std::string first = key ? fill(text::wasStoppedWith, {{"operation", transfer.start.operation}, {"key", key}})
                                       : failedTransferMessage(transfer.start.operation, transfer.status);
-        return joined(first, lastOf(notBlank(printed), reportedLineCount), "\r\n\r\n");
+        return joined(first, reportedLines(told), "\r\n\r\n");
     }
-    const std::vector<std::string_view> errors = reportedErrorLines(printed);
-    if (errors.empty()) return {};
-    return joined(fill(text::finishedWithErrors, {{"operation", transfer.start.operation}}), errors, lineEnd);
+    if (told.signs.empty()) return {};
+    return joined(fill(text::finishedWithErrors, {{"operation", transfer.start.operation}}), told.signs, lineEnd);
 }
 
 std::string_view newerHalf(std::string_view log)

@@ -44,22 +44,24 @@ std::string entryText(const EndedTransfer& transfer);
 // when no echo was found.
 std::vector<std::string_view> printedLines(const EndedTransfer& transfer);
 
-// The lines by which pilot-xfer tells of a file that failed although it ends with status 0.
-std::vector<std::string_view> errorLines(const std::vector<std::string_view>& printed);
-
 // How a transfer went: the words for it that its entry's header and the status bar share, the line
 // of pilot-xfer's that tells most of it (the first that names a failure, otherwise the last that is
-// not blank; none when pilot-xfer was not found), and whether it calls for the taskbar's error sign.
+// not blank; none when pilot-xfer was not found), whether it calls for the taskbar's error sign,
+// and why it could not start, for a transfer that never ran: that is said in place of a line and a
+// duration.
 struct TransferOutcome {
     std::string words;
     std::string line;
     bool failed = false;
+    std::string reason;
 };
 
 // Every way a transfer ends is worded here, one case for each.
 TransferOutcome howItEnded(const EndedTransfer& transfer);
 
 // The text of the box the ended transfer calls for, with the error icon; empty when it calls for none.
+// At most reportedLineCount of pilot-xfer's lines: those that tell of a failure first, then the last
+// ones, or at status 0 only the former.
 std::string failureReport(const EndedTransfer& transfer);
 
 // What is kept of a log file past its bound: the newer half, from the first line that starts in it.

@@ -28,13 +28,17 @@ std::string elapsedText(std::uint64_t milliseconds)
 std::string endedStatusText(const EndedTransfer& transfer)
 {
     const TransferOutcome outcome = howItEnded(transfer);
-    return fill(outcome.line.empty() ? text::statusEnded : text::statusEndedWithLine,
+    const char* said = !outcome.reason.empty() ? text::statusNotStarted
+                       : outcome.line.empty()  ? text::statusEnded
+                                               : text::statusEndedWithLine;
+    return fill(said,
                 {{"operation", transfer.start.operation},
                  {"port", std::to_string(transfer.start.port)},
                  {"how", outcome.words},
                  {"time", endedAtText(transfer)},
                  {"elapsed", elapsedText(transfer.durationMs)},
-                 {"line", outcome.line}});
+                 {"line", outcome.line},
+                 {"reason", outcome.reason}});
 }
 
 void TransferStatus::started(const TransferStart& transfer)

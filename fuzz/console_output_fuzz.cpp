@@ -6,7 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "error_signs.h"
 #include "fake_log.h"
+#include "listed_databases.h"
 #include "fuzz_support.h"
 #include "memory_form.h"
 #include "transfer_log.h"
@@ -61,7 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const TransferOutcome outcome = howItEnded(transfer);
     if (said.find('\n') != std::string::npos) fuzzFault("a line break in the status");
     if (said.rfind(transfer.start.operation + " on COM1 " + outcome.words + " at ", 0) != 0) fuzzFault("the status is worded otherwise");
-    if (entry.find(": " + outcome.words) == std::string::npos) fuzzFault("the header and the status bar disagree");
+    const std::string headerWords =
+        outcome.reason.empty() ? ": " + outcome.words : " " + outcome.words + ": " + outcome.reason;
+    if (entry.find(headerWords) == std::string::npos) fuzzFault("the header and the status bar disagree");
+    if (transfer.start.operation == "List" && !wholeList(transfer) && endsList(outcome.line) && !showsError(outcome.line))
+        fuzzFault("a List that was not whole said it completed");
     if (!closed && outcome.failed == report.empty()) fuzzFault("a failure sign without a box, or a box without one");
 
     RecordingMsgBox msgBox;

@@ -20,6 +20,16 @@ void checkReport(std::string_view bytes)
     if (encodeConsoleReport(*report) != bytes) fuzzFault("a report that is not its own bytes was taken");
 }
 
+// U+061C, U+200E, U+200F, U+202A to U+202E or U+2066 to U+2069 in UTF-8 at the start of `text`.
+bool isBidiControl(std::string_view text)
+{
+    const auto byte = [&](std::size_t at) { return at < text.size() ? static_cast<unsigned char>(text[at]) : 0u; };
+    if (byte(0) == 0xD8) return byte(1) == 0x9C;
+    if (byte(0) != 0xE2) return false;
+    if (byte(1) == 0x80) return byte(2) == 0x8E || byte(2) == 0x8F || (byte(2) >= 0xAA && byte(2) <= 0xAE);
+    return byte(1) == 0x81 && byte(2) >= 0xA6 && byte(2) <= 0xA9;
+}
+
 // The first byte is the width, line 2 runs to the first LF, the cells are the rest.
 void checkLines(std::string_view bytes)
 {
@@ -38,6 +48,7 @@ void checkLines(std::string_view bytes)
     for (std::size_t at = 0; at < lines.text.size(); ++at) {
         const auto c = static_cast<unsigned char>(lines.text[at]);
         if ((c < 0x20 && c != '\t' && c != '\n') || c == 0x7F) fuzzFault("a control character kept");
+        if (isBidiControl(std::string_view(lines.text).substr(at))) fuzzFault("a bidirectional control kept");
         const bool lineEnd = at + 1 == lines.text.size() || lines.text[at + 1] == '\n';
         if (lineEnd && c == ' ') fuzzFault("a blank at a line's end");
     }

@@ -81,10 +81,72 @@ TEST(ListedDatabases, AreTheNewestListsOnAnyPortAndNoOtherTransfers)
     EXPECT_EQ(listed.newest()->names, (Names{"MemoDB", "Saved Preferences"}));
     EXPECT_EQ(listed.newest()->port, 3);
 
-    listed.transferEnded(listOn(12, "   Reading list of databases in RAM...\n   Broken"));
+    listed.transferEnded(listOn(12, "   Reading list of databases in RAM...\n\n   List complete. 0 files found."));
     ASSERT_TRUE(listed.newest());
-    EXPECT_TRUE(listed.newest()->names.empty()) << "a List that printed no names still is the newest";
+    EXPECT_TRUE(listed.newest()->names.empty()) << "a whole List that printed no names still is the newest";
     EXPECT_EQ(listed.newest()->port, 12);
+}
+
+EndedTransfer endingAs(EndedTransfer transfer, TransferEnding ending, unsigned long status, bool scrolledOut = false)
+{
+    transfer.ending = ending;
+    transfer.status = status;
+    transfer.startScrolledOut = scrolledOut;
+    return transfer;
+}
+
+struct UnfinishedCase {
+    const char* what;
+    EndedTransfer transfer;
+};
+
+void PrintTo(const UnfinishedCase& c, std::ostream* out) { *out << c.what; }
+
+class UnfinishedList : public testing::TestWithParam<UnfinishedCase> {};
+
+// The older List's names stay, and the heading says why they are not the newer one's.
+TEST_P(UnfinishedList, LeavesTheWholeOneBeforeItAndIsToldInTheHeading)
+{
+    ListedDatabases listed;
+    EndedTransfer whole = listOn(1, twoListed);
+    whole.startedAt = {2026, 12, 5, 21, 4, 0};
+    listed.transferEnded(whole);
+    EndedTransfer unfinished = GetParam().transfer;
+    unfinished.startedAt = {2026, 12, 5, 21, 7, 0};
+    listed.transferEnded(unfinished);
+    ASSERT_TRUE(listed.newest());
+    EXPECT_EQ(listed.newest()->names, (Names{"MemoDB", "Saved Preferences"}));
+    EXPECT_FALSE(wholeList(unfinished));
+    EXPECT_EQ(choiceHeading(listed), "The List on COM1 at 21:07 did not finish; these are from 21:04.");
+}
+
+const std::string cutAfterOne = "   Reading list of databases in RAM...\n   MemoDB\n^C";
+
+INSTANTIATE_TEST_SUITE_P(Lists, UnfinishedList, testing::Values(
+    UnfinishedCase{"cut by Ctrl+C", endingAs(listOn(1, echo + cutAfterOne), TransferEnding::StoppedWithCtrlC, 0)},
+    UnfinishedCase{"cut by Ctrl+C after its end line",
+                   endingAs(listOn(1, echo + twoListed), TransferEnding::StoppedWithCtrlC, 0)},
+    UnfinishedCase{"cut by Ctrl+Break", endingAs(listOn(1, echo + cutAfterOne), TransferEnding::StoppedWithCtrlBreak, 7)},
+    UnfinishedCase{"its console closed", endingAs(listOn(1, echo + twoListed), TransferEnding::ConsoleClosed, 0)},
+    UnfinishedCase{"pilot-xfer not found",
+                   endingAs(listOn(1, echo + "'pilot-xfer' is not recognized as an internal or external command,"),
+                            TransferEnding::Exited, 9009)},
+    UnfinishedCase{"pilot-xfer failed after its end line", endingAs(listOn(1, echo + twoListed), TransferEnding::Exited, 1)},
+    UnfinishedCase{"its first lines scrolled out",
+                   endingAs(listOn(1, "   Saved Preferences\n   List complete. 2 files found."), TransferEnding::Exited, 0, true)},
+    UnfinishedCase{"broken off", listOn(1, echo + "   Reading list of databases in RAM...\n   MemoDB\nConnection broken")}));
+
+TEST(ListedDatabases, AWholeListAfterOneThatDidNotFinishIsTheNewestAgain)
+{
+    ListedDatabases listed;
+    listed.transferEnded(listOn(1, twoListed));
+    EndedTransfer cut = endingAs(listOn(7, cutAfterOne), TransferEnding::StoppedWithCtrlC, 0);
+    cut.startedAt = {2026, 12, 5, 21, 7, 0};
+    listed.transferEnded(cut);
+    EXPECT_EQ(choiceHeading(listed), "The List on COM7 at 21:07 did not finish; these are from COM1 at 09:07.");
+    listed.transferEnded(listOn(7, "   Reading list of databases in RAM...\n   ToDoDB\n   List complete. 1 files found."));
+    EXPECT_FALSE(listed.unfinished());
+    EXPECT_EQ(choiceHeading(listed), "Listed on COM7 at 09:07: 1 database");
 }
 
 struct HeadingCase {
@@ -112,7 +174,8 @@ INSTANTIATE_TEST_SUITE_P(Lists, Heading, testing::Values(
     HeadingCase{{2026, 12, 5, 9, 7, 3}, 0,
                 "   Reading list of databases in RAM...\n   MemoDB\n   List complete. 1 files found.",
                 "Listed on COM1 at 09:07: 1 database"},
-    HeadingCase{{2026, 12, 31, 23, 59, 30}, 45000, "", "Listed on COM1 at 00:00: 0 databases"}));
+    HeadingCase{{2026, 12, 31, 23, 59, 30}, 45000, "   Reading list of databases in RAM...\n   List complete. 0 files found.",
+                "Listed on COM1 at 00:00: 0 databases"}));
 
 struct SplitCase {
     const char* text;
@@ -214,6 +277,31 @@ TEST(ChooseDatabases, BeforeAnyListSaysSoAndChangesNothing)
     EXPECT_EQ(rig.msgBox.shown, Names{text::pressListFirst});
     EXPECT_TRUE(rig.choosers.databaseChoices.empty());
     EXPECT_EQ(rig.fields.text(TextField::DBNAME), "MemoDB");
+}
+
+TEST(ChooseDatabases, WhenNoListWasWholeSaysTheLastDidNotFinishAndChangesNothing)
+{
+    ChooserRig rig;
+    rig.fields.setText(TextField::DBNAME, "MemoDB");
+    EndedTransfer cut = endingAs(listOn(3, twoListed), TransferEnding::StoppedWithCtrlC, 0);
+    cut.startedAt = {2026, 12, 5, 21, 6, 30};
+    rig.listed.transferEnded(cut);
+    chooseDatabases(rig.form, rig.choosers, rig.listed);
+    EXPECT_EQ(rig.msgBox.shown, Names{"The List on COM3 at 21:06 did not finish. Press List again: the names to choose "
+                                      "from are those the organizer listed."});
+    EXPECT_TRUE(rig.choosers.databaseChoices.empty());
+    EXPECT_EQ(rig.fields.text(TextField::DBNAME), "MemoDB");
+}
+
+TEST(ChooseDatabases, OffersTheWholeListAfterOneThatDidNotFinish)
+{
+    ChooserRig rig;
+    rig.listed.transferEnded(listOn(1, twoListed));
+    rig.listed.transferEnded(endingAs(listOn(1, cutAfterOne), TransferEnding::StoppedWithCtrlC, 0));
+    chooseDatabases(rig.form, rig.choosers, rig.listed);
+    ASSERT_EQ(rig.choosers.databaseChoices.size(), 1u);
+    EXPECT_EQ(rig.choosers.databaseChoices[0].names, (Names{"MemoDB", "Saved Preferences"}));
+    EXPECT_EQ(rig.choosers.databaseChoices[0].heading, "The List on COM1 at 09:07 did not finish; these are from 09:07.");
 }
 
 struct DatabaseCase {

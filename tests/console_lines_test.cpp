@@ -47,6 +47,13 @@ TEST_P(EchoAcrossAWrap, IsOneLineAndWhatFollowsStaysApart)
 // echo filling its last row exactly (50, 100), and no wrap (120).
 INSTANTIATE_TEST_SUITE_P(Widths, EchoAcrossAWrap, testing::Values(21, 28, 50, 54, 65, 80, 93, 100, 120));
 
+std::string replacements(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i) text += "\xEF\xBF\xBD";
+    return text;
+}
+
 struct RowsCase {
     const char* what;
     std::vector<std::string> rows;
@@ -75,6 +82,15 @@ INSTANTIATE_TEST_SUITE_P(
         RowsCase{"control characters but tab", {std::string("a\x01\tb\x1b[0m\x1a\x7f", 10) + "  ", "z           "}, "",
                  "a\xEF\xBF\xBD\tb\xEF\xBF\xBD[0m\xEF\xBF\xBD\xEF\xBF\xBD\nz"},
         RowsCase{"UTF-8 cells kept", {"Gr\xC3\xBC\xC3\x9F" "e  ", "        "}, "", "Gr\xC3\xBC\xC3\x9F" "e"},
+        // U+202E would draw "evil\u202Etxt.exe" as "evilexe.txt"; U+061C, U+200E, U+200F, U+202A to
+        // U+202E and U+2066 to U+2069 are all such controls. Their neighbours U+061B, U+2029 and
+        // U+206A are none.
+        RowsCase{"bidirectional controls",
+                 {"evil\xE2\x80\xAEtxt.exe ",
+                  "\xD8\x9C\xE2\x80\x8E\xE2\x80\x8F\xE2\x80\xAA\xE2\x80\xAB\xE2\x80\xAC\xE2\x80\xAD ",
+                  "\xE2\x81\xA6\xE2\x81\xA7\xE2\x81\xA8\xE2\x81\xA9 ", "\xD8\x9B\xE2\x80\xA9\xE2\x81\xAA "},
+                 "",
+                 "evil\xEF\xBF\xBDtxt.exe\n" + replacements(7) + "\n" + replacements(4) + "\n\xD8\x9B\xE2\x80\xA9\xE2\x81\xAA"},
         // The rows of a blank line and a prompt would end with the echo if joined; they are not part of it.
         RowsCase{"a line before a blank row is not taken into the echo",
                  {"C:\\>set X=1 ", "            ", "C:\\>a b c d ", "e f         "},
@@ -84,6 +100,48 @@ INSTANTIATE_TEST_SUITE_P(
         RowsCase{"no echo: a wrap on a blank stays two lines", {"C:\\>a b c d ", "e f         "}, "x y",
                  "C:\\>a b c d\ne f"}),
     [](const testing::TestParamInfo<RowsCase>& info) { return "case" + std::to_string(info.index); });
+
+// A line of exactly `width` characters: `start`, then a name of M's, then `end`.
+std::string filling(const std::string& start, const std::string& end, std::size_t width)
+{
+    return start + std::string(width - start.size() - end.size(), 'M') + end;
+}
+
+struct SignCase {
+    const char* what;
+    std::vector<std::string> printed;  // each line as pilot-xfer printed it, laid out 80 columns wide
+    std::vector<std::string> shown;    // the lines the text keeps
+};
+
+void PrintTo(const SignCase& c, std::ostream* out) { *out << c.what; }
+
+class SignAtAWrap : public testing::TestWithParam<SignCase> {};
+
+// A line that fills its last row looks wrapped: joined with the next, a sign at its end or at the
+// next one's start would no longer be at a line's end or start.
+TEST_P(SignAtAWrap, KeepsTheSignsLineApart)
+{
+    std::string text;
+    for (const std::string& line : GetParam().shown) text += (text.empty() ? "" : "\n") + line;
+    EXPECT_EQ(consoleLines(rowsOf(GetParam().printed, 80), "", 1 << 20).text, text);
+}
+
+const std::string failedRestore = filling("Restoring C:\\Backup\\", ".pdb... failed.", 80);
+const std::string restoredOk = filling("Restoring C:\\Backup\\", ".pdb... OK", 80);
+const std::string failedMerge = filling("Merging C:\\Backup\\", ".pdb... failed.", 160);
+const std::string longError = filling("   ERROR: Unable to open 'C:\\Backup\\", ".prc'!", 100);
+
+INSTANTIATE_TEST_SUITE_P(Lines, SignAtAWrap, testing::Values(
+    SignCase{"a failure that fills its row", {failedRestore, "Restoring C:\\Backup\\b.pdb... OK"},
+             {failedRestore, "Restoring C:\\Backup\\b.pdb... OK"}},
+    SignCase{"a failure that fills two rows", {failedMerge, "Merge done"}, {failedMerge, "Merge done"}},
+    SignCase{"an error after a full row", {restoredOk, "   ERROR: Unable to open 'b.pdb'!"},
+             {restoredOk, "   ERROR: Unable to open 'b.pdb'!"}},
+    SignCase{"a cancel after a full row", {restoredOk, "CANCEL: Exiting on cancel"}, {restoredOk, "CANCEL: Exiting on cancel"}},
+    SignCase{"an error line longer than a row stays whole", {longError, "done"}, {longError, "done"}},
+    // Without a sign nothing tells a full row from a wrap.
+    SignCase{"a full row without a sign goes on", {restoredOk, "Restore done"}, {restoredOk + "Restore done"}},
+    SignCase{"a failure that ends its rows but not the text", {failedRestore}, {failedRestore}}));
 
 struct LimitCase {
     std::size_t limit;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "console_lines.h"
+#include "error_signs.h"
 #include "fake_log.h"
 #include "memory_form.h"
 #include "transfer_log.h"
@@ -21,11 +23,11 @@ std::string console(const std::string& printed)
 
 TEST(TransferLogEntry, HeaderLineTwoAndEveryConsoleLine)
 {
-    EndedTransfer transfer = endedTransfer("Backup", 0, "first\n  \nlast");
+    EndedTransfer transfer = endedTransfer("Backup", 0, "Reading list of databases in RAM...\n  \nList complete. 0 files found.");
     transfer.start = {"List", 3, 57600, "pilot-xfer -p COM3 -L ", {}};
     EXPECT_EQ(entryText(transfer), "2026-12-05 09:07:03  List on COM3 at 57600: finished, status 0, 2.4 s\r\n"
                                    "pilot-xfer -p COM3 -L \r\n"
-                                   "first\r\n  \r\nlast\r\n\r\n");
+                                   "Reading list of databases in RAM...\r\n  \r\nList complete. 0 files found.\r\n\r\n");
 }
 
 struct EndingCase {
@@ -33,6 +35,7 @@ struct EndingCase {
     unsigned long status;
     const char* printed;
     const char* header;  // what follows the speed
+    const char* operation = "Sync";
 };
 
 class EntryEnding : public testing::TestWithParam<EndingCase> {};
@@ -40,21 +43,24 @@ class EntryEnding : public testing::TestWithParam<EndingCase> {};
 TEST_P(EntryEnding, SaysHowItWentBesideItsStatus)
 {
     const EndingCase& c = GetParam();
-    const EndedTransfer transfer = endedTransfer("Sync", c.status, c.printed, c.ending, "pilot-xfer -p COM1 -S C:\\Sync");
+    const EndedTransfer transfer = endedTransfer(c.operation, c.status, c.printed, c.ending, "pilot-xfer -p COM1 -S C:\\Sync");
     const std::string lines = *c.printed ? std::string(c.printed) + "\r\n" : "";
-    EXPECT_EQ(entryText(transfer), std::string("2026-12-05 09:07:03  Sync on COM1 at 9600: ") + c.header +
-                                       ", 2.4 s\r\npilot-xfer -p COM1 -S C:\\Sync\r\n" + lines + "\r\n");
+    EXPECT_EQ(entryText(transfer), "2026-12-05 09:07:03  " + std::string(c.operation) + " on COM1 at 9600" + c.header +
+                                       "\r\npilot-xfer -p COM1 -S C:\\Sync\r\n" + lines + "\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, EntryEnding, testing::Values(
-    EndingCase{TransferEnding::Exited, 0, "", "finished, status 0"},
-    EndingCase{TransferEnding::Exited, 0, "1 file failed.", "finished with errors, status 0"},
-    EndingCase{TransferEnding::Exited, 3, "", "failed with status 3"},
-    EndingCase{TransferEnding::Exited, 3, "1 file failed.", "failed with status 3"},
-    EndingCase{TransferEnding::Exited, 9009, "", "pilot-xfer not found"},
-    EndingCase{TransferEnding::ConsoleClosed, 3221225786ul, "ERROR: x", "console closed"},
-    EndingCase{TransferEnding::StoppedWithCtrlC, 0, "", "stopped with Ctrl+C"},
-    EndingCase{TransferEnding::StoppedWithCtrlBreak, 7, "1 file failed.", "stopped with Ctrl+Break"}));
+    EndingCase{TransferEnding::Exited, 0, "", ": finished, status 0, 2.4 s"},
+    EndingCase{TransferEnding::Exited, 0, "1 file failed.", ": finished with errors, status 0, 2.4 s"},
+    EndingCase{TransferEnding::Exited, 3, "", ": failed with status 3, 2.4 s"},
+    EndingCase{TransferEnding::Exited, 3, "1 file failed.", ": failed with status 3, 2.4 s"},
+    // It never ran: the sentence says why, and no time.
+    EndingCase{TransferEnding::Exited, 9009, "", " could not start: pilot-xfer was not found."},
+    EndingCase{TransferEnding::ConsoleClosed, 3221225786ul, "ERROR: x", ": console closed, 2.4 s"},
+    EndingCase{TransferEnding::StoppedWithCtrlC, 0, "", ": stopped with Ctrl+C, 2.4 s"},
+    EndingCase{TransferEnding::StoppedWithCtrlBreak, 7, "1 file failed.", ": stopped with Ctrl+Break, 2.4 s"},
+    EndingCase{TransferEnding::Exited, 0, "List complete. 42 files found.", ": ended without a whole list, status 0, 2.4 s",
+               "List"}));
 
 TEST(TransferLogEntry, SaysInItsFirstLineOfConsoleTextThatTheStartScrolledOut)
 {
@@ -116,8 +122,7 @@ class ErrorSign : public testing::TestWithParam<SignCase> {};
 TEST_P(ErrorSign, IsFoundInItsLineAndToldByTheBoxAndTheStatusBar)
 {
     const SignCase& c = GetParam();
-    const std::vector<std::string_view> line{c.line};
-    EXPECT_EQ(errorLines(line).size(), c.tellsOfAFailure ? 1u : 0u);
+    EXPECT_EQ(showsError(c.line), c.tellsOfAFailure);
     const EndedTransfer transfer = endedTransfer("Backup", 0, console(std::string("first\n") + c.line + "\n"));
     const std::string asPrinted = std::string(c.line).substr(0, std::string(c.line).find_last_not_of(' ') + 1);
     EXPECT_EQ(failureReport(transfer), c.tellsOfAFailure ? "Backup finished with errors:\r\n" + asPrinted : "");
@@ -259,6 +264,18 @@ const ReportCase reportCases[] = {
      "Backup was stopped with Ctrl+C.\r\n\r\n[+][n][RAM ] Backing up 'MemoDB'\r\n^C"},
     {"CtrlBreakAtAStatus", endedTransfer("Sync", 7, console(""), TransferEnding::StoppedWithCtrlBreak),
      "Sync was stopped with Ctrl+Break."},
+    // A failure earlier than the last lines comes first, then the newest lines that fit.
+    {"CtrlCWithAFailureBeforeTheLastTenLines",
+     endedTransfer("Backup", 0, console("   [-][fail][psys] Failed, unable to retrieve 'MemoDB' from the handheld.\n" +
+                                        numbered(1, 12) + "^C"),
+                   TransferEnding::StoppedWithCtrlC),
+     "Backup was stopped with Ctrl+C.\r\n\r\n   [-][fail][psys] Failed, unable to retrieve 'MemoDB' from the handheld.\r\n"
+     "line 5\r\nline 6\r\nline 7\r\nline 8\r\nline 9\r\nline 10\r\nline 11\r\nline 12\r\n^C"},
+    {"StatusThreeWithFailuresBeforeTheLastLines",
+     endedTransfer("Restore", 3, console("Restoring a.pdb... failed.\n" + numbered(1, 3) + "Restoring b.pdb... failed.\n" +
+                                         numbered(4, 12))),
+     "Restore failed: pilot-xfer ended with status 3.\r\n\r\nRestoring a.pdb... failed.\r\nRestoring b.pdb... failed.\r\n"
+     "line 5\r\nline 6\r\nline 7\r\nline 8\r\nline 9\r\nline 10\r\nline 11\r\nline 12"},
 };
 
 class Report : public testing::TestWithParam<ReportCase> {};
@@ -270,6 +287,73 @@ TEST_P(Report, SaysWhyOrNothing)
 
 INSTANTIATE_TEST_SUITE_P(Endings, Report, testing::ValuesIn(reportCases),
                          [](const testing::TestParamInfo<ReportCase>& info) { return info.param.name; });
+
+// A List's names between its first and its end line, whatever they spell.
+const std::string namesLikeSigns = "   Reading list of databases in RAM...\n   ErrorLog\n   CANCEL: later\n"
+                                   "   Restore... failed.\n   Connection broken\n   MemoDB\n";
+
+struct ListCase {
+    const char* name;
+    EndedTransfer transfer;
+    std::string said;    // by the status bar
+    std::string report;  // by the box
+};
+
+EndedTransfer scrolledOut(EndedTransfer transfer)
+{
+    transfer.startScrolledOut = true;
+    return transfer;
+}
+
+const ListCase listCases[] = {
+    {"NamesAreNoSigns", endedTransfer("List", 0, console(namesLikeSigns + "   List complete. 5 files found.")),
+     "List on COM1 finished at 09:07 after 0:02: List complete. 5 files found.", ""},
+    {"AFailureAfterTheNamesIsOne",
+     endedTransfer("List", 0, console(namesLikeSigns + "   List complete. 5 files found.\nERROR: port closed")),
+     "List on COM1 finished with errors at 09:07 after 0:02: ERROR: port closed", "List finished with errors:\r\nERROR: port closed"},
+    // Without its end line nothing tells its names from its errors.
+    {"BrokenOffItsLinesAreSigns", endedTransfer("List", 0, console(namesLikeSigns)),
+     "List on COM1 finished with errors at 09:07 after 0:02: ErrorLog",
+     "List finished with errors:\r\n   ErrorLog\r\n   CANCEL: later\r\n   Restore... failed.\r\n   Connection broken"},
+    {"StoppedAfterItsEndLineSaysItsLastName",
+     endedTransfer("List", 0, console(namesLikeSigns + "   List complete. 5 files found."), TransferEnding::StoppedWithCtrlC),
+     "List on COM1 stopped with Ctrl+C at 09:07 after 0:02: MemoDB",
+     "List was stopped with Ctrl+C.\r\n\r\n   Reading list of databases in RAM...\r\n   ErrorLog\r\n   CANCEL: later\r\n"
+     "   Restore... failed.\r\n   Connection broken\r\n   MemoDB"},
+    {"WhoseStartScrolledOutSaysSo",
+     scrolledOut(endedTransfer("List", 0, "   ErrorLog\n   MemoDB\n   List complete. 500 files found.")),
+     "List on COM1 ended without a whole list at 09:07 after 0:02: (the first lines scrolled out of the console)", ""},
+    {"ThatListedNothing", endedTransfer("List", 0, console("   Unable to bind to port COM1")),
+     "List on COM1 ended without a whole list at 09:07 after 0:02: Unable to bind to port COM1", ""},
+    {"NotFound", endedTransfer("List", 9009, console("")),
+     "List on COM1 could not start at 09:07: pilot-xfer was not found.",
+     "List failed: pilot-xfer was not found. It is looked for in the current folder, then on the PATH."},
+};
+
+class ListOutcome : public testing::TestWithParam<ListCase> {};
+
+TEST_P(ListOutcome, TellsItsNamesFromItsSignsAndNeverCallsAListThatWasNotWholeComplete)
+{
+    EXPECT_EQ(endedStatusText(GetParam().transfer), GetParam().said);
+    EXPECT_EQ(failureReport(GetParam().transfer), GetParam().report);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, ListOutcome, testing::ValuesIn(listCases),
+                         [](const testing::TestParamInfo<ListCase>& info) { return info.param.name; });
+
+// A failure line of exactly the console's width, followed by another line.
+TEST(ConsoleText, AFailureThatFillsTheWidthIsToldWithoutTheNextLine)
+{
+    const std::string failed = "Restoring C:\\Backup\\" + std::string(80 - 35, 'M') + ".pdb... failed.";
+    ASSERT_EQ(failed.size(), 80u);
+    std::vector<std::string> rows{"C:\\work>pilot-xfer -p COM1 -r C:\\Backup", failed, "Restoring b.pdb... OK",
+                                  "Restore done"};
+    for (std::string& row : rows) row.resize(80, '\0');
+    EndedTransfer transfer = endedTransfer("Restore", 0, consoleLines(rows, "pilot-xfer -p COM1 -r C:\\Backup", 1 << 20).text);
+    transfer.start.commandLine = "pilot-xfer -p COM1 -r C:\\Backup";
+    EXPECT_EQ(endedStatusText(transfer), "Restore on COM1 finished with errors at 09:07 after 0:02: " + failed);
+    EXPECT_EQ(failureReport(transfer), "Restore finished with errors:\r\n" + failed);
+}
 
 struct Rig {
     RecordingMsgBox msgBox;

@@ -95,13 +95,20 @@ const EndedCase endedCases[] = {
     {"WithErrorsNamedBeforeTheCount",
      endedTransfer("Backup", 0, "RAM backup complete. 1 files backed up, 0 skipped, 1 file failed.\nFailed, unable to retrieve 'MemoDB'"),
      "Backup on COM1 finished with errors at 09:07 after 0:02: Failed, unable to retrieve 'MemoDB'"},
-    {"FailedWithAStatusAndItsLastLine", endedTransfer("Fetch", 3, "Connection broken - Exiting.\nbye\n"),
+    {"FailedWithAStatusAndItsFirstFailureLine",
+     endedTransfer("Fetch", 3, "Fetching 'A'\nConnection broken - Exiting.\nUnable to locate app/database 'B', fetch skipped.\nbye\n"),
+     "Fetch on COM1 failed with status 3 at 09:07 after 0:02: Connection broken - Exiting."},
+    {"FailedWithAStatusAndNoFailureLineWithItsLastLine", endedTransfer("Fetch", 3, "Fetching 'A'\nbye\n"),
      "Fetch on COM1 failed with status 3 at 09:07 after 0:02: bye"},
+    {"StoppedWithTheFailureBeforeIt",
+     endedTransfer("Backup", 0, "   [-][fail][psys] Failed, unable to retrieve 'MemoDB'\n   [+][1   ][psys] Backing up 'ToDoDB'\n^C",
+                   TransferEnding::StoppedWithCtrlC),
+     "Backup on COM1 stopped with Ctrl+C at 09:07 after 0:02: [-][fail][psys] Failed, unable to retrieve 'MemoDB'"},
     {"FailedWithAStatusThatPrintedNothing", endedTransfer("Restore", 1, ""),
      "Restore on COM1 failed with status 1 at 09:07 after 0:02"},
     {"NotFoundWithoutCmdsWords",
      endedTransfer("Install", 9009, "'pilot-xfer' is not recognized as an internal or external command,\n"),
-     "Install on COM1 pilot-xfer not found at 09:07 after 0:02"},
+     "Install on COM1 could not start at 09:07: pilot-xfer was not found."},
     {"ConsoleClosedWithWhatItShowedLast",
      endedTransfer("Sync", 3221225786ul, "   [+][1   ][psys] Backing up 'MemoDB'", TransferEnding::ConsoleClosed),
      "Sync on COM1 console closed at 09:07 after 0:02: [+][1   ][psys] Backing up 'MemoDB'"},
@@ -144,7 +151,7 @@ TEST(TransferStatus, TwoAtOnceAreToldSideBySideUntilTheLastHasEnded)
     rig.status.ended(endOf("Backup", 1, 0), true);
     rig.clock.now += 1'000;
     rig.status.tick();
-    rig.status.ended(endOf("List", 7, 0, "List complete. 1 files found."), true);
+    rig.status.ended(endOf("List", 7, 0, "Reading list of databases in RAM...\nMemoDB\nList complete. 1 files found."), true);
     EXPECT_THAT(rig.bar.shown,
                 ElementsAre("Backup on COM1 running, 0:00", "Backup on COM1 running, 0:03; List on COM7 running, 0:00",
                             "Backup on COM1 running, 1:05; List on COM7 running, 1:02", "List on COM7 running, 1:02",

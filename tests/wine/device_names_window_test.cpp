@@ -106,7 +106,8 @@ TEST_P(DeviceLocalAppData, KeepsNoLogFileThereAndSaysSoInTheLog)
                              "\\Dovra\\Dovra.log: Error 32002: The name is that of a device or a pipe, not of a "
                              "file on disk\r\n";
     EXPECT_NE(shown.find(told), std::string::npos) << shown;
-    EXPECT_NE(shown.find(" List on COM3 at 9600: finished, status 0, "), std::string::npos) << shown;
+    // The stand-in printed no list.
+    EXPECT_NE(shown.find(" List on COM3 at 9600: ended without a whole list, status 0, "), std::string::npos) << shown;
     EXPECT_TRUE(dovra.showsNoOtherMessageBox());
 }
 

@@ -326,15 +326,17 @@ struct FailedRun {
     const char* statusAfter;
 };
 
-// The status bar says `before`, " at " the hour and minute, " after " minutes and seconds, then `after`.
-testing::AssertionResult saysEnded(const std::string& said, const std::string& before, const std::string& after)
+// The status bar says `before`, " at " the hour and minute, " after " minutes and seconds (for a
+// transfer that started), then `after`.
+testing::AssertionResult saysEnded(const std::string& said, const std::string& before, const std::string& after,
+                                   bool started = true)
 {
     const std::string head = before + " at ";
     if (said.size() < head.size() + after.size() || said.compare(0, head.size(), head) != 0 ||
         said.compare(said.size() - after.size(), after.size(), after) != 0)
         return testing::AssertionFailure() << "the status bar says: " << said;
     const std::string when = said.substr(head.size(), said.size() - head.size() - after.size());
-    if (!testing::Matches(testing::MatchesRegex("\\d\\d:\\d\\d after \\d+:\\d\\d"))(when))
+    if (!testing::Matches(testing::MatchesRegex(started ? "\\d\\d:\\d\\d after \\d+:\\d\\d" : "\\d\\d:\\d\\d"))(when))
         return testing::AssertionFailure() << "the status bar says when: " << when;
     return testing::AssertionSuccess();
 }
@@ -388,7 +390,7 @@ TEST_P(TransferEnd, IsReportedByTheWindowWhenPilotXferFails)
         EXPECT_EQ(dovra->messageBox(0), nullptr);
     }
     EXPECT_EQ(dovra->messageBox(500), nullptr) << "a second message";
-    EXPECT_TRUE(saysEnded(statusBar(*dovra), GetParam().statusBefore, GetParam().statusAfter));
+    EXPECT_TRUE(saysEnded(statusBar(*dovra), GetParam().statusBefore, GetParam().statusAfter, GetParam().withStandIn));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -398,11 +400,11 @@ INSTANTIATE_TEST_SUITE_P(
                   true, nullptr, true, "Backup on COM3 finished",
                   ": RAM backup complete. 12 files backed up, 0 skipped, 0 files failed."},
         FailedRun{"status 3", "3", "connecting\r\n\r\nERROR: no answer\r\n", true,
-                  "Backup failed: pilot-xfer ended with status 3.\r\n\r\nconnecting\r\nERROR: no answer", true,
+                  "Backup failed: pilot-xfer ended with status 3.\r\n\r\nERROR: no answer\r\nconnecting", true,
                   "Backup on COM3 failed with status 3", ": ERROR: no answer"},
         FailedRun{"no pilot-xfer", nullptr, "", false,
                   "Backup failed: pilot-xfer was not found. It is looked for in the current folder, then on the PATH.",
-                  false, "Backup on COM3 pilot-xfer not found", ""},
+                  false, "Backup on COM3 could not start", ": pilot-xfer was not found."},
         FailedRun{"an error at status 0", nullptr,
                   "[+][n][RAM ] Backing up 'MemoDB'\r\nERROR: Insufficient space to install this file\r\n", true,
                   "Backup finished with errors:\r\nERROR: Insufficient space to install this file", true,
@@ -424,7 +426,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TransferEnd, AListOpensTheLogWindowAtItsEntry)
 {
     World world;
-    const auto dovra = world.start(world.printing("MemoDB\r\nList complete. 1 files found.\r\n"));
+    const auto dovra =
+        world.start(world.printing("Reading list of databases in RAM...\r\nMemoDB\r\nList complete. 1 files found.\r\n"));
     dovra->click(ids::COMR + 2);
     dovra->click(ids::List);
     HWND log = nullptr;

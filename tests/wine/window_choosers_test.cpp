@@ -295,6 +295,38 @@ TEST_F(WindowChoosers, TheChooserIsNamedAndTabbedForTheKeyboardAlone)
     EXPECT_EQ(*chosen, (std::vector<std::size_t>{0}));
 }
 
+// The longest heading, after a List that did not finish on another port, is drawn whole above the
+// list in the dialog's font.
+TEST_F(WindowChoosers, TheChoosersLongestHeadingIsShownWhole)
+{
+    const std::string heading = "The List on COM256 at 21:07 did not finish; these are from COM255 at 21:04.";
+    const DatabaseChoice choice{heading, {"MemoDB"}, {}};
+    RECT needed{};
+    RECT room{};
+    RECT above{};
+    RECT list{};
+    const DialogAnswer answer("Choose Databases - Dovra", [&](HWND dialog) {
+        const HWND label = GetDlgItem(dialog, ids::chooserids::Heading);
+        GetClientRect(label, &room);
+        needed = room;
+        const HDC dc = GetDC(label);
+        const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
+        const std::wstring shown = utf16(heading);
+        DrawTextW(dc, shown.c_str(), static_cast<int>(shown.size()), &needed, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+        SelectObject(dc, previous);
+        ReleaseDC(label, dc);
+        GetWindowRect(label, &above);
+        GetWindowRect(GetDlgItem(dialog, ids::chooserids::List), &list);
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_FALSE(askForDatabases(window_.handle(), choice));
+    ASSERT_TRUE(waitFor([&] { return answer.done(); }));
+    ASSERT_TRUE(answer.answered());
+    EXPECT_LE(needed.bottom, room.bottom) << "the heading is cut off";
+    EXPECT_LE(needed.right, room.right) << "the heading is cut off";
+    EXPECT_LE(above.bottom, list.top) << "the list hides the heading";
+}
+
 // The longest port name fits the text box of Other's box in the font the window gives it.
 void expectWholeInOtherBox(HWND window)
 {

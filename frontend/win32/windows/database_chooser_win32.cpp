@@ -137,12 +137,13 @@ INT_PTR CALLBACK chooserProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
 std::optional<std::vector<std::size_t>> askForDatabases(HWND owner, const DatabaseChoice& choice)
 {
     DialogTemplate dialog(widen(text::caption::chooserTitle), 200, 186);
-    dialog.addControl(DialogTemplate::label, widen(choice.heading), SS_LEFTNOWORDWRAP | SS_NOPREFIX, 7, 7, 186, 9,
+    // Two rows: a heading that says a newer List did not finish is longer than one.
+    dialog.addControl(DialogTemplate::label, widen(choice.heading), SS_LEFT | SS_NOPREFIX, 7, 7, 186, 18,
                       ids::chooserids::Heading);
     dialog.addControl(DialogTemplate::listBox, L"",
                       LBS_EXTENDEDSEL | LBS_WANTKEYBOARDINPUT | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER |
                           WS_TABSTOP | WS_GROUP,
-                      7, 19, 186, 140, ids::chooserids::List);
+                      7, 28, 186, 131, ids::chooserids::List);
     dialog.addControl(DialogTemplate::button, widen(text::caption::chooserOk), BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP,
                       89, 165, 50, 14, IDOK);
     dialog.addControl(DialogTemplate::button, widen(text::caption::chooserCancel), BS_PUSHBUTTON | WS_TABSTOP, 143,
