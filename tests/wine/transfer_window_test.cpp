@@ -464,12 +464,17 @@ TEST(TransferEnd, EachRunAppendsItsTransfersToTheLogFile)
     const std::string logged = fileBytes(world.logFile());
     EXPECT_NE(logged.find("\r\npilot-xfer -p COM3 -P \r\n"), std::string::npos) << logged;
     EXPECT_NE(logged.find("\r\npurged\r\n"), std::string::npos) << logged;
+    // Every console's owner has ended: neither wrote the entry its window wrote.
+    EXPECT_EQ(world.logged("Purge"), 2u) << logged;
 }
 
-TEST(TransferEnd, ExitingWhileATransferRunsShowsNothingAfterTheWindowIsGone)
+// The window goes at once; the console goes on, and its owner, which finds no window to take its
+// end, writes the entry and deletes the command file once the interpreter is done with it.
+TEST(TransferEnd, ATransferAfterExitIsLoggedByItsConsoleOwner)
 {
     World world;
-    auto environment = world.held();
+    auto environment = world.printing("connecting\r\nERROR: no answer\r\n");
+    environment.merge(world.held());
     environment["DOVRA_STAND_IN_EXIT"] = "3";
     const auto dovra = world.start(environment);
     dovra->type(ids::BDIR, "C:\\backup");
@@ -478,9 +483,17 @@ TEST(TransferEnd, ExitingWhileATransferRunsShowsNothingAfterTheWindowIsGone)
     ASSERT_TRUE(driver::waitFor([&] { return std::filesystem::exists(world.folder() / "p$xfer~.bat"); }));
     dovra->choose(ids::Exit);
     EXPECT_TRUE(dovra->exited());
+    EXPECT_TRUE(std::filesystem::exists(world.folder() / "p$xfer~.bat")) << "deleted under its running interpreter";
     world.release();
     ASSERT_TRUE(world.waitForRecords(1)) << "pilot-xfer never ran";
     EXPECT_TRUE(world.records().size() == 1u);
+    ASSERT_TRUE(driver::waitFor([&] { return world.logged("Backup") == 1 && world.commandFiles().empty(); }, 20000))
+        << "entries: " << world.logged("Backup") << ", command files: " << world.commandFiles().size() << "\n"
+        << fileBytes(world.logFile());
+    const std::string logged = fileBytes(world.logFile());
+    EXPECT_NE(logged.find("  Backup on COM3 at 9600: failed with status 3, "), std::string::npos) << logged;
+    EXPECT_NE(logged.find("\r\npilot-xfer -p COM3 -b C:\\backup\r\n"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("\r\nconnecting\r\nERROR: no answer\r\n\r\n"), std::string::npos) << logged;
 }
 
 // A folder the file cannot be made in: here a folder of the file's name stands in the way.

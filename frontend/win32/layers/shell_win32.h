@@ -56,6 +56,10 @@ public:
     // The window that takes the foreground back when a transfer's console closes in front.
     void giveFocusBackTo(HWND window) { focusOwner_ = window; }
 
+    // What keeps the transfers that have ended but not been reported when the shell goes, which
+    // only the log file can then: the window is going.
+    void keepAtExitWith(EndedTransferReport keep) { keepAtExit_ = std::move(keep); }
+
     static std::wstring thisProgram();
 
 private:
@@ -99,7 +103,10 @@ private:
     static bool running(const CommandFile& file);
     static void closeHandles(CommandFile& file);
 
+    void keepLeftAtExit();
+
     EndedTransferReport onEnded_;
+    EndedTransferReport keepAtExit_;
     std::wstring consoleProgram_;
     HWND focusOwner_ = nullptr;
     // Claimed for a transfer about to start, by port.
