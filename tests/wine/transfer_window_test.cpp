@@ -141,7 +141,7 @@ std::string says(const Dovra& dovra)
 
 // The program's transfer once its pilot-xfer runs: the Dovra.exe child that owns the transfer's
 // console, started the interpreter and holds the command file's claim until that has ended. Opened
-// for waiting; null when none ran in time.
+// for waiting and for ending it; null when none ran in time.
 HANDLE waitForRunningTransfer(DWORD program)
 {
     DWORD owner = 0;
@@ -151,7 +151,7 @@ HANDLE waitForRunningTransfer(DWORD program)
                 if (!processesNamed("pilot-xfer.exe", interpreter).empty()) owner = child;
         return owner != 0;
     });
-    return owner ? OpenProcess(SYNCHRONIZE, FALSE, owner) : nullptr;
+    return owner ? OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, owner) : nullptr;
 }
 
 // Three rounds of A's Backup and B's Delete clicked at once, their stand-ins held until both are
@@ -220,8 +220,9 @@ TEST(TwoInstancesInOneFolder, AKilledInstancesRunningInterpreterKeepsItsFile)
     EXPECT_TRUE(b->showsNoOtherMessageBox()) << "B said more";
 }
 
-// What killed instances leave, the shared file and a numbered one, goes with the next transfer in
-// the folder once their interpreters have ended.
+// A killed instance's transfer is logged by its console's owner, which deletes its file; what is
+// left when the owner is killed too, here the numbered file, goes with the next transfer in the
+// folder.
 TEST(TwoInstancesInOneFolder, KilledInstancesFilesGoWithTheNextTransfer)
 {
     World world;
@@ -236,18 +237,21 @@ TEST(TwoInstancesInOneFolder, KilledInstancesFilesGoWithTheNextTransfer)
     c->click(ids::Delete);
     const HANDLE ofC = waitForRunningTransfer(c->processId());
     ASSERT_TRUE(ofA && ofC) << "a transfer never started";
+    ASSERT_THAT(world.commandFiles(), UnorderedElementsAre("p$xfer~.bat", "p$xfer~.2.bat"));
     a.reset();
     c.reset();
+    EXPECT_TRUE(TerminateProcess(ofC, 1)) << "error " << GetLastError();
     world.release();
     for (HANDLE transfer : {ofA, ofC}) {
         EXPECT_EQ(WaitForSingleObject(transfer, 20000), WAIT_OBJECT_0) << "a transfer did not end";
         CloseHandle(transfer);
     }
-    EXPECT_EQ(world.records().size(), 2u);
-    EXPECT_THAT(world.commandFiles(), UnorderedElementsAre("p$xfer~.bat", "p$xfer~.2.bat"));
+    ASSERT_TRUE(driver::waitFor([&] { return world.logged("Backup") == 1; })) << fileBytes(world.logFile());
+    EXPECT_EQ(world.records().size(), 1u);
+    EXPECT_THAT(world.commandFiles(), UnorderedElementsAre("p$xfer~.2.bat"));
 
     b->click(ids::Delete);
-    ASSERT_TRUE(world.waitForRecords(3)) << world.records().size() << " runs";
+    ASSERT_TRUE(world.waitForRecords(2)) << world.records().size() << " runs";
     EXPECT_EQ(world.records().back(), deleteOfB(world.folder().string()));
     EXPECT_TRUE(driver::waitFor([&] { return world.commandFiles().empty(); }))
         << "left: " << testing::PrintToString(world.commandFiles());
