@@ -1,5 +1,6 @@
-// Fuzzes the console owner's bytes: any message through the report's decoder, whose every report
-// must encode back to the very bytes, and any cells through the lines a console's rows become.
+// Fuzzes the console owner's bytes: any message through the report's and the start's decoders, whose
+// every report and start must encode back to the very bytes, and any cells through the lines a
+// console's rows become.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,6 +19,14 @@ void checkReport(std::string_view bytes)
     if (!report) return;
     if (report->text.size() > reportTextLimit) fuzzFault("a text past the limit was taken");
     if (encodeConsoleReport(*report) != bytes) fuzzFault("a report that is not its own bytes was taken");
+}
+
+void checkStart(std::string_view bytes)
+{
+    const auto start = decodeConsoleStart(bytes);
+    if (!start) return;
+    if (start->transfer.operation.size() > longestOperation) fuzzFault("a caption past its longest was taken");
+    if (encodeConsoleStart(*start) != bytes) fuzzFault("a start that is not its own bytes was taken");
 }
 
 // The first byte is the width, line 2 runs to the first LF, the cells are the rest.
@@ -49,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     checkReport(bytes);
+    checkStart(bytes);
     checkLines(bytes);
     return 0;
 }

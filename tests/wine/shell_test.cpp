@@ -981,7 +981,8 @@ TEST_P(ConsoleOutput, ArrivesInTheEndedTransferExactly)
     ShellWin32 shell(recordReports(), dovraExe);
     const std::string line = "pilot-xfer -p COM1 -i a.prc";
     const Run run = runLine(shell, line, "Install");
-    ASSERT_TRUE(pumpUntil([&] { return reported_.size() == 1; }, 60000)) << reported_.size() << " reports";
+    // The flood takes some 20 s here, a line a millisecond or so; more on a loaded machine.
+    ASSERT_TRUE(pumpUntil([&] { return reported_.size() == 1; }, 150000)) << reported_.size() << " reports";
     EXPECT_EQ(reported_[0].ending, TransferEnding::Exited);
     EXPECT_EQ(reported_[0].output, consoleWith(folder_, line, GetParam().shown));
 }
