@@ -89,6 +89,8 @@ public:
 
     bool ended() const { return !process_ || WaitForSingleObject(process_, 0) == WAIT_OBJECT_0; }
     bool opened() const { return process_ != nullptr; }
+    // Blocks the thread, its messages too.
+    bool waitForEnd(DWORD limitMs) const { return process_ && WaitForSingleObject(process_, limitMs) == WAIT_OBJECT_0; }
 
 private:
     HANDLE process_;
@@ -797,6 +799,25 @@ TEST_F(ShellWin32Test, NoReportAfterTheShellIsGoneAndItsOwnerLogsTheEnd)
     EXPECT_EQ(logged.find(header, at + 1), std::string::npos) << "logged twice: " << logged;
     EXPECT_NE(logged.find("\r\npilot-xfer -p COM1 -b C:\\backup\r\n"), std::string::npos) << logged;
     EXPECT_NE(logged.find("\r\nconnecting\r\nERROR: no answer\r\n\r\n"), std::string::npos) << logged;
+}
+
+// A window too busy to take the last report within the owner's limit: the owner keeps the end, and
+// the shell, which still reports it, says the log file has it.
+TEST_F(ShellWin32Test, AnEndNoWindowTookInTimeIsInTheLogFileOnceAndSaidToBe)
+{
+    standInPrints("done\r\n");
+    ShellWin32 shell(recordReports(), dovraExe);
+    const Run run = runLine(shell, "pilot-xfer -p COM1 -P ", "Purge");
+    // Neither posted nor sent messages are taken meanwhile.
+    ASSERT_TRUE(run.interpreter->waitForEnd(30000)) << "the owner never ended";
+    ASSERT_TRUE(pumpUntil([&] { return reported_.size() == 1; })) << reported_.size() << " reports";
+    EXPECT_TRUE(reported_[0].inLogFile);
+    const std::string logged = fileBytes(logFile());
+    const std::string header = "  Purge on COM1 at 9600: ";
+    const std::size_t at = logged.find(header);
+    EXPECT_NE(at, std::string::npos) << logged;
+    EXPECT_EQ(logged.find(header, at + 1), std::string::npos) << "logged twice: " << logged;
+    EXPECT_TRUE(pumpUntil([&] { return gone(inFolder(run.path)); })) << "the command file was left behind";
 }
 
 // Sent messages only, as a thread does that waits on something else: the owner's reports are taken,
