@@ -1047,17 +1047,23 @@ struct ShownConsole {
     std::vector<std::string> rows;
 };
 
+// In one read, which the console answers whole, so that no copy of the owner's falls between two
+// rows. Nothing for a buffer too large to be read so.
 ShownConsole shownConsole(HANDLE output)
 {
     ShownConsole shown;
     CONSOLE_SCREEN_BUFFER_INFO info{};
     if (!GetConsoleScreenBufferInfo(output, &info)) return shown;
     shown.size = info.dwSize;
-    for (SHORT row = 0; row <= info.dwCursorPosition.Y; ++row) {
-        std::string cells(static_cast<std::size_t>(info.dwSize.X), ' ');
-        DWORD read = 0;
-        ReadConsoleOutputCharacterA(output, cells.data(), info.dwSize.X, {0, row}, &read);
-        shown.rows.push_back(cells.substr(0, cells.find_last_not_of(' ') + 1));
+    const std::size_t width = static_cast<std::size_t>(info.dwSize.X);
+    const std::size_t rows = static_cast<std::size_t>(info.dwCursorPosition.Y) + 1;
+    if (width * rows > 30000) return shown;
+    std::string cells(width * rows, ' ');
+    DWORD read = 0;
+    if (!ReadConsoleOutputCharacterA(output, cells.data(), static_cast<DWORD>(cells.size()), {0, 0}, &read)) return shown;
+    for (std::size_t row = 0; row < rows; ++row) {
+        const std::string cellsOfRow = cells.substr(row * width, width);
+        shown.rows.push_back(cellsOfRow.substr(0, cellsOfRow.find_last_not_of(' ') + 1));
     }
     return shown;
 }
@@ -1088,29 +1094,49 @@ COORD usualConsoleSize()
     return size;
 }
 
+struct ShownCase {
+    const char* what;
+    int lines;
+    const char* paceMs;  // none: in one write
+};
+
+void PrintTo(const ShownCase& c, std::ostream* out) { *out << c.what; }
+
+class ShownConsoleTest : public ShellWin32Test, public testing::WithParamInterface<ShownCase> {};
+
 // The user sees what pilot-xfer writes while it writes, its prompt without a line end included, in a
-// console of the usual height, while every line is kept for the entry.
-TEST_F(ShellWin32Test, TheConsoleShowsTheNewestLinesAndThePromptInABufferOfTheUsualHeight)
+// console of the usual height: the rows it holds are the newest ones, in order, wherever the copy
+// moved them; and every line is kept for the entry.
+TEST_P(ShownConsoleTest, ShowsTheNewestLinesAndThePromptInABufferOfTheUsualHeight)
 {
     const std::string prompt = "   Listening for incoming connection on COM1...";
-    standInPrints(numberedLines(13000, "\r\n") + "\r\n" + prompt + " ");
+    standInPrints(numberedLines(GetParam().lines, "\r\n") + "\r\n" + prompt + " ");
+    standInPaces(GetParam().paceMs);
     holdStandIns();
     ShellWin32 shell(recordReports(), dovraExe);
-    const Run run = runLine(shell, "pilot-xfer -p COM1 -b C:\\backup", "Backup");
+    const std::string line = "pilot-xfer -p COM1 -b C:\\backup";
+    const Run run = runLine(shell, line, "Backup");
     ShownConsole shown;
     EXPECT_TRUE(pumpUntil([&] {
         shown = shownConsoleOf(run.task);
         return !shown.rows.empty() && shown.rows.back() == prompt;
-    }, 30000)) << "the prompt is not shown: " << (shown.rows.empty() ? "no rows" : shown.rows.back());
-    ASSERT_GE(shown.rows.size(), 3u);
-    EXPECT_EQ(shown.rows[shown.rows.size() - 2], "line 13000");
-    EXPECT_EQ(shown.rows[shown.rows.size() - 3], "line 12999");
+    }, 60000)) << "the prompt is not shown: " << (shown.rows.empty() ? "no rows" : shown.rows.back());
+    const std::string printed = numberedLines(GetParam().lines, "\n") + "\n" + prompt;
+    std::string text;
+    for (const std::string& row : shown.rows) text += (text.empty() ? "" : "\n") + row;
+    EXPECT_GT(shown.rows.size(), 100u) << "the console shows too little";
+    EXPECT_TRUE(consoleWith(folder_, line, printed).ends_with(text)) << "shown:\n" << text;
     EXPECT_EQ(shown.size.Y, usualConsoleSize().Y) << "not a buffer of the usual height";
     releaseStandIns();
     ASSERT_TRUE(pumpUntil([&] { return reported_.size() == 1; }, 60000)) << reported_.size() << " reports";
-    EXPECT_TRUE(reported_[0].output.ends_with("\n" + numberedLines(13000, "\n") + "\n" + prompt));
+    EXPECT_EQ(reported_[0].output, consoleWith(folder_, line, printed));
     EXPECT_FALSE(reported_[0].startScrolledOut);
 }
+
+INSTANTIATE_TEST_SUITE_P(Paces, ShownConsoleTest,
+                         testing::Values(ShownCase{"a burst of 13,000 lines in one write", 13000, nullptr},
+                                         ShownCase{"400 lines over time, a line a write", 400, "1"}),
+                         [](const testing::TestParamInfo<ShownCase>& info) { return "case" + std::to_string(info.index); });
 
 // The text of each locale's OEM code page, as bytes and as it reads.
 struct OemText {
