@@ -10,14 +10,15 @@ constexpr int cellsPerCopy = 8000;
 
 }  // namespace
 
+// Rows are counted in int: the last rows of the tallest source are near SHORT's end.
 void ConsoleMirror::copyRows(SHORT from, SHORT to, SHORT top, SHORT width) const
 {
-    const SHORT rowsPerCopy = static_cast<SHORT>(std::max(1, cellsPerCopy / width));
-    std::vector<CHAR_INFO> cells(static_cast<std::size_t>(rowsPerCopy) * width);
-    for (SHORT first = from; first <= to; first = static_cast<SHORT>(first + rowsPerCopy)) {
-        const SHORT last = static_cast<SHORT>(std::min<int>(to, first + rowsPerCopy - 1));
+    const int rowsPerCopy = std::max(1, cellsPerCopy / width);
+    std::vector<CHAR_INFO> cells(static_cast<std::size_t>(rowsPerCopy) * static_cast<std::size_t>(width));
+    for (int first = from; first <= to; first += rowsPerCopy) {
+        const int last = std::min<int>(to, first + rowsPerCopy - 1);
         const COORD size{width, static_cast<SHORT>(last - first + 1)};
-        SMALL_RECT read{0, first, static_cast<SHORT>(width - 1), last};
+        SMALL_RECT read{0, static_cast<SHORT>(first), static_cast<SHORT>(width - 1), static_cast<SHORT>(last)};
         if (!ReadConsoleOutputW(source_, cells.data(), size, {0, 0}, &read)) return;
         SMALL_RECT written{0, static_cast<SHORT>(first - top), static_cast<SHORT>(width - 1),
                            static_cast<SHORT>(last - top)};
