@@ -196,7 +196,8 @@ int main(int argc, char** argv)
             rows.push_back(sizeRow("hotsync-signal.exe", sizes.hotsyncSignal, 100));
         }
         if (options.runs("soak")) addSoakRows(rows, measureSoak(paths, options.soakTransfers));
-        if (options.runs("console")) rows.push_back(std::make_from_tuple<Row>(consoleMemoryRow(measureConsoleMemory(paths, 3)).fields()));
+        if (options.runs("console"))
+            rows.push_back(std::make_from_tuple<Row>(consoleMemoryRow(measureConsoleMemory(paths, 3)).fields()));
         print(rows, options.runs("soak"));
         return 0;
     } catch (const Failure& failure) {

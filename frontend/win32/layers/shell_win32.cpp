@@ -157,8 +157,8 @@ TaskId ShellWin32::start(const std::string& path, const TransferStart& transfer)
     std::wstring title = widen(transfer.title);
     file->secret = newSecret();
     file->startedAtClock = localTimeNow();
-    const PROCESS_INFORMATION started =
-        startOwner(consoleProgram_, commandLine, title, {file->secret, transfer, file->startedAtClock});
+    const PROCESS_INFORMATION started = startOwner(consoleProgram_, commandLine, title,
+                                                   {file->secret, transfer, file->startedAtClock});
     if (!started.hProcess) return 0;
     if (file->written) file->written->shareClaimWith(started.hProcess);
     takePortClaim(*file, started.hProcess);
