@@ -1,7 +1,8 @@
 // dovra-bench: measures Dovra against the floors that a bare and a themed Win32 window set and
 // prints the figures, each with its target, as a Markdown table; progress goes to stderr.
 //   usage: dovra-bench [--pairs N] [--soak N] [--only PHASE]
-//          (defaults: 20 pairs, 1000 transfers, every phase; PHASE: startup, latency, log, copy, sizes, soak)
+//          (defaults: 20 pairs, 1000 transfers, every phase; PHASE: startup, latency, log, copy, sizes, soak,
+//          console)
 #include <windows.h>
 
 #include <algorithm>
@@ -10,9 +11,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "bench_paths.h"
+#include "console_memory.h"
 #include "failure.h"
 #include "latency.h"
 #include "log_copy.h"
@@ -34,7 +37,7 @@ struct Options {
     bool runs(const char* phase) const { return only.empty() || only == phase; }
 };
 
-constexpr const char* phases[] = {"startup", "latency", "log", "copy", "sizes", "soak"};
+constexpr const char* phases[] = {"startup", "latency", "log", "copy", "sizes", "soak", "console"};
 
 struct Row {
     std::string figure;
@@ -198,6 +201,8 @@ int main(int argc, char** argv)
             rows.push_back(sizeRow("hotsync-signal.exe", sizes.hotsyncSignal, 100));
         }
         if (options.runs("soak")) addSoakRows(rows, measureSoak(paths, options.soakTransfers));
+        if (options.runs("console"))
+            rows.push_back(std::make_from_tuple<Row>(consoleMemoryRow(measureConsoleMemory(paths, 3)).fields()));
         print(rows, options.runs("soak"));
         return 0;
     } catch (const Failure& failure) {

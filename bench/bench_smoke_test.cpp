@@ -13,6 +13,7 @@
 
 #include "bench_paths.h"
 #include "child_process.h"
+#include "console_memory.h"
 #include "latency.h"
 #include "log_copy.h"
 #include "log_size.h"
@@ -164,6 +165,17 @@ TEST_F(BenchSmoke, SoakAccountsForEveryTransferAndLeavesNoCommandFile)
     EXPECT_GT(figures.first.handles, 0u);
     EXPECT_GT(figures.first.gdiObjects, 0u);
     EXPECT_GT(figures.first.userObjects, 0u);
+}
+
+// Both hosts are found and read while their consoles show the same last line.
+TEST_F(BenchSmoke, ConsoleMemoryReadsTheHostsOfATransfersConsoleAndOfAUsualOne)
+{
+    const ConsoleMemoryFigures figures = measureConsoleMemory(paths, 1);
+    EXPECT_EQ(figures.rounds, 1);
+    EXPECT_GT(figures.transferPeakBytes, 4.0 * 1048576);
+    EXPECT_GT(figures.usualPeakBytes, 4.0 * 1048576);
+    EXPECT_DOUBLE_EQ(figures.ratio, figures.transferPeakBytes / figures.usualPeakBytes);
+    EXPECT_NE(consoleMemoryRow(figures).figure.find("13000 lines"), std::string::npos);
 }
 
 TEST_F(BenchSmoke, SizesReadTheProgramsAndTheirImports)

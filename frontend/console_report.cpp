@@ -45,20 +45,37 @@ std::uint32_t flagsOf(const ConsoleReport& report)
 
 }  // namespace
 
+// The secret, the port, the speed, the clock's six numbers and the caption's size, then the caption
+// and line 2, which takes the rest.
 std::string encodeConsoleStart(const ConsoleStart& start)
 {
     std::string bytes;
     putSecret(bytes, start.secret);
-    bytes += start.commandLine;
+    const ClockTime& at = start.startedAt;
+    for (long number : {static_cast<long>(start.transfer.port), start.transfer.speed, static_cast<long>(at.year),
+                        static_cast<long>(at.month), static_cast<long>(at.day), static_cast<long>(at.hour),
+                        static_cast<long>(at.minute), static_cast<long>(at.second)})
+        putNumber(bytes, static_cast<std::uint32_t>(number));
+    putNumber(bytes, static_cast<std::uint32_t>(start.transfer.operation.size()));
+    bytes += start.transfer.operation;
+    bytes += start.transfer.commandLine;
     return bytes;
 }
 
 std::optional<ConsoleStart> decodeConsoleStart(std::string_view bytes)
 {
     ConsoleStart start;
-    if (bytes.size() < start.secret.size() || bytes.size() > consoleStartLimit) return std::nullopt;
+    if (bytes.size() < start.secret.size() + 9 * 4 || bytes.size() > consoleStartLimit) return std::nullopt;
     start.secret = takeSecret(bytes);
-    start.commandLine = bytes;
+    start.transfer.port = static_cast<int>(takeNumber(bytes));
+    start.transfer.speed = static_cast<long>(takeNumber(bytes));
+    for (int* number : {&start.startedAt.year, &start.startedAt.month, &start.startedAt.day, &start.startedAt.hour,
+                        &start.startedAt.minute, &start.startedAt.second})
+        *number = static_cast<int>(takeNumber(bytes));
+    const std::uint32_t operationSize = takeNumber(bytes);
+    if (operationSize > longestOperation || operationSize > bytes.size()) return std::nullopt;
+    start.transfer.operation = bytes.substr(0, operationSize);
+    start.transfer.commandLine = bytes.substr(operationSize);
     return start;
 }
 

@@ -23,15 +23,23 @@ constexpr std::size_t reportTextLimit = 4 * 1024 * 1024;
 // What the owner is given at its start, through a handle it inherits, never on its command line.
 struct ConsoleStart {
     ConsoleSecret secret{};
-    // Line 2 as pilot-xfer receives it, UTF-8: its echo is found however the console wrapped it.
-    std::string commandLine;
+    // The transfer as the window started it, and when, so that the owner can write the entry the
+    // window would have when the window is gone by the end. Its line 2, UTF-8, is also how cmd's
+    // echo is found however the console wrapped it. The title is not in it: it comes on the command
+    // line.
+    TransferStart transfer;
+    ClockTime startedAt;
 };
 
-// The longest start: the secret and line 2 at four bytes a character.
-constexpr std::size_t consoleStartLimit = std::tuple_size_v<ConsoleSecret> + 4 * longestCommandLine;
+// The longest operation's caption a start carries.
+constexpr std::size_t longestOperation = 256;
+// The longest start: the secret, the numbers, the caption and line 2 at four bytes a character.
+constexpr std::size_t consoleStartLimit =
+    std::tuple_size_v<ConsoleSecret> + 9 * 4 + longestOperation + 4 * longestCommandLine;
 
 std::string encodeConsoleStart(const ConsoleStart& start);
-// Nothing for a start short of a secret or past the limit.
+// Nothing for a start short of its secret and numbers, a caption longer than longestOperation or
+// than what follows, or past the limit.
 std::optional<ConsoleStart> decodeConsoleStart(std::string_view bytes);
 
 // A key that the user pressed in the console to stop the transfer; the first one counts.

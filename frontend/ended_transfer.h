@@ -45,4 +45,6 @@ struct EndedTransfer {
     // trailing blanks trimmed, lines separated by "\n", no empty lines at the end.
     std::string output;
     bool startScrolledOut = false;  // the console no longer held the first lines of it
+    // Its console's owner wrote its entry to the log file, having found no window to take its end.
+    bool inLogFile = false;
 };

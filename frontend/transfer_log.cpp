@@ -271,7 +271,7 @@ void TransferLog::transferEnded(const EndedTransfer& transfer)
 {
     std::string entry = entryText(transfer);
     try {
-        file_.append(entry);
+        if (!transfer.inLogFile) file_.append(entry);
     } catch (const LogFileFailure& failure) {
         entry += fileNote(failure);
     }

@@ -72,8 +72,8 @@ class TransferLog {
 public:
     TransferLog(MsgBox& msgBox, LogView& view, LogFile& file) : msgBox_(msgBox), view_(view), file_(file) {}
 
-    // Keeps the entry in the session's log and in the file, then shows the failure box it calls
-    // for; after a List the view opens at its entry, however it ended. A file that cannot be
+    // Keeps the entry in the session's log and in the file (unless it is there already), then shows
+    // the failure box it calls for; after a List the view opens at its entry, however it ended. A file that cannot be
     // written is told once a session, in the log's text, and stops nothing.
     void transferEnded(const EndedTransfer& transfer);
 

@@ -1,5 +1,6 @@
-// Fuzzes the console owner's bytes: any message through the report's decoder, whose every report
-// must encode back to the very bytes, and any cells through the lines a console's rows become.
+// Fuzzes the console owner's bytes: any message through the report's and the start's decoders, whose
+// every report and start must encode back to the very bytes, and any cells through the lines a
+// console's rows become.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -28,6 +29,14 @@ bool isBidiControl(std::string_view text)
     if (byte(0) != 0xE2) return false;
     if (byte(1) == 0x80) return byte(2) == 0x8E || byte(2) == 0x8F || (byte(2) >= 0xAA && byte(2) <= 0xAE);
     return byte(1) == 0x81 && byte(2) >= 0xA6 && byte(2) <= 0xA9;
+}
+
+void checkStart(std::string_view bytes)
+{
+    const auto start = decodeConsoleStart(bytes);
+    if (!start) return;
+    if (start->transfer.operation.size() > longestOperation) fuzzFault("a caption past its longest was taken");
+    if (encodeConsoleStart(*start) != bytes) fuzzFault("a start that is not its own bytes was taken");
 }
 
 // The first byte is the width, line 2 runs to the first LF, the cells are the rest.
@@ -60,6 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     checkReport(bytes);
+    checkStart(bytes);
     checkLines(bytes);
     return 0;
 }

@@ -119,18 +119,63 @@ TEST(ConsoleSecrets, AreTheSameOnlyWhenEveryByteIs)
     }
 }
 
-TEST(ConsoleStartBytes, GiveBackTheSecretAndLineTwoAndNeedAWholeSecret)
+ConsoleStart someStart(std::string operation, std::string commandLine)
 {
-    const ConsoleStart start{secret, "pilot-xfer -p COM1 -i \"C:\\a b.prc\""};
+    ConsoleStart start;
+    start.secret = secret;
+    start.transfer.operation = std::move(operation);
+    start.transfer.port = 256;
+    start.transfer.speed = 115200;
+    start.transfer.commandLine = std::move(commandLine);
+    start.startedAt = {2027, 1, 5, 23, 59, 58};
+    return start;
+}
+
+TEST(ConsoleStartBytes, GiveBackTheSecretTheTransferAndItsStart)
+{
+    const ConsoleStart start = someStart("Install", "pilot-xfer -p COM1 -i \"C:\\a b.prc\"");
     const auto decoded = decodeConsoleStart(encodeConsoleStart(start));
     ASSERT_TRUE(decoded);
     EXPECT_TRUE(sameSecret(decoded->secret, secret));
-    EXPECT_EQ(decoded->commandLine, start.commandLine);
-    EXPECT_FALSE(decodeConsoleStart(encodeConsoleStart(start).substr(0, secret.size() - 1)));
-    const ConsoleStart longest{secret, std::string(consoleStartLimit - secret.size(), 'a')};
+    EXPECT_EQ(decoded->transfer.operation, "Install");
+    EXPECT_EQ(decoded->transfer.port, 256);
+    EXPECT_EQ(decoded->transfer.speed, 115200);
+    EXPECT_EQ(decoded->transfer.commandLine, start.transfer.commandLine);
+    EXPECT_EQ(decoded->startedAt, start.startedAt);
+    const ConsoleStart longest = someStart(std::string(longestOperation, 'o'), std::string(4 * longestCommandLine, 'a'));
+    ASSERT_EQ(encodeConsoleStart(longest).size(), consoleStartLimit);
     EXPECT_TRUE(decodeConsoleStart(encodeConsoleStart(longest)));
-    EXPECT_FALSE(decodeConsoleStart(encodeConsoleStart(longest) + "a"));
 }
+
+class MalformedStart : public testing::TestWithParam<Malformed> {};
+
+TEST_P(MalformedStart, IsRefused)
+{
+    EXPECT_FALSE(decodeConsoleStart(GetParam().bytes()));
+}
+
+// Where the caption's size is: after the secret and eight numbers.
+constexpr std::size_t operationSizeAt = std::tuple_size_v<ConsoleSecret> + 8 * 4;
+
+std::string startWithOperationSize(std::uint32_t size)
+{
+    std::string bytes = encodeConsoleStart(someStart("List", "pilot-xfer -p COM1 -l"));
+    setNumber(bytes, operationSizeAt, size);
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, MalformedStart,
+    testing::Values(Malformed{"part of a secret", [] { return std::string(secret.size() - 1, 'a'); }},
+                    Malformed{"a secret without its numbers",
+                             [] { return encodeConsoleStart(someStart("", "")).substr(0, operationSizeAt + 3); }},
+                    Malformed{"a caption past the bytes", [] { return startWithOperationSize(4 + 21 + 1); }},
+                    Malformed{"a caption past its longest", [] { return encodeConsoleStart(someStart(std::string(longestOperation + 1, 'o'), "")); }},
+                    Malformed{"more bytes than the limit", [] {
+                                 return encodeConsoleStart(someStart(std::string(longestOperation, 'o'),
+                                                                     std::string(4 * longestCommandLine + 1, 'a')));
+                             }}),
+    [](const testing::TestParamInfo<Malformed>& info) { return "case" + std::to_string(info.index); });
 
 struct EndCase {
     const char* what;

@@ -378,6 +378,21 @@ TEST(TransferLog, KeepsEachEntryInTheSessionAndTheFileAndShowsAFailureWithTheErr
     EXPECT_EQ(rig.msgBox.shown, rig.msgBox.shownAsError);
 }
 
+// Its console's owner has written it to the file already; the session and the box are still the
+// window's.
+TEST(TransferLog, LeavesTheFileAloneForAnEntryItHoldsAlready)
+{
+    Rig rig;
+    EndedTransfer logged = endedTransfer("Restore", 3, console("ERROR: no connection"));
+    logged.inLogFile = true;
+    const EndedTransfer next = endedTransfer("Backup", 0, console("done"));
+    rig.log.transferEnded(logged);
+    rig.log.transferEnded(next);
+    EXPECT_EQ(rig.file.entries, std::vector<std::string>{entryText(next)});
+    EXPECT_EQ(rig.log.text(), entryText(logged) + entryText(next));
+    EXPECT_EQ(rig.msgBox.shownAsError, std::vector<std::string>{failureReport(logged)});
+}
+
 class ListEnding : public testing::TestWithParam<EndedTransfer> {};
 
 TEST_P(ListEnding, OpensTheViewAtItsEntryHoweverItEnded)

@@ -6,13 +6,16 @@
 // page. A backslash, TAB, CR or LF inside a field is written as \\, \t, \r or \n, so a record always
 // stays on one line. A variable that is not set is written as an empty field. The log is named by
 // DOVRA_STAND_IN_LOG. With DOVRA_STAND_IN_OUTPUT set, the stand-in first writes that file's bytes to
-// its standard output as they are (lines, CRs, bytes of the OEM code page); with DOVRA_STAND_IN_HOLD
+// its standard output as they are (lines, CRs, bytes of the OEM code page), in one write, or with
+// DOVRA_STAND_IN_PACE_MS set a line (up to and with its LF) a write, that many milliseconds after the
+// last, as pilot-xfer prints a flood over time; with DOVRA_STAND_IN_HOLD
 // naming an event, it then waits until the event is set (a minute at most); with
 // DOVRA_STAND_IN_SLEEP_MS set, it then sleeps that many milliseconds before it logs; it ends with the
 // status in DOVRA_STAND_IN_EXIT, 0 when that is not set. A Ctrl+C ends it with 7 from its handler, as
 // it ends pilot-xfer.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -99,7 +102,24 @@ void waitWhileHeld()
     }
 }
 
-// In one write, so that a console shows it all at once.
+bool write(const char* bytes, DWORD size)
+{
+    DWORD written = 0;
+    return WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), bytes, size, &written, nullptr) && written == size;
+}
+
+bool printPaced(const std::string& bytes, DWORD paceMs)
+{
+    for (std::size_t start = 0; start < bytes.size();) {
+        const std::size_t end = std::min(bytes.find('\n', start), bytes.size() - 1) + 1;
+        if (!write(bytes.data() + start, static_cast<DWORD>(end - start))) return false;
+        start = end;
+        Sleep(paceMs);
+    }
+    return true;
+}
+
+// In one write unless paced, so that a console shows it all at once.
 bool print(const std::string& path)
 {
     HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -109,9 +129,9 @@ bool print(const std::string& path)
     const BOOL ok = ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
     CloseHandle(file);
     if (!ok || read != bytes.size()) return false;
-    DWORD written = 0;
-    return bytes.empty() ||
-           (WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), bytes.data(), read, &written, nullptr) && written == read);
+    const std::string pace = variable("DOVRA_STAND_IN_PACE_MS");
+    if (!pace.empty()) return printPaced(bytes, static_cast<DWORD>(std::strtoul(pace.c_str(), nullptr, 10)));
+    return bytes.empty() || write(bytes.data(), read);
 }
 
 constexpr UINT stoppedByCtrlC = 7;

@@ -89,6 +89,8 @@ public:
 
     bool ended() const { return !process_ || WaitForSingleObject(process_, 0) == WAIT_OBJECT_0; }
     bool opened() const { return process_ != nullptr; }
+    // Blocks the thread, its messages too.
+    bool waitForEnd(DWORD limitMs) const { return process_ && WaitForSingleObject(process_, limitMs) == WAIT_OBJECT_0; }
 
 private:
     HANDLE process_;
@@ -115,6 +117,10 @@ protected:
         SetEnvironmentVariableA("DOVRA_STAND_IN_HOLD", nullptr);
         SetEnvironmentVariableA("DOVRA_STAND_IN_EXIT", nullptr);
         SetEnvironmentVariableA("DOVRA_STAND_IN_OUTPUT", nullptr);
+        SetEnvironmentVariableA("DOVRA_STAND_IN_PACE_MS", nullptr);
+        savedAppData_ = ansiVariable("LOCALAPPDATA");
+        CreateDirectoryA(temp_.file("appdata").c_str(), nullptr);
+        SetEnvironmentVariableA("LOCALAPPDATA", temp_.file("appdata").c_str());
     }
 
     void TearDown() override
@@ -124,8 +130,10 @@ protected:
         SetEnvironmentVariableA("DOVRA_STAND_IN_OUTPUT", nullptr);
         SetEnvironmentVariableA("DOVRA_STAND_IN_EXIT", nullptr);
         SetEnvironmentVariableA("DOVRA_STAND_IN_SLEEP_MS", nullptr);
+        SetEnvironmentVariableA("DOVRA_STAND_IN_PACE_MS", nullptr);
         SetEnvironmentVariableA("DOVRA_STAND_IN_LOG", nullptr);
         SetEnvironmentVariableA("PATH", savedPath_.c_str());
+        SetEnvironmentVariableA("LOCALAPPDATA", savedAppData_.empty() ? nullptr : savedAppData_.c_str());
     }
 
     static void sleepInStandIn(DWORD ms) { SetEnvironmentVariableA("DOVRA_STAND_IN_SLEEP_MS", std::to_string(ms).c_str()); }
@@ -143,6 +151,8 @@ protected:
         putFile(file, bytes, CREATE_ALWAYS);
         SetEnvironmentVariableA("DOVRA_STAND_IN_OUTPUT", file.c_str());
     }
+    // It prints a line a write, this long after the last.
+    static void standInPaces(const char* paceMs) { SetEnvironmentVariableA("DOVRA_STAND_IN_PACE_MS", paceMs); }
 
     // A command file written, started and released as a transfer does, with the interpreter opened
     // at once so that even a quick one's end is seen.
@@ -182,6 +192,8 @@ protected:
         return {rate, line2.substr(program.size()), folder_, argv};
     }
     std::string inFolder(const std::string& name) const { return folder_ + "\\" + name; }
+    // The log file of the consoles' owners, which the test's LOCALAPPDATA names.
+    std::string logFile() const { return temp_.file("appdata") + "\\Dovra\\Dovra.log"; }
 
     TempFolder temp_{"shell"};
     InFolder inFolder_{temp_.path()};
@@ -191,6 +203,7 @@ protected:
 
 private:
     std::string savedPath_;
+    std::string savedAppData_;
     StandInHold hold_;
 };
 
@@ -756,21 +769,93 @@ TEST_F(ShellWin32Test, SeveralFailedRunsAreReportedOneAtATimeInTurn)
     EXPECT_EQ(deepest, 1) << "a report was made while another one's call ran";
 }
 
-TEST_F(ShellWin32Test, NoReportAfterTheShellIsGone)
+// Nobody is left to tell: the owner writes the entry the window would have, once, and deletes the
+// command file, which it was left while its interpreter ran.
+TEST_F(ShellWin32Test, NoReportAfterTheShellIsGoneAndItsOwnerLogsTheEnd)
 {
+    standInPrints("connecting\r\nERROR: no answer\r\n");
     standInExits(3);
     holdStandIns();
     bool reported = false;
+    bool kept = false;
     Run run;
     {
         ShellWin32 shell([&](const EndedTransfer&) { reported = true; }, dovraExe);
+        shell.keepAtExitWith([&](const EndedTransfer&) { kept = true; });
         run = runLine(shell, "pilot-xfer -p COM1 -b C:\\backup", "Backup");
     }
+    EXPECT_TRUE(exists(inFolder(run.path))) << "deleted under its running interpreter";
     releaseStandIns();
     EXPECT_TRUE(pumpUntil([&] { return run.interpreter->ended(); }));
     pumpPending();
     EXPECT_FALSE(reported);
+    EXPECT_FALSE(kept) << "kept by the shell as well";
     EXPECT_EQ(records().size(), 1u);
+    EXPECT_TRUE(gone(inFolder(run.path))) << "the command file was left behind";
+    const std::string logged = fileBytes(logFile());
+    const std::string header = "  Backup on COM1 at 9600: failed with status 3, ";
+    const std::size_t at = logged.find(header);
+    EXPECT_NE(at, std::string::npos) << logged;
+    EXPECT_EQ(logged.find(header, at + 1), std::string::npos) << "logged twice: " << logged;
+    EXPECT_NE(logged.find("\r\npilot-xfer -p COM1 -b C:\\backup\r\n"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("\r\nconnecting\r\nERROR: no answer\r\n\r\n"), std::string::npos) << logged;
+}
+
+// A window too busy to take the last report within the owner's limit: the owner keeps the end, and
+// the shell, which still reports it, says the log file has it.
+TEST_F(ShellWin32Test, AnEndNoWindowTookInTimeIsInTheLogFileOnceAndSaidToBe)
+{
+    standInPrints("done\r\n");
+    ShellWin32 shell(recordReports(), dovraExe);
+    const Run run = runLine(shell, "pilot-xfer -p COM1 -P ", "Purge");
+    // Neither posted nor sent messages are taken meanwhile.
+    ASSERT_TRUE(run.interpreter->waitForEnd(30000)) << "the owner never ended";
+    ASSERT_TRUE(pumpUntil([&] { return reported_.size() == 1; })) << reported_.size() << " reports";
+    EXPECT_TRUE(reported_[0].inLogFile);
+    const std::string logged = fileBytes(logFile());
+    const std::string header = "  Purge on COM1 at 9600: ";
+    const std::size_t at = logged.find(header);
+    EXPECT_NE(at, std::string::npos) << logged;
+    EXPECT_EQ(logged.find(header, at + 1), std::string::npos) << "logged twice: " << logged;
+    EXPECT_TRUE(pumpUntil([&] { return gone(inFolder(run.path)); })) << "the command file was left behind";
+}
+
+// Sent messages only, as a thread does that waits on something else: the owner's reports are taken,
+// while the news of its end, which is posted, waits.
+bool takeSentMessagesUntil(const std::function<bool()>& done)
+{
+    const ULONGLONG deadline = GetTickCount64() + patience;
+    while (!done()) {
+        if (GetTickCount64() >= deadline) return false;
+        MSG message;
+        PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_SENDMESSAGE);
+    }
+    return true;
+}
+
+// The last report was taken, so the owner wrote nothing; the shell goes before it has reported the
+// end, which then goes to what keeps the ends left at exit, and only there.
+TEST_F(ShellWin32Test, AnEndTakenButNotYetReportedIsKeptAtExit)
+{
+    standInPrints("done\r\n");
+    std::vector<EndedTransfer> kept;
+    bool reported = false;
+    Run run;
+    {
+        ShellWin32 shell([&](const EndedTransfer&) { reported = true; }, dovraExe);
+        shell.keepAtExitWith([&](const EndedTransfer& ended) { kept.push_back(ended); });
+        run = runLine(shell, "pilot-xfer -p COM1 -P ", "Purge");
+        ASSERT_TRUE(takeSentMessagesUntil([&] { return run.interpreter->ended(); }));
+    }
+    EXPECT_FALSE(reported);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].start.operation, "Purge");
+    EXPECT_EQ(kept[0].ending, TransferEnding::Exited);
+    EXPECT_FALSE(kept[0].inLogFile);
+    EXPECT_TRUE(kept[0].output.ends_with("\ndone")) << kept[0].output;
+    EXPECT_FALSE(exists(logFile())) << "the owner logged it too: " << fileBytes(logFile());
+    EXPECT_TRUE(pumpUntil([&] { return gone(inFolder(run.path)); })) << "the command file was left behind";
 }
 
 // Pumps as a modal loop does once it has seen WM_QUIT: it posts it again for the loop around it.
@@ -865,13 +950,13 @@ TEST_F(ShellWin32Test, TheClaimHoldsForAnInterpreterThatKeepsNoFileOpen)
         firstRun = runLine(first, "pilot-xfer -p COM1 -b C:\\first", "Backup");
     }
     ASSERT_FALSE(firstRun.interpreter->ended());
-    ASSERT_TRUE(gone(inFolder("p$xfer~.bat")));
     ShellWin32 second(recordReports(), dovraExe);
     const std::string secondPath = second.writeCommandFile(commandFile("9600", "pilot-xfer -p COM2 -d Second"));
     EXPECT_NE(secondPath, "p$xfer~.bat");
     second.release(secondPath, 0);
     releaseStandIns();
     EXPECT_TRUE(pumpUntil([&] { return firstRun.interpreter->ended(); }));
+    EXPECT_TRUE(gone(inFolder("p$xfer~.bat"))) << "its owner left the file behind";
     const std::string thirdPath = second.writeCommandFile(commandFile("9600", "pilot-xfer -p COM2 -d Third"));
     EXPECT_EQ(thirdPath, "p$xfer~.bat") << "the claim outlived its interpreter";
     second.release(thirdPath, 0);
@@ -881,6 +966,7 @@ struct OutputCase {
     const char* what;
     std::string printed;  // by pilot-xfer, in the OEM code page
     std::string shown;    // what its console shows of it
+    const char* paceMs = nullptr;  // none: in one write
 };
 
 void PrintTo(const OutputCase& c, std::ostream* out) { *out << c.what; }
@@ -912,10 +998,12 @@ class ConsoleOutput : public ShellWin32Test, public testing::WithParamInterface<
 TEST_P(ConsoleOutput, ArrivesInTheEndedTransferExactly)
 {
     standInPrints(GetParam().printed);
+    standInPaces(GetParam().paceMs);
     ShellWin32 shell(recordReports(), dovraExe);
     const std::string line = "pilot-xfer -p COM1 -i a.prc";
     const Run run = runLine(shell, line, "Install");
-    ASSERT_TRUE(pumpUntil([&] { return reported_.size() == 1; }, 60000)) << reported_.size() << " reports";
+    // The flood takes some 20 s here, a line a millisecond or so; more on a loaded machine.
+    ASSERT_TRUE(pumpUntil([&] { return reported_.size() == 1; }, 150000)) << reported_.size() << " reports";
     EXPECT_EQ(reported_[0].ending, TransferEnding::Exited);
     EXPECT_EQ(reported_[0].output, consoleWith(folder_, line, GetParam().shown));
 }
@@ -927,8 +1015,10 @@ INSTANTIATE_TEST_SUITE_P(
                     OutputCase{"progress rewritten with CR", "10%\r 20%\r100%\r\ndone\r\n", "100%\ndone"},
                     OutputCase{"a line of 250 that wraps", longLine(250) + "\r\n", longLine(250)},
                     OutputCase{"300 lines", numberedLines(300, "\r\n") + "\r\n", numberedLines(300, "\n")},
-                    OutputCase{"a burst of 5,000 lines in one write", numberedLines(5000, "\r\n") + "\r\n",
-                               numberedLines(5000, "\n")},
+                    OutputCase{"a burst of 13,000 lines in one write", numberedLines(13000, "\r\n") + "\r\n",
+                               numberedLines(13000, "\n")},
+                    OutputCase{"a flood of 12,500 lines over time, a line a write",
+                               numberedLines(12500, "\r\n") + "\r\n", numberedLines(12500, "\n"), "1"},
                     // The console itself turns the tab into blanks up to the next stop.
                     OutputCase{"control characters", "a\x01\tb\x1b[0m\x1a\x7f z\r\n",
                                "a\xEF\xBF\xBD      b\xEF\xBF\xBD[0m\xEF\xBF\xBD\xEF\xBF\xBD z"}),
@@ -938,18 +1028,115 @@ INSTANTIATE_TEST_SUITE_P(
 // missing.
 TEST_F(ShellWin32Test, ABurstPastTheBufferKeepsItsNewestLinesAndSaysItsStartScrolledOut)
 {
-    standInPrints(numberedLines(13000, "\r\n") + "\r\n");
+    standInPrints(numberedLines(40000, "\r\n") + "\r\n");
     ShellWin32 shell(recordReports(), dovraExe);
     const Run run = runLine(shell, "pilot-xfer -p COM1 -l ", "List");
     ASSERT_TRUE(pumpUntil([&] { return reported_.size() == 1; }, 60000)) << reported_.size() << " reports";
     const std::string& output = reported_[0].output;
     EXPECT_TRUE(reported_[0].startScrolledOut);
     std::string newest;
-    for (int line = 8001; line <= 13000; ++line) newest += "\nline " + std::to_string(line);
-    EXPECT_TRUE(output.ends_with(newest)) << "not the last 5,000 lines: "
+    for (int line = 10001; line <= 40000; ++line) newest += "\nline " + std::to_string(line);
+    EXPECT_TRUE(output.ends_with(newest)) << "not the last 30,000 lines: "
                                           << output.substr(0, std::min<std::size_t>(output.size(), 200));
     EXPECT_EQ(output.find("\nline 1\n"), std::string::npos) << "the first line is still there";
 }
+
+// What a console shows: its buffer's size and the rows up to its cursor's, trailing blanks trimmed.
+struct ShownConsole {
+    COORD size{};
+    std::vector<std::string> rows;
+};
+
+// In one read, which the console answers whole, so that no copy of the owner's falls between two
+// rows. Nothing for a buffer too large to be read so.
+ShownConsole shownConsole(HANDLE output)
+{
+    ShownConsole shown;
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!GetConsoleScreenBufferInfo(output, &info)) return shown;
+    shown.size = info.dwSize;
+    const std::size_t width = static_cast<std::size_t>(info.dwSize.X);
+    const std::size_t rows = static_cast<std::size_t>(info.dwCursorPosition.Y) + 1;
+    if (width * rows > 30000) return shown;
+    std::string cells(width * rows, ' ');
+    DWORD read = 0;
+    if (!ReadConsoleOutputCharacterA(output, cells.data(), static_cast<DWORD>(cells.size()), {0, 0}, &read)) return shown;
+    for (std::size_t row = 0; row < rows; ++row) {
+        const std::string cellsOfRow = cells.substr(row * width, width);
+        shown.rows.push_back(cellsOfRow.substr(0, cellsOfRow.find_last_not_of(' ') + 1));
+    }
+    return shown;
+}
+
+// What the console of that process shows, read by attaching to it for the moment.
+ShownConsole shownConsoleOf(DWORD process)
+{
+    FreeConsole();
+    if (!AttachConsole(process)) return {};
+    const HANDLE output = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr);
+    ShownConsole shown = shownConsole(output);
+    if (output != INVALID_HANDLE_VALUE) CloseHandle(output);
+    FreeConsole();
+    return shown;
+}
+
+// The size of the buffer a new console gets here.
+COORD usualConsoleSize()
+{
+    FreeConsole();
+    if (!AllocConsole()) return {};
+    const HANDLE output = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr);
+    const COORD size = shownConsole(output).size;
+    if (output != INVALID_HANDLE_VALUE) CloseHandle(output);
+    FreeConsole();
+    return size;
+}
+
+struct ShownCase {
+    const char* what;
+    int lines;
+    const char* paceMs;  // none: in one write
+};
+
+void PrintTo(const ShownCase& c, std::ostream* out) { *out << c.what; }
+
+class ShownConsoleTest : public ShellWin32Test, public testing::WithParamInterface<ShownCase> {};
+
+// The user sees what pilot-xfer writes while it writes, its prompt without a line end included, in a
+// console of the usual height: the rows it holds are the newest ones, in order, wherever the copy
+// moved them; and every line is kept for the entry.
+TEST_P(ShownConsoleTest, ShowsTheNewestLinesAndThePromptInABufferOfTheUsualHeight)
+{
+    const std::string prompt = "   Listening for incoming connection on COM1...";
+    standInPrints(numberedLines(GetParam().lines, "\r\n") + "\r\n" + prompt + " ");
+    standInPaces(GetParam().paceMs);
+    holdStandIns();
+    ShellWin32 shell(recordReports(), dovraExe);
+    const std::string line = "pilot-xfer -p COM1 -b C:\\backup";
+    const Run run = runLine(shell, line, "Backup");
+    ShownConsole shown;
+    EXPECT_TRUE(pumpUntil([&] {
+        shown = shownConsoleOf(run.task);
+        return !shown.rows.empty() && shown.rows.back() == prompt;
+    }, 60000)) << "the prompt is not shown: " << (shown.rows.empty() ? "no rows" : shown.rows.back());
+    const std::string printed = numberedLines(GetParam().lines, "\n") + "\n" + prompt;
+    std::string text;
+    for (const std::string& row : shown.rows) text += (text.empty() ? "" : "\n") + row;
+    EXPECT_GT(shown.rows.size(), 100u) << "the console shows too little";
+    EXPECT_TRUE(consoleWith(folder_, line, printed).ends_with(text)) << "shown:\n" << text;
+    EXPECT_EQ(shown.size.Y, usualConsoleSize().Y) << "not a buffer of the usual height";
+    releaseStandIns();
+    ASSERT_TRUE(pumpUntil([&] { return reported_.size() == 1; }, 60000)) << reported_.size() << " reports";
+    EXPECT_EQ(reported_[0].output, consoleWith(folder_, line, printed));
+    EXPECT_FALSE(reported_[0].startScrolledOut);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paces, ShownConsoleTest,
+                         testing::Values(ShownCase{"a burst of 13,000 lines in one write", 13000, nullptr},
+                                         ShownCase{"400 lines over time, a line a write", 400, "1"}),
+                         [](const testing::TestParamInfo<ShownCase>& info) { return "case" + std::to_string(info.index); });
 
 // The text of each locale's OEM code page, as bytes and as it reads.
 struct OemText {

@@ -141,7 +141,7 @@ std::string says(const Dovra& dovra)
 
 // The program's transfer once its pilot-xfer runs: the Dovra.exe child that owns the transfer's
 // console, started the interpreter and holds the command file's claim until that has ended. Opened
-// for waiting; null when none ran in time.
+// for waiting and for ending it; null when none ran in time.
 HANDLE waitForRunningTransfer(DWORD program)
 {
     DWORD owner = 0;
@@ -151,7 +151,7 @@ HANDLE waitForRunningTransfer(DWORD program)
                 if (!processesNamed("pilot-xfer.exe", interpreter).empty()) owner = child;
         return owner != 0;
     });
-    return owner ? OpenProcess(SYNCHRONIZE, FALSE, owner) : nullptr;
+    return owner ? OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, owner) : nullptr;
 }
 
 // Three rounds of A's Backup and B's Delete clicked at once, their stand-ins held until both are
@@ -220,8 +220,9 @@ TEST(TwoInstancesInOneFolder, AKilledInstancesRunningInterpreterKeepsItsFile)
     EXPECT_TRUE(b->showsNoOtherMessageBox()) << "B said more";
 }
 
-// What killed instances leave, the shared file and a numbered one, goes with the next transfer in
-// the folder once their interpreters have ended.
+// A killed instance's transfer is logged by its console's owner, which deletes its file; what is
+// left when the owner is killed too, here the numbered file, goes with the next transfer in the
+// folder.
 TEST(TwoInstancesInOneFolder, KilledInstancesFilesGoWithTheNextTransfer)
 {
     World world;
@@ -236,18 +237,21 @@ TEST(TwoInstancesInOneFolder, KilledInstancesFilesGoWithTheNextTransfer)
     c->click(ids::Delete);
     const HANDLE ofC = waitForRunningTransfer(c->processId());
     ASSERT_TRUE(ofA && ofC) << "a transfer never started";
+    ASSERT_THAT(world.commandFiles(), UnorderedElementsAre("p$xfer~.bat", "p$xfer~.2.bat"));
     a.reset();
     c.reset();
+    EXPECT_TRUE(TerminateProcess(ofC, 1)) << "error " << GetLastError();
     world.release();
     for (HANDLE transfer : {ofA, ofC}) {
         EXPECT_EQ(WaitForSingleObject(transfer, 20000), WAIT_OBJECT_0) << "a transfer did not end";
         CloseHandle(transfer);
     }
-    EXPECT_EQ(world.records().size(), 2u);
-    EXPECT_THAT(world.commandFiles(), UnorderedElementsAre("p$xfer~.bat", "p$xfer~.2.bat"));
+    ASSERT_TRUE(driver::waitFor([&] { return world.logged("Backup") == 1; })) << fileBytes(world.logFile());
+    EXPECT_EQ(world.records().size(), 1u);
+    EXPECT_THAT(world.commandFiles(), UnorderedElementsAre("p$xfer~.2.bat"));
 
     b->click(ids::Delete);
-    ASSERT_TRUE(world.waitForRecords(3)) << world.records().size() << " runs";
+    ASSERT_TRUE(world.waitForRecords(2)) << world.records().size() << " runs";
     EXPECT_EQ(world.records().back(), deleteOfB(world.folder().string()));
     EXPECT_TRUE(driver::waitFor([&] { return world.commandFiles().empty(); }))
         << "left: " << testing::PrintToString(world.commandFiles());
@@ -467,12 +471,17 @@ TEST(TransferEnd, EachRunAppendsItsTransfersToTheLogFile)
     const std::string logged = fileBytes(world.logFile());
     EXPECT_NE(logged.find("\r\npilot-xfer -p COM3 -P \r\n"), std::string::npos) << logged;
     EXPECT_NE(logged.find("\r\npurged\r\n"), std::string::npos) << logged;
+    // Every console's owner has ended: neither wrote the entry its window wrote.
+    EXPECT_EQ(world.logged("Purge"), 2u) << logged;
 }
 
-TEST(TransferEnd, ExitingWhileATransferRunsShowsNothingAfterTheWindowIsGone)
+// The window goes at once; the console goes on, and its owner, which finds no window to take its
+// end, writes the entry and deletes the command file once the interpreter is done with it.
+TEST(TransferEnd, ATransferAfterExitIsLoggedByItsConsoleOwner)
 {
     World world;
-    auto environment = world.held();
+    auto environment = world.printing("connecting\r\nERROR: no answer\r\n");
+    environment.merge(world.held());
     environment["DOVRA_STAND_IN_EXIT"] = "3";
     const auto dovra = world.start(environment);
     dovra->type(ids::BDIR, "C:\\backup");
@@ -481,9 +490,17 @@ TEST(TransferEnd, ExitingWhileATransferRunsShowsNothingAfterTheWindowIsGone)
     ASSERT_TRUE(driver::waitFor([&] { return std::filesystem::exists(world.folder() / "p$xfer~.bat"); }));
     dovra->choose(ids::Exit);
     EXPECT_TRUE(dovra->exited());
+    EXPECT_TRUE(std::filesystem::exists(world.folder() / "p$xfer~.bat")) << "deleted under its running interpreter";
     world.release();
     ASSERT_TRUE(world.waitForRecords(1)) << "pilot-xfer never ran";
     EXPECT_TRUE(world.records().size() == 1u);
+    ASSERT_TRUE(driver::waitFor([&] { return world.logged("Backup") == 1 && world.commandFiles().empty(); }, 20000))
+        << "entries: " << world.logged("Backup") << ", command files: " << world.commandFiles().size() << "\n"
+        << fileBytes(world.logFile());
+    const std::string logged = fileBytes(world.logFile());
+    EXPECT_NE(logged.find("  Backup on COM3 at 9600: failed with status 3, "), std::string::npos) << logged;
+    EXPECT_NE(logged.find("\r\npilot-xfer -p COM3 -b C:\\backup\r\n"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("\r\nconnecting\r\nERROR: no answer\r\n\r\n"), std::string::npos) << logged;
 }
 
 // A folder the file cannot be made in: here a folder of the file's name stands in the way.

@@ -10,11 +10,15 @@
 #include <vector>
 
 #include "code_page.h"
+#include "command_file_win32.h"
 #include "console_lines.h"
+#include "console_mirror.h"
 #include "console_request.h"
 #include "console_window.h"
+#include "log_file_win32.h"
 #include "process_end_watch.h"
 #include "system_strings.h"
+#include "transfer_log.h"
 #include "win32_failure.h"
 
 namespace {
@@ -24,18 +28,18 @@ namespace {
 // Without one it ends at once: the window that started it is gone, and nobody would see what its
 // console showed.
 
-// Well beyond the last 5,000 lines, when a few of them wrap; Windows allows at most 32,766. Wine's
-// console redraws its whole buffer when the buffer changes size, or the window, which takes seconds
-// at this size: the buffer grows as the text does, long before the text has filled it. It starts
-// tall enough for a burst of 5,000 lines and cmd's echo before them: Wine's console takes one write
-// whole, with no look in between.
-constexpr SHORT mostRows = 12000;
-constexpr SHORT firstRows = 5100;
-// The text grows by far less than half the buffer in this time, at any speed pilot-xfer prints at.
-constexpr DWORD lookEveryMs = 250;
+// The interpreter and pilot-xfer write to a buffer of their own, of the most rows Windows allows, which
+// the console never shows; the buffer it shows keeps the system's usual size, and the newest rows
+// are copied to it. Wine's console keeps a picture of the whole buffer it shows, some 80 KB a row
+// here, but only the cells of one it does not: a buffer of 5,100 rows shown took 408 MB, one of
+// 32,766 rows written to and not shown some 20 MB. A console buffer, not a pipe, since pilot-xfer
+// prints its prompt only to a console and a C runtime holds back what goes to a pipe.
+constexpr SHORT writtenRows = 32766;
+// What is shown follows what is written within this, which the eye takes as at once.
+constexpr DWORD lookEveryMs = 50;
 // A console that is closed ends its owner without notice under Wine: what was sent last is all that
 // is left then.
-constexpr int looksPerSnapshot = 4;
+constexpr int looksPerSnapshot = 20;
 // A window thread that takes longer is stuck; the transfer goes on regardless.
 constexpr DWORD sendLimitMs = 5000;
 // ReadConsoleOutputCharacterW reads at most 32 KB a call.
@@ -86,6 +90,7 @@ std::optional<Request> parseRequest(const wchar_t* commandLine)
     const auto start = inheritedStart();
     if (!start) return std::nullopt;
     request.start = *start;
+    request.start.transfer.title = asked->title;
     return request;
 }
 
@@ -131,7 +136,7 @@ HANDLE jobThatEndsWithThisProcess()
 // thread of its own, hence the lock.
 class ConsoleHost {
 public:
-    explicit ConsoleHost(const Request& request) : request_(request)
+    explicit ConsoleHost(const Request& request) : request_(request), startedAt_(GetTickCount64())
     {
         InitializeCriticalSection(&lock_);
         GetWindowThreadProcessId(request.receiver, &receiverProcess_);
@@ -143,22 +148,34 @@ public:
     bool open();
     void show();
     // A line feed on the last row scrolls the first one out: noted at each look, and at the end.
-    std::optional<CONSOLE_SCREEN_BUFFER_INFO> noteScroll();
-    // Notes a scroll, and grows the buffer while it can.
+    void noteScroll();
+    // Notes a scroll, and shows what was written since the last look.
     void look();
     void interrupted(ConsoleInterrupt key);
     // The interpreter's exit status, or nothing when it could not be started.
     std::optional<DWORD> runInterpreter();
-    void send(bool ended, DWORD status);
+    // Whether the window took the report: one that says the interpreter ended is then the window's
+    // to log.
+    bool send(bool ended, DWORD status);
+    // The end's entry, in the log file, and the command file deleted, as the window does at a
+    // transfer's end: for when the window did not take the last report.
+    void logEnd();
 
 private:
     Request request_;
     CRITICAL_SECTION lock_;
     DWORD receiverProcess_ = 0;
+    ULONGLONG startedAt_;
+    ULONGLONG endedAt_ = 0;
     HANDLE input_ = INVALID_HANDLE_VALUE;
-    HANDLE output_ = INVALID_HANDLE_VALUE;
+    HANDLE output_ = INVALID_HANDLE_VALUE;  // what the interpreter writes to
+    HANDLE view_ = INVALID_HANDLE_VALUE;    // what the console shows
+    std::optional<ConsoleMirror> mirror_;
+    // Taken as the interpreter starts: the file the window wrote, and no other, goes at the end.
+    std::optional<CommandFileWin32> commandFile_;
     HWND console_ = nullptr;
     bool endSent_ = false;
+    ConsoleReport last_;
     std::atomic<bool> scrolledOut_{false};
     // Set by the console event handler's thread while the reports are sent from this one.
     std::atomic<ConsoleInterrupt> interrupt_{ConsoleInterrupt::None};
@@ -181,43 +198,46 @@ BOOL WINAPI onConsoleEvent(DWORD event)
     return TRUE;
 }
 
+// The written buffer is as wide as the shown one, so that a line wraps where the user sees it wrap.
 bool ConsoleHost::open()
 {
     if (!AllocConsole()) return false;
     input_ = openConsole(L"CONIN$");
-    output_ = openConsole(L"CONOUT$");
-    return input_ != INVALID_HANDLE_VALUE && output_ != INVALID_HANDLE_VALUE;
+    view_ = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                        OPEN_EXISTING, 0, nullptr);
+    if (input_ == INVALID_HANDLE_VALUE || view_ == INVALID_HANDLE_VALUE) return false;
+    SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+    output_ = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
+                                        CONSOLE_TEXTMODE_BUFFER, nullptr);
+    if (output_ == INVALID_HANDLE_VALUE) return false;
+    CONSOLE_SCREEN_BUFFER_INFO shown{};
+    if (GetConsoleScreenBufferInfo(view_, &shown)) SetConsoleScreenBufferSize(output_, {shown.dwSize.X, writtenRows});
+    mirror_.emplace(output_, view_);
+    return true;
 }
 
 // Wine's console takes a good part of a second to come up, and the interpreter can start meanwhile:
-// it prints nothing before the console is there, and by then the buffer has grown. The title comes
-// with the start already; here it is made sure of.
+// what it writes meanwhile is shown at the first look. The title comes with the start already; here
+// it is made sure of.
 void ConsoleHost::show()
 {
     console_ = GetConsoleWindow();
     SetConsoleTitleW(request_.title.c_str());
-    CONSOLE_SCREEN_BUFFER_INFO info{};
-    if (GetConsoleScreenBufferInfo(output_, &info) && info.dwSize.Y < firstRows)
-        SetConsoleScreenBufferSize(output_, {info.dwSize.X, firstRows});
     if (!console_) return;
     ShowWindow(console_, SW_SHOWMAXIMIZED);
     bringToFront(console_);
 }
 
-std::optional<CONSOLE_SCREEN_BUFFER_INFO> ConsoleHost::noteScroll()
+void ConsoleHost::noteScroll()
 {
     CONSOLE_SCREEN_BUFFER_INFO info{};
-    if (!GetConsoleScreenBufferInfo(output_, &info)) return std::nullopt;
-    if (info.dwCursorPosition.Y >= info.dwSize.Y - 1) scrolledOut_ = true;
-    return info;
+    if (GetConsoleScreenBufferInfo(output_, &info) && info.dwCursorPosition.Y >= info.dwSize.Y - 1) scrolledOut_ = true;
 }
 
 void ConsoleHost::look()
 {
-    const auto info = noteScroll();
-    if (!info || info->dwSize.Y >= mostRows || info->dwCursorPosition.Y < info->dwSize.Y / 2) return;
-    const SHORT rows = static_cast<SHORT>(std::min(2 * info->dwSize.Y, static_cast<int>(mostRows)));
-    SetConsoleScreenBufferSize(output_, {info->dwSize.X, rows});
+    noteScroll();
+    mirror_->update();
 }
 
 std::optional<DWORD> ConsoleHost::runInterpreter()
@@ -231,6 +251,11 @@ std::optional<DWORD> ConsoleHost::runInterpreter()
     startup.hStdError = output_;
     PROCESS_INFORMATION started{};
     const HANDLE job = jobThatEndsWithThisProcess();
+    try {
+        commandFile_ = CommandFileWin32::asFound(narrow(request_.name));
+    } catch (const Failure&) {
+        // Then the window's own deletion is all there is.
+    }
     if (!CreateProcessW(request_.interpreter.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED,
                         nullptr, nullptr, &startup, &started))
         return std::nullopt;
@@ -242,8 +267,8 @@ std::optional<DWORD> ConsoleHost::runInterpreter()
         look();
         if (round % looksPerSnapshot == 0) send(false, 0);
     }
-    // Growing the buffer now would only hold up the end's report.
-    noteScroll();
+    endedAt_ = GetTickCount64();
+    look();
     DWORD status = 0;
     GetExitCodeProcess(started.hProcess, &status);
     CloseHandle(started.hProcess);
@@ -257,14 +282,15 @@ void ConsoleHost::interrupted(ConsoleInterrupt key)
 }
 
 // Nothing goes after the last report, so a close during it cannot replace it with less.
-void ConsoleHost::send(bool ended, DWORD status)
+bool ConsoleHost::send(bool ended, DWORD status)
 {
+    bool taken = false;
     EnterCriticalSection(&lock_);
     if (!endSent_) {
         const bool inFront = console_ && GetForegroundWindow() == console_;
         // The window takes the foreground back from a console the user was looking at.
         if (ended && inFront) AllowSetForegroundWindow(receiverProcess_);
-        ConsoleLines lines = consoleText(output_, request_.start.commandLine);
+        ConsoleLines lines = consoleText(output_, request_.start.transfer.commandLine);
         ConsoleReport report;
         report.secret = request_.start.secret;
         report.host = GetCurrentProcessId();
@@ -278,11 +304,35 @@ void ConsoleHost::send(bool ended, DWORD status)
         std::string bytes = encodeConsoleReport(report);
         COPYDATASTRUCT data{consoleReportSignature, static_cast<DWORD>(bytes.size()), bytes.data()};
         DWORD_PTR answer = 0;
-        SendMessageTimeoutW(request_.receiver, WM_COPYDATA, reinterpret_cast<WPARAM>(console_),
-                            reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, sendLimitMs, &answer);
+        taken = SendMessageTimeoutW(request_.receiver, WM_COPYDATA, reinterpret_cast<WPARAM>(console_),
+                                    reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, sendLimitMs, &answer) != 0 &&
+                answer == TRUE;
         endSent_ = ended;
+        last_ = std::move(report);
     }
     LeaveCriticalSection(&lock_);
+    return taken;
+}
+
+// Nobody is left to tell of a failure here: the entry is then lost as the window's would have been.
+void ConsoleHost::logEnd()
+{
+    EndedTransfer ended;
+    ended.start = request_.start.transfer;
+    ended.startedAt = request_.start.startedAt;
+    ended.durationMs = endedAt_ - startedAt_;
+    ended.ending = transferEnding(&last_);
+    ended.status = last_.status;
+    ended.output = last_.text;
+    ended.startScrolledOut = last_.startScrolledOut;
+    try {
+        LogFileWin32().append(entryText(ended));
+    } catch (const Failure&) {
+    }
+    try {
+        if (commandFile_) commandFile_->remove();
+    } catch (const Failure&) {
+    }
 }
 
 }  // namespace
@@ -341,8 +391,10 @@ int runTransferConsole(const wchar_t* commandLine)
     const auto status = host.runInterpreter();
     // One that never started leaves its receiver nothing but the end of this process to learn.
     if (!status) return 1;
-    host.send(true, *status);
-    return 0;
+    if (host.send(true, *status)) return 0;
+    // The window is gone, or too busy to take it: the end is then this process's to keep.
+    host.logEnd();
+    return consoleOwnerLoggedTheEnd;
 }
 
 std::optional<ConsoleReport> reportIn(const COPYDATASTRUCT& data)

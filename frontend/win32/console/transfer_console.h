@@ -32,6 +32,10 @@ bool isTransferConsole(const wchar_t* commandLine);
 // Runs the transfer to its end and returns the process's exit status. Makes no window of its own.
 int runTransferConsole(const wchar_t* commandLine);
 
+// The exit status of an owner that wrote its transfer's entry to the log file itself, since the
+// window did not take its last report: the window, if it is still there, writes none.
+constexpr DWORD consoleOwnerLoggedTheEnd = 2;
+
 // Tells a report from any other WM_COPYDATA.
 constexpr ULONG_PTR consoleReportSignature = 0x44765443;
 

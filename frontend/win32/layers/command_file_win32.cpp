@@ -245,6 +245,18 @@ CommandFileWin32 CommandFileWin32::write(const std::string& content)
     }
 }
 
+std::optional<CommandFileWin32> CommandFileWin32::asFound(const std::string& name)
+{
+    const std::wstring path = fullPath(widen(name));
+    const HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, shareAll, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+    const FileHandle file(handle);
+    const BY_HANDLE_FILE_INFORMATION facts = factsOf(file.get());
+    if ((facts.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) || facts.nNumberOfLinks > 1) return std::nullopt;
+    return CommandFileWin32(name, path, identityOf(facts), Claim());
+}
+
 CommandFileWin32::CommandFileWin32(std::string name, std::wstring fullPath, FileIdentity identity, Claim claim)
     : name_(std::move(name)), fullPath_(std::move(fullPath)), identity_(identity), claim_(std::move(claim))
 {

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
 #include "file_handle.h"
@@ -39,6 +40,11 @@ public:
     CommandFileWin32& operator=(CommandFileWin32&&) = default;
     // Gives up this instance's claim; the file stays.
     ~CommandFileWin32() = default;
+
+    // The plain file that has the name now, for the program it was handed to, which deletes it in
+    // the writer's place: the claim stays with whoever holds a copy of it. Nothing when the name
+    // has no file, or one that is a link or has several names.
+    static std::optional<CommandFileWin32> asFound(const std::string& name);
 
     // As written, relative to the current directory of the time, and as given to the interpreter.
     const std::string& name() const { return name_; }

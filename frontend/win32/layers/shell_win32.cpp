@@ -13,10 +13,13 @@
 
 namespace {
 
-// Windows' cmd opens its batch file again by name before each line, so a file deleted at exit before
-// the interpreter has reached the pilot-xfer line would lose it. Exit gives a just-started
-// interpreter this long (less if it ends sooner); cmd reads both lines within a fraction of it.
-constexpr ULONGLONG readingGraceMs = 1000;
+// An owner checks at its start that the window it reports to is there, and ends at once without
+// one, running nothing. Exit gives a just-started owner this long (less if it ends sooner); it
+// starts its interpreter within a fraction of it.
+constexpr ULONGLONG ownerStartGraceMs = 1000;
+// An owner whose last report was taken ends as soon as the send returns; one that takes longer is
+// stuck, and its entry is lost with it.
+constexpr DWORD ownerEndLimitMs = 5000;
 
 // A nested message loop that has seen WM_QUIT posts it again for the loops around it.
 bool threadIsQuitting()
@@ -71,16 +74,24 @@ std::wstring ShellWin32::thisProgram()
     }
 }
 
-// Waits for no interpreter beyond the short grace. Wine's cmd keeps its file open, so a deleted file
-// stays readable to it until it ends; Windows' cmd, having read the pilot-xfer line, only finds after
-// pilot-xfer that there is no file left to read a third line from.
+// Waits for no interpreter beyond the owner's short grace: a transfer whose owner still runs is left
+// to that owner, which finds no window to take its end and then logs it and deletes its command file
+// itself, once the interpreter is done with it (Windows' cmd opens the file again by name for each
+// line). One whose last report was taken is the window's, so its owner is waited for, as briefly as
+// it takes to end.
 ShellWin32::~ShellWin32()
 {
     for (CommandFile& file : files_) {
-        if (file.process) {
-            const ULONGLONG age = GetTickCount64() - file.startedAt;
-            if (age < readingGraceMs) WaitForSingleObject(file.process, static_cast<DWORD>(readingGraceMs - age));
+        const bool taken = file.last && file.last->ended;
+        if (file.process && taken) WaitForSingleObject(file.process, ownerEndLimitMs);
+        const ULONGLONG age = GetTickCount64() - file.startedAt;
+        if (file.process && age < ownerStartGraceMs)
+            WaitForSingleObject(file.process, static_cast<DWORD>(ownerStartGraceMs - age));
+        if (file.process && !finished(file)) {
+            closeHandles(file);
+            continue;
         }
+        noteEnd(file);
         try {
             if (file.written) file.written->remove();
         } catch (const Failure&) {
@@ -88,6 +99,20 @@ ShellWin32::~ShellWin32()
         }
         closeHandles(file);
     }
+    keepLeftAtExit();
+}
+
+// Nothing can be shown any more, and a failure has nobody to go to.
+void ShellWin32::keepLeftAtExit()
+{
+    for (const EndedTransfer& ended : reports_) {
+        if (ended.inLogFile || !keepAtExit_) continue;
+        try {
+            keepAtExit_(ended);
+        } catch (const Failure&) {
+        }
+    }
+    reports_.clear();
 }
 
 std::optional<std::string> ShellWin32::environmentVariable(const std::string& name) const
@@ -131,14 +156,14 @@ TaskId ShellWin32::start(const std::string& path, const TransferStart& transfer)
                                                           widen(transfer.title));
     std::wstring title = widen(transfer.title);
     file->secret = newSecret();
-    const PROCESS_INFORMATION started =
-        startOwner(consoleProgram_, commandLine, title, {file->secret, transfer.commandLine});
+    file->startedAtClock = localTimeNow();
+    const PROCESS_INFORMATION started = startOwner(consoleProgram_, commandLine, title,
+                                                   {file->secret, transfer, file->startedAtClock});
     if (!started.hProcess) return 0;
     if (file->written) file->written->shareClaimWith(started.hProcess);
     takePortClaim(*file, started.hProcess);
     file->process = started.hProcess;
     file->task = started.dwProcessId;
-    file->startedAtClock = localTimeNow();
     file->startedAt = GetTickCount64();
     // Without a wait the file still goes: at the next write or release, or at exit.
     file->wait = watch_.watch(started.hProcess);
@@ -282,6 +307,8 @@ void ShellWin32::noteEnd(CommandFile& file)
     ended.ending = transferEnding(last);
     const bool interpreterEnded = last && last->ended;
     ended.durationMs = (interpreterEnded ? file.endedAt : GetTickCount64()) - file.startedAt;
+    DWORD ownerStatus = 0;
+    ended.inLogFile = GetExitCodeProcess(file.process, &ownerStatus) && ownerStatus == consoleOwnerLoggedTheEnd;
     if (last) {
         ended.status = last->status;
         ended.output = std::move(file.last->text);

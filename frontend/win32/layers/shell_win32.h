@@ -20,7 +20,8 @@
 // The command files are CommandFileWin32's: a transfer started while another one's interpreter may
 // still read "p$xfer~.bat" gets a file of its own, so that no interpreter ever reads text written
 // for another. A file is deleted once its interpreter has ended, learned through the window
-// thread's message loop; at destruction whatever is left is deleted.
+// thread's message loop; at destruction the file of a transfer still running is left to its
+// console's owner, which deletes it at the end, and whatever else is left is deleted.
 //
 // Line 2 is written in the OEM code page, the one a new console's cmd reads a batch file in; cmd
 // then gives pilot-xfer its arguments in the ANSI code page.
@@ -55,6 +56,10 @@ public:
 
     // The window that takes the foreground back when a transfer's console closes in front.
     void giveFocusBackTo(HWND window) { focusOwner_ = window; }
+
+    // What keeps the transfers that have ended but not been reported when the shell goes, which
+    // only the log file can then: the window is going.
+    void keepAtExitWith(EndedTransferReport keep) { keepAtExit_ = std::move(keep); }
 
     static std::wstring thisProgram();
 
@@ -99,7 +104,10 @@ private:
     static bool running(const CommandFile& file);
     static void closeHandles(CommandFile& file);
 
+    void keepLeftAtExit();
+
     EndedTransferReport onEnded_;
+    EndedTransferReport keepAtExit_;
     std::wstring consoleProgram_;
     HWND focusOwner_ = nullptr;
     // Claimed for a transfer about to start, by port.

@@ -211,6 +211,8 @@ MainWindowWin32::MainWindowWin32(HINSTANCE instance)
     fields_.window(handle());
     msgBox_.owner(handle());
     shell_.giveFocusBackTo(handle());
+    // The log file is all that outlives the window, and no member of the window is used.
+    shell_.keepAtExitWith([](const EndedTransfer& ended) { LogFileWin32().append(entryText(ended)); });
     taskbar_.owner(handle());
     CommonDialog1.owner(handle());
     choosers_.owner(handle());
