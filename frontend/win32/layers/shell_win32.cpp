@@ -225,11 +225,11 @@ void ShellWin32::remove(Files::iterator file)
 }
 
 // A transfer of this window's that has ended gives up its claim first.
-std::optional<std::string> ShellWin32::claimPort(int port, const std::string& operation)
+std::optional<PortHolder> ShellWin32::claimPort(int port, const std::string& operation)
 {
     removeFinished();
     auto taken = PortClaimWin32::take(port, operation);
-    if (auto* holder = std::get_if<std::string>(&taken)) return *holder;
+    if (auto* holder = std::get_if<PortHolder>(&taken)) return *holder;
     portClaims_.erase(port);
     portClaims_.emplace(port, std::get<PortClaimWin32>(std::move(taken)));
     return std::nullopt;
