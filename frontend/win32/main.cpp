@@ -6,6 +6,7 @@
 #include "device_names.h"
 #include "crash_report_win32.h"
 #include "dpi.h"
+#include "forged_messages.h"
 #include "main_window_win32.h"
 #include "msg_box_win32.h"
 #include "system_strings.h"
@@ -71,6 +72,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand)
     MsgBoxWin32 startFailure;
     runHandler(startFailure, [&] {
         const StartRequest request = commandLineRequest();
+        const ForgedPostFilter forgedPosts;
         MainWindowWin32 window(instance);
         const CrashReport crashReport(window.handle());
         window.show(showCommand);
