@@ -18,11 +18,12 @@ namespace {
 // interpreter this long (less if it ends sooner); cmd reads both lines within a fraction of it.
 constexpr ULONGLONG readingGraceMs = 1000;
 
-// A nested message loop that has seen WM_QUIT posts it again for the loops around it.
+// A nested message loop that has seen WM_QUIT posts it again for the loops around it. One that
+// another program aimed at a window comes back as WM_NULL, and is no quit.
 bool threadIsQuitting()
 {
     MSG message;
-    return PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != 0;
+    return PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != 0 && message.message == WM_QUIT;
 }
 
 // From the system's random source, the one the C runtime's rand_s draws from, which every Windows
