@@ -10,11 +10,10 @@ namespace {
 
 // The system sends these and never posts them; Wine lets a program post most of them all the same.
 constexpr UINT sentOnly[] = {
-    WM_CREATE,        WM_NCCREATE,         WM_DESTROY,         WM_NCDESTROY,     WM_INITDIALOG,
-    WM_NOTIFY,        WM_DPICHANGED,       WM_GETMINMAXINFO,   WM_COPYDATA,      WM_DRAWITEM,
-    WM_MEASUREITEM,   WM_SETTEXT,          WM_GETTEXT,         WM_HELP,          WM_GETOBJECT,
-    WM_VKEYTOITEM,    WM_CHARTOITEM,       WM_COMPAREITEM,     WM_DELETEITEM,    WM_WINDOWPOSCHANGING,
-    WM_WINDOWPOSCHANGED, WM_NCCALCSIZE,    WM_STYLECHANGING,   WM_STYLECHANGED,
+    WM_CREATE, WM_NCCREATE, WM_DESTROY, WM_NCDESTROY, WM_INITDIALOG, WM_NOTIFY, WM_DPICHANGED,
+    WM_GETMINMAXINFO, WM_COPYDATA, WM_DRAWITEM, WM_MEASUREITEM, WM_COMPAREITEM, WM_DELETEITEM,
+    WM_SETTEXT, WM_GETTEXT, WM_HELP, WM_GETOBJECT, WM_VKEYTOITEM, WM_CHARTOITEM,
+    WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_NCCALCSIZE, WM_STYLECHANGING, WM_STYLECHANGED,
 };
 
 // The system's timer message for carets and scrolling, which DispatchMessage treats as WM_TIMER.
@@ -50,7 +49,8 @@ LRESULT CALLBACK filterPost(int code, WPARAM wParam, LPARAM lParam)
 bool forgedPost(const MSG& message)
 {
     if (message.message == WM_QUIT) return message.hwnd != nullptr;
-    if (message.message == WM_TIMER || message.message == systemTimer) return message.lParam != 0 && !isLoadedCode(message.lParam);
+    if (message.message == WM_TIMER || message.message == systemTimer)
+        return message.lParam != 0 && !isLoadedCode(message.lParam);
     return among(std::begin(sentOnly), std::end(sentOnly), message.message);
 }
 
