@@ -30,11 +30,14 @@ BOOL nextMessage(MSG& message)
 
 // Every message goes to the dialog manager first, for the window it is for, the main window or the
 // Transfer Log: Tab, Shift+Tab, the arrow keys and Escape; what it handled is never dispatched again.
-int runMessageLoop()
+// The loop ends once the main window has gone, whose destruction asks for the quit: a WM_QUIT that
+// another program posted to the thread while the window lives is no quit.
+int runMessageLoop(HWND mainWindow)
 {
     MSG message{};
     for (;;) {
         const BOOL got = nextMessage(message);
+        if (got == 0 && IsWindow(mainWindow)) continue;
         if (got == 0) return static_cast<int>(message.wParam);
         if (got == -1) throw win32Failure(GetLastError());
         const HWND window = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
@@ -77,7 +80,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand)
         const CrashReport crashReport(window.handle());
         window.show(showCommand);
         window.startWith(request);
-        status = runMessageLoop();
+        status = runMessageLoop(window.handle());
     });
     return status;
 }

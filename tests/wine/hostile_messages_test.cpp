@@ -118,7 +118,8 @@ private:
     std::optional<Dovra> dovra_;
 };
 
-enum class Target { MainWindow, LogWindow, Chooser, Receiver };
+// The window thread itself, for a message posted to no window.
+enum class Target { MainWindow, LogWindow, Chooser, Receiver, Thread };
 
 struct Hostile {
     const char* what;
@@ -139,7 +140,8 @@ HWND prepared(const World& world, Target target)
 {
     const Dovra& dovra = world.dovra();
     switch (target) {
-    case Target::MainWindow: return dovra.window();
+    case Target::MainWindow:
+    case Target::Thread: return dovra.window();
     case Target::Receiver: return world.receiver();
     case Target::LogWindow:
         dovra.choose(ids::TransferLog);
@@ -164,6 +166,9 @@ TEST_P(HostileMessage, LeavesTheNextTransferItsEntryItsBoxAndItsPort)
     if (c.sent) {
         DWORD_PTR answer = 0;
         SendMessageTimeoutW(target, c.message, c.wParam, c.lParam, SMTO_ABORTIFHUNG, 20000, &answer);
+    } else if (c.target == Target::Thread) {
+        ASSERT_TRUE(PostThreadMessageW(world.dovra().thread(), c.message, c.wParam, c.lParam))
+            << "error " << GetLastError();
     } else {
         ASSERT_TRUE(PostMessageW(target, c.message, c.wParam, c.lParam)) << "error " << GetLastError();
     }
@@ -204,6 +209,8 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"mainDestroySent", Target::MainWindow, WM_DESTROY, 0, 0, true},
         Hostile{"mainNcDestroySent", Target::MainWindow, WM_NCDESTROY, 0, 0, true},
         Hostile{"mainQuit", Target::MainWindow, WM_QUIT, 0, 0},
+        Hostile{"threadQuit", Target::Thread, WM_QUIT, 0, 0},
+        Hostile{"threadTimerWild", Target::Thread, WM_TIMER, 1, wildPointer},
         Hostile{"mainDropNoHandle", Target::MainWindow, WM_DROPFILES, 0, 0},
         Hostile{"mainDropWildHandle", Target::MainWindow, WM_DROPFILES, wildHandle, 0},
         Hostile{"mainNotifyWild", Target::MainWindow, WM_NOTIFY, 0, wildPointer},
