@@ -14,14 +14,18 @@ struct PortRecord {
 
 namespace {
 
-// Holds the lock for as long as it lives, when it could be had at once. An abandoned lock, of a
-// window killed while it held it, is taken over with the record as that window left it: a claim is
-// written whole or not at all.
+// A Dovra window holds the lock for the few microseconds of a record's read or write; a lock not
+// given back in this long is held by another program, and the window thread does not wait for it.
+constexpr DWORD lockGlanceMs = 50;
+
+// Holds the lock for as long as it lives, when it could be had within the glance. An abandoned lock,
+// of a window killed while it held it, is taken over with the record as that window left it: a claim
+// is written whole or not at all.
 class Locked {
 public:
     explicit Locked(HANDLE lock) : lock_(lock)
     {
-        const DWORD waited = WaitForSingleObject(lock_, 0);
+        const DWORD waited = WaitForSingleObject(lock_, lockGlanceMs);
         if (waited == WAIT_FAILED) throw win32Failure(GetLastError());
         held_ = waited != WAIT_TIMEOUT;
     }
@@ -84,7 +88,7 @@ PortClaimWin32::PortClaimWin32(PortClaimWin32&& other) noexcept
 {
 }
 
-// A lock that cannot be had at once leaves the record as it is: the port then stays claimed until
+// A lock that cannot be had within the glance leaves the record as it is: the port then stays claimed until
 // every process that has the record open has ended, which is the safe side, and the window thread
 // does not wait for whoever holds the lock.
 PortClaimWin32::~PortClaimWin32()

@@ -17,8 +17,8 @@ struct PortRecord;
 // live while any process has them open: the window that claimed the port, and the transfer's
 // console owner, which gets copies, so that a killed window's claim lasts exactly as long as its
 // transfer runs. The mutex also keeps two windows from reading and writing the record at once; it
-// is held only for that, so a mutex that cannot be had at once is another program's: it is never
-// waited for, which would stop the window thread for as long as that program pleases.
+// is held only for that, so a mutex that is not given back within a glance is another program's: it
+// is not waited for, which would stop the window thread for as long as that program pleases.
 class PortClaimWin32 {
 public:
     // The claim for the operation's transfer, or what holds the port.
