@@ -133,6 +133,9 @@ struct Hostile {
 void PrintTo(const Hostile& c, std::ostream* out) { *out << c.what; }
 
 const LPARAM wildPointer = static_cast<LPARAM>(wild);
+// A real function, at the same address in every process here, that a WM_TIMER would have called.
+const LPARAM exitProcess =
+    reinterpret_cast<LPARAM>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "ExitProcess"));
 const WPARAM wildHandle = static_cast<WPARAM>(wild);
 
 // The window the case aims at, made ready: the log window opened, the chooser shown after a List.
@@ -205,6 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"receiverQuit", Target::Receiver, WM_QUIT, 0, 0},
         Hostile{"receiverEndSession", Target::Receiver, WM_ENDSESSION, TRUE, 0},
         Hostile{"receiverTimerWild", Target::Receiver, WM_TIMER, 1, wildPointer},
+        Hostile{"receiverTimerExitProcess", Target::Receiver, WM_TIMER, 1, exitProcess},
         Hostile{"mainDestroy", Target::MainWindow, WM_DESTROY, 0, 0},
         Hostile{"mainDestroySent", Target::MainWindow, WM_DESTROY, 0, 0, true},
         Hostile{"mainNcDestroySent", Target::MainWindow, WM_NCDESTROY, 0, 0, true},
@@ -215,11 +219,13 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"mainDropWildHandle", Target::MainWindow, WM_DROPFILES, wildHandle, 0},
         Hostile{"mainNotifyWild", Target::MainWindow, WM_NOTIFY, 0, wildPointer},
         Hostile{"mainTimerWild", Target::MainWindow, WM_TIMER, 1, wildPointer},
+        Hostile{"mainTimerExitProcess", Target::MainWindow, WM_TIMER, 1, exitProcess},
         Hostile{"mainDpiChangedWild", Target::MainWindow, WM_DPICHANGED, MAKEWPARAM(144, 144), wildPointer},
         Hostile{"mainDpiChangedWildSent", Target::MainWindow, WM_DPICHANGED, MAKEWPARAM(144, 144), wildPointer, true},
         Hostile{"logNotifyWild", Target::LogWindow, WM_NOTIFY, 0, wildPointer},
         Hostile{"logNotifyWildSent", Target::LogWindow, WM_NOTIFY, 0, wildPointer, true},
         Hostile{"logTimerWild", Target::LogWindow, WM_TIMER, 7, wildPointer},
+        Hostile{"logTimerExitProcess", Target::LogWindow, WM_TIMER, 7, exitProcess},
         Hostile{"logDpiChangedWild", Target::LogWindow, WM_DPICHANGED, MAKEWPARAM(144, 144), wildPointer},
         Hostile{"logDpiChangedWildSent", Target::LogWindow, WM_DPICHANGED, MAKEWPARAM(144, 144), wildPointer, true},
         Hostile{"logDestroy", Target::LogWindow, WM_DESTROY, 0, 0},

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "win32_failure.h"
+#include "window_base.h"
 
 namespace {
 
@@ -20,14 +21,21 @@ constexpr UINT sentOnly[] = {
 constexpr UINT systemTimer = 0x0118;
 
 // A timer's procedure is code of a module the process loaded; a posted value that points anywhere
-// else would be called as one all the same. Both systems also refuse to call a procedure that no
-// SetTimer named, which this does not replace: it keeps a wild value from reaching that far.
+// else would be called as one all the same. Windows also refuses to call a procedure that no
+// SetTimer named; Wine calls any, ExitProcess too, whose address is the same in every process.
 bool isLoadedCode(LPARAM address)
 {
     MEMORY_BASIC_INFORMATION region{};
     if (VirtualQuery(reinterpret_cast<const void*>(address), &region, sizeof region) != sizeof region) return false;
     constexpr DWORD executable = PAGE_EXECUTE | PAGE_EXECUTE_READ | PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
     return region.State == MEM_COMMIT && region.Type == MEM_IMAGE && (region.Protect & executable) != 0;
+}
+
+// The program's own windows set no timer with a procedure, nor does the system on them; the
+// controls and the system's dialogs may.
+bool isOwnWindow(HWND window)
+{
+    return window && GetClassLongPtrW(window, GCLP_WNDPROC) == reinterpret_cast<ULONG_PTR>(&WindowBase::windowProc);
 }
 
 bool among(const UINT* first, const UINT* last, UINT message)
@@ -50,7 +58,7 @@ bool forgedPost(const MSG& message)
 {
     if (message.message == WM_QUIT) return message.hwnd != nullptr;
     if (message.message == WM_TIMER || message.message == systemTimer)
-        return message.lParam != 0 && !isLoadedCode(message.lParam);
+        return message.lParam != 0 && (isOwnWindow(message.hwnd) || !isLoadedCode(message.lParam));
     return among(std::begin(sentOnly), std::end(sentOnly), message.message);
 }
 

@@ -9,8 +9,9 @@
 // True for a message taken from the queue that only another program can have put there: one that
 // the system always sends and never posts (a copy posted from outside carries a pointer that means
 // nothing here, or tells a window it is being made or destroyed), a WM_TIMER that names a procedure
-// outside the code the process loaded (DispatchMessage would call it), or a WM_QUIT aimed at a
-// window (PostQuitMessage aims at none, and GetMessage would end the loop for it all the same).
+// (DispatchMessage would call it) for one of the program's own windows, or outside the code the
+// process loaded for any other, or a WM_QUIT aimed at a window (PostQuitMessage aims at none, and
+// GetMessage would end the loop for it all the same).
 bool forgedPost(const MSG& message);
 
 // True when the whole of the size bytes at the address is committed memory of this process that may be
