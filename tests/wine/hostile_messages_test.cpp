@@ -118,7 +118,7 @@ private:
     std::optional<Dovra> dovra_;
 };
 
-// The window thread itself, for a message posted to no window.
+// Thread: the window thread itself, for a message posted to no window.
 enum class Target { MainWindow, LogWindow, Chooser, Receiver, Thread };
 
 struct Hostile {
@@ -180,11 +180,12 @@ TEST_P(HostileMessage, LeavesTheNextTransferItsEntryItsBoxAndItsPort)
         PostMessageW(target, WM_COMMAND, IDOK, 0);
         ASSERT_TRUE(driver::waitFor([&] { return !IsWindow(target); })) << "the chooser stays";
     }
+
+    // The press is handled after the message, whose effects are then there to see.
+    EXPECT_EQ(world.backupSaysWhy(), failedBox);
     if (c.target == Target::Receiver) {
         EXPECT_EQ(world.receiver(), target) << "the receiver has gone";
     }
-
-    EXPECT_EQ(world.backupSaysWhy(), failedBox);
     ASSERT_FALSE(world.dovra().exited(0)) << "Dovra ended, status " << world.dovra().exitCode();
     ASSERT_TRUE(driver::waitFor([&] { return world.logged().find(" Backup on COM3 ") != std::string::npos; }))
         << "no entry";
