@@ -91,6 +91,9 @@ constexpr const char* consoleTitle = "{application}: {operation} on COM{port}";
 constexpr const char* portBusy = "{article} {operation} on COM{port} is still running. Wait until it has ended.";
 constexpr const char* portBusyArticle = "A";
 constexpr const char* portBusyArticleBeforeVowel = "An";
+// A port whose claim another program holds, which no Dovra window can tell the end of
+constexpr const char* portHeldByAnotherProgram =
+    "COM{port} is held by another program. Close that program, or choose another port.";
 
 // Port check, with the port as its option names it
 constexpr const char* portDoesNotExist = "{port}: is an invalid port number (doesn't exist?).  Please try again.";

@@ -12,6 +12,15 @@
 
 using TaskId = std::uint32_t;
 
+// What holds a port's claim that a shell could not take.
+struct PortHolder {
+    // The caption of the Dovra transfer that holds the port; none when the claim is held by another
+    // program, which no Dovra window would wait for.
+    std::optional<std::string> operation;
+
+    friend bool operator==(const PortHolder&, const PortHolder&) = default;
+};
+
 // Raised when the command file cannot be written: the system's number and description, and which
 // file in which folder it was.
 class CommandFileFailure : public Failure {
@@ -65,9 +74,10 @@ public:
 
     // Claims the port, across every Dovra window of the session, for the transfer about to start
     // with this operation's caption: the claim goes with the transfer that starts on the port next
-    // and lasts until it has ended, or is given up by releasePort. Returns the caption of another
-    // window's transfer that holds the port, and then claims nothing.
-    virtual std::optional<std::string> claimPort(int port, const std::string& operation) = 0;
+    // and lasts until it has ended, or is given up by releasePort. Returns what holds the port,
+    // another window's transfer or another program, and then claims nothing. Never waits for the
+    // holder.
+    virtual std::optional<PortHolder> claimPort(int port, const std::string& operation) = 0;
 
     // Gives up this shell's claim on the port that no transfer has taken; never raises.
     virtual void releasePort(int port) noexcept = 0;
@@ -89,7 +99,7 @@ public:
     void activate(TaskId task) override { shell_.activate(task); }
     void release(const std::string& path, TaskId task) override { shell_.release(path, task); }
     std::optional<std::string> transferRunningOn(int port) const override { return shell_.transferRunningOn(port); }
-    std::optional<std::string> claimPort(int port, const std::string& operation) override
+    std::optional<PortHolder> claimPort(int port, const std::string& operation) override
     {
         return shell_.claimPort(port, operation);
     }

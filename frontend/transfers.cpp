@@ -55,8 +55,8 @@ public:
     PortHold(const PortHold&) = delete;
     PortHold& operator=(const PortHold&) = delete;
 
-    // The caption of another window's transfer that holds the port, or nothing once it is held.
-    std::optional<std::string> take(int port, const std::string& operation)
+    // What holds the port, another window's transfer or another program, or nothing once it is held.
+    std::optional<PortHolder> take(int port, const std::string& operation)
     {
         auto holder = shell_.claimPort(port, operation);
         if (!holder) port_ = port;
@@ -70,14 +70,23 @@ private:
 
 // pilot-xfer cannot have a port that another one, of this window or another, holds. The port probe
 // would not tell: Wine opens a port twice, and the running pilot-xfer may be between its opens.
+std::string portHolderMessage(const PortHolder& holder, int port)
+{
+    const std::string portText = std::to_string(port);
+    if (!holder.operation) return fill(text::portHeldByAnotherProgram, {{"port", portText}});
+    const std::string& running = *holder.operation;
+    const char* article = startsWithVowel(running) ? text::portBusyArticleBeforeVowel : text::portBusyArticle;
+    return fill(text::portBusy, {{"article", article}, {"operation", running}, {"port", portText}});
+}
+
 bool portIsFree(Form& form, const Operation& operation, PortHold& hold)
 {
     const int port = getcom(form.fields);
-    auto running = form.shell.transferRunningOn(port);
-    if (!running) running = hold.take(port, operation.name);
-    if (!running) return true;
-    const char* article = startsWithVowel(*running) ? text::portBusyArticleBeforeVowel : text::portBusyArticle;
-    form.msgBox.show(fill(text::portBusy, {{"article", article}, {"operation", *running}, {"port", std::to_string(port)}}));
+    std::optional<PortHolder> holder;
+    if (auto running = form.shell.transferRunningOn(port)) holder = PortHolder{std::move(running)};
+    if (!holder) holder = hold.take(port, operation.name);
+    if (!holder) return true;
+    form.msgBox.show(portHolderMessage(*holder, port));
     form.fields.focus(OptionGroup::COMR, chosenPortOption(form.fields));
     return false;
 }

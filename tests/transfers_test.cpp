@@ -563,6 +563,46 @@ INSTANTIATE_TEST_SUITE_P(Ports, SecondTransfer, testing::Values(
     SecondTransferCase{"AnotherWindowOnceTheFirstHasEnded", Backup_Click, {}, true, Sync_Click, {}, std::nullopt, true}),
     [](const testing::TestParamInfo<SecondTransferCase>& info) { return std::string(info.param.name); });
 
+// A claim that no Dovra transfer holds: another program's, whose end no window could wait for.
+struct ForeignClaimCase {
+    const char* name;
+    Handler press;
+    std::vector<Setup> setup;
+    int port;
+    std::string refusal;
+};
+
+void PrintTo(const ForeignClaimCase& c, std::ostream* out) { *out << c.name; }
+
+class ForeignClaim : public testing::TestWithParam<ForeignClaimCase> {};
+
+TEST_P(ForeignClaim, IsRefusedAtOnceNamingThePortAndLeftToItsHolder)
+{
+    const auto& c = GetParam();
+    FormRig rig;
+    for (auto field : {TextField::BDIR, TextField::FNAME, TextField::DBNAME}) rig.fields.setText(field, "x");
+    for (const auto& step : c.setup) step(rig);
+    rig.shell.session->claims.insert_or_assign(c.port, FakeSession::Claim{"", nullptr});
+
+    c.press(rig.form, 0);
+
+    EXPECT_EQ(rig.msgBox.shown, std::vector<std::string>{c.refusal});
+    EXPECT_TRUE(rig.shell.events.empty()) << "written or started all the same";
+    EXPECT_TRUE(rig.port.calls.empty()) << "the port was probed";
+    EXPECT_EQ(rig.fields.focused, "COMR " + std::to_string(chosenPortOption(rig.fields)));
+    ASSERT_EQ(rig.shell.session->claims.count(c.port), 1u);
+    EXPECT_EQ(rig.shell.session->claims.at(c.port).holder, nullptr) << "the other program's claim was taken over";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ports, ForeignClaim, testing::Values(
+    ForeignClaimCase{"ListOnCom1", List_Click, {}, 1,
+                     "COM1 is held by another program. Close that program, or choose another port."},
+    ForeignClaimCase{"BackupOnCom2", Backup_Click, {com2}, 2,
+                     "COM2 is held by another program. Close that program, or choose another port."},
+    ForeignClaimCase{"InstallOnOther", Install_Click, {otherPort("COM200")}, 200,
+                     "COM200 is held by another program. Close that program, or choose another port."}),
+    [](const testing::TestParamInfo<ForeignClaimCase>& info) { return std::string(info.param.name); });
+
 Setup startReturns(TaskId task)
 {
     return [=](FormRig& rig) { rig.shell.startReturns(task); };

@@ -6,6 +6,7 @@
 #include "device_names.h"
 #include "crash_report_win32.h"
 #include "dpi.h"
+#include "forged_messages.h"
 #include "main_window_win32.h"
 #include "msg_box_win32.h"
 #include "system_strings.h"
@@ -29,11 +30,14 @@ BOOL nextMessage(MSG& message)
 
 // Every message goes to the dialog manager first, for the window it is for, the main window or the
 // Transfer Log: Tab, Shift+Tab, the arrow keys and Escape; what it handled is never dispatched again.
-int runMessageLoop()
+// The loop ends once the main window has gone, whose destruction asks for the quit: a WM_QUIT that
+// another program posted to the thread while the window lives is no quit.
+int runMessageLoop(HWND mainWindow)
 {
     MSG message{};
     for (;;) {
         const BOOL got = nextMessage(message);
+        if (got == 0 && IsWindow(mainWindow)) continue;
         if (got == 0) return static_cast<int>(message.wParam);
         if (got == -1) throw win32Failure(GetLastError());
         const HWND window = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
@@ -71,11 +75,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand)
     MsgBoxWin32 startFailure;
     runHandler(startFailure, [&] {
         const StartRequest request = commandLineRequest();
+        const ForgedPostFilter forgedPosts;
         MainWindowWin32 window(instance);
         const CrashReport crashReport(window.handle());
         window.show(showCommand);
         window.startWith(request);
-        status = runMessageLoop();
+        status = runMessageLoop(window.handle());
     });
     return status;
 }

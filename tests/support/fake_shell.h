@@ -61,7 +61,7 @@ struct CaseBlindLess {
 struct FakeSession {
     struct Claim {
         std::string operation;
-        const Shell* holder;
+        const Shell* holder;  // none for another program's claim
     };
     std::map<int, Claim> claims;
 };
@@ -126,10 +126,11 @@ public:
         return found->second;
     }
 
-    std::optional<std::string> claimPort(int port, const std::string& operation) override
+    std::optional<PortHolder> claimPort(int port, const std::string& operation) override
     {
         const auto found = session->claims.find(port);
-        if (found != session->claims.end() && found->second.holder != this) return found->second.operation;
+        if (found != session->claims.end() && !found->second.holder) return PortHolder{};
+        if (found != session->claims.end() && found->second.holder != this) return PortHolder{found->second.operation};
         session->claims.insert_or_assign(port, FakeSession::Claim{operation, this});
         pending_.insert(port);
         return std::nullopt;

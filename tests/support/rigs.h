@@ -62,7 +62,7 @@ public:
     void activate(TaskId) override { Report::touched("shell"); }
     void release(const std::string&, TaskId) override { Report::touched("shell"); }
     std::optional<std::string> transferRunningOn(int) const override { return Report::touched("shell"), std::nullopt; }
-    std::optional<std::string> claimPort(int, const std::string&) override
+    std::optional<PortHolder> claimPort(int, const std::string&) override
     {
         return Report::touched("shell"), std::nullopt;
     }

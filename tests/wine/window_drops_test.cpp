@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -257,6 +258,67 @@ TEST_F(WindowDrops, ADropWhileACommandRunsChangesNothing)
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].substr(0, 10), "Dovra vs 1");
 }
+
+// A block of memory of this process holding the bytes: a drop's as another program could forge it.
+HDROP blockOf(const std::string& bytes)
+{
+    const HGLOBAL memory = GlobalAlloc(GHND, bytes.size());
+    std::copy(bytes.begin(), bytes.end(), static_cast<char*>(GlobalLock(memory)));
+    GlobalUnlock(memory);
+    return static_cast<HDROP>(memory);
+}
+
+std::string dropHeader(DWORD namesAt, POINT at)
+{
+    DROPFILES header{namesAt, at, FALSE, TRUE};
+    return std::string(reinterpret_cast<const char*>(&header), sizeof header);
+}
+
+std::string wide(const std::wstring& text)
+{
+    return std::string(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
+}
+
+struct BadBlock {
+    const char* name;
+    std::function<std::string(const std::wstring& path, POINT at)> bytes;
+};
+
+void PrintTo(const BadBlock& c, std::ostream* out) { *out << c.name; }
+
+class BadDropBlock : public WindowDrops, public testing::WithParamInterface<BadBlock> {};
+
+// Each bad block is left as it is, neither read past its end nor freed, and says nothing; a real
+// drop after it still fills its field.
+TEST_P(BadDropBlock, DoesNothingAndTheNextDropIsTaken)
+{
+    const BoxAnswerer boxes;
+    const POINT at = middleOf(ids::BDIR);
+    const HDROP bad = blockOf(GetParam().bytes((folder() / "Pilot Backup").wstring(), at));
+    PostMessageW(window_.handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(bad), 0);
+    ASSERT_TRUE(drop({folder() / "Pilot Backup"}, ids::BDIR));
+    EXPECT_FALSE(released(bad)) << "memory that was no drop was freed";
+    EXPECT_EQ(text(ids::BDIR), path("Pilot Backup"));
+    EXPECT_EQ(boxes.answered(), 0);
+    GlobalFree(bad);
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, BadDropBlock, testing::Values(
+    BadBlock{"NamesPastTheEnd", [](const std::wstring& path, POINT at) {
+                 return dropHeader(0x7FFFFFF0, at) + wide(path + L'\0' + L'\0');
+             }},
+    BadBlock{"NamesJustPastTheEnd", [](const std::wstring& path, POINT at) {
+                 return dropHeader(static_cast<DWORD>(sizeof(DROPFILES) + (path.size() + 2) * 2 + 2), at) +
+                        wide(path + L'\0' + L'\0');
+             }},
+    BadBlock{"NameWithNoFinalNul", [](const std::wstring& path, POINT at) {
+                 return dropHeader(sizeof(DROPFILES), at) + wide(path);
+             }},
+    BadBlock{"ListWithNoEmptyName", [](const std::wstring& path, POINT at) {
+                 return dropHeader(sizeof(DROPFILES), at) + wide(path + L'\0');
+             }},
+    BadBlock{"HeaderCutShort", [](const std::wstring&, POINT at) { return dropHeader(sizeof(DROPFILES), at).substr(0, 12); }}),
+    [](const testing::TestParamInfo<BadBlock>& info) { return std::string(info.param.name); });
 
 struct Typed {
     const char* name;

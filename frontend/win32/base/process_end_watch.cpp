@@ -61,6 +61,9 @@ LRESULT ProcessEndWatch::handleMessage(UINT message, WPARAM wParam, LPARAM lPara
     switch (message) {
     case processEndedMessage: onEnded_(); return 0;
     case WM_COPYDATA: onCopyData_(*reinterpret_cast<const COPYDATASTRUCT*>(lParam)); return TRUE;
+    // DefWindowProc would destroy the window, and with it every later end and report, for any program
+    // that posts this; the window goes only with the watch.
+    case WM_CLOSE: return 0;
     default: return WindowBase::handleMessage(message, wParam, lParam);
     }
 }

@@ -11,7 +11,8 @@
 constexpr const wchar_t* processEndWatchClass = L"DovraProcessEndWatch";
 
 // Owns a message-only window of the thread that constructs it: a pool thread's wait posts to it, and
-// the thread's ordinary message loop runs the callback.
+// the thread's ordinary message loop runs the callback. Nothing another program sends or posts ends
+// the window; it is destroyed with the watch.
 class ProcessEndWatch : private WindowBase {
 public:
     // onCopyData runs for each WM_COPYDATA the window receives, while its sender waits.

@@ -44,6 +44,12 @@ void WindowBase::create(DWORD exStyle, const wchar_t* className, const wchar_t* 
         throw win32Failure(GetLastError());
 }
 
+void WindowBase::destroy()
+{
+    destroying_ = true;
+    DestroyWindow(window_);
+}
+
 LRESULT WindowBase::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     return DefWindowProcW(window_, message, wParam, lParam);
@@ -58,6 +64,7 @@ LRESULT CALLBACK WindowBase::windowProc(HWND window, UINT message, WPARAM wParam
     }
     auto* self = reinterpret_cast<WindowBase*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (!self) return DefWindowProcW(window, message, wParam, lParam);
+    if ((message == WM_DESTROY || message == WM_NCDESTROY) && !self->destroying_) return 0;
     if (message != WM_NCDESTROY) return self->handleMessage(message, wParam, lParam);
 
     const LRESULT result = self->handleMessage(message, wParam, lParam);

@@ -10,7 +10,10 @@
 
 // `this` is stored at WM_NCCREATE and cleared at WM_NCDESTROY, and the destructor detaches the
 // window before destroying it, so that no message ever reaches an object that is gone: not one
-// whose constructor threw after the window existed, nor one being destroyed.
+// whose constructor threw after the window existed, nor one being destroyed. WM_DESTROY and
+// WM_NCDESTROY count only in a destruction that the object asked for (destroy): another program
+// can send them to any window, and they would have detached a window that lives on, or ended the
+// program.
 class WindowBase {
 public:
     WindowBase(const WindowBase&) = delete;
@@ -30,11 +33,15 @@ protected:
     void create(DWORD exStyle, const wchar_t* className, const wchar_t* title, DWORD style, HWND parent, HMENU menu,
                 HINSTANCE instance, SIZE size = {CW_USEDEFAULT, CW_USEDEFAULT});
 
+    // Destroys the window while the object lives on: WM_DESTROY and WM_NCDESTROY reach handleMessage.
+    void destroy();
+
     // Runs for every message from WM_NCCREATE to WM_NCDESTROY; DefWindowProcW by default.
     virtual LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
     HWND window_ = nullptr;
+    bool destroying_ = false;
 };
 
 // The system class and styles a window's control of one kind is made with.

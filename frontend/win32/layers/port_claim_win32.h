@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "command_file_win32.h"
+#include "shell.h"
 
 // What holds a port's claim, and names the transfer that holds it.
 struct PortRecord;
@@ -16,11 +17,12 @@ struct PortRecord;
 // live while any process has them open: the window that claimed the port, and the transfer's
 // console owner, which gets copies, so that a killed window's claim lasts exactly as long as its
 // transfer runs. The mutex also keeps two windows from reading and writing the record at once; it
-// is held only for that.
+// is held only for that, so a mutex that is not given back within a glance is another program's: it
+// is not waited for, which would stop the window thread for as long as that program pleases.
 class PortClaimWin32 {
 public:
-    // The claim for the operation's transfer, or the caption of the transfer that holds the port.
-    static std::variant<PortClaimWin32, std::string> take(int port, const std::string& operation);
+    // The claim for the operation's transfer, or what holds the port.
+    static std::variant<PortClaimWin32, PortHolder> take(int port, const std::string& operation);
 
     // The port is free again once this claim goes, whoever still has the objects open.
     ~PortClaimWin32();

@@ -21,11 +21,12 @@ constexpr ULONGLONG ownerStartGraceMs = 1000;
 // stuck, and its entry is lost with it.
 constexpr DWORD ownerEndLimitMs = 5000;
 
-// A nested message loop that has seen WM_QUIT posts it again for the loops around it.
+// A nested message loop that has seen WM_QUIT posts it again for the loops around it. One that
+// another program aimed at a window comes back as WM_NULL, and is no quit.
 bool threadIsQuitting()
 {
     MSG message;
-    return PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != 0;
+    return PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != 0 && message.message == WM_QUIT;
 }
 
 // From the system's random source, the one the C runtime's rand_s draws from, which every Windows
@@ -250,11 +251,11 @@ void ShellWin32::remove(Files::iterator file)
 }
 
 // A transfer of this window's that has ended gives up its claim first.
-std::optional<std::string> ShellWin32::claimPort(int port, const std::string& operation)
+std::optional<PortHolder> ShellWin32::claimPort(int port, const std::string& operation)
 {
     removeFinished();
     auto taken = PortClaimWin32::take(port, operation);
-    if (auto* holder = std::get_if<std::string>(&taken)) return *holder;
+    if (auto* holder = std::get_if<PortHolder>(&taken)) return *holder;
     portClaims_.erase(port);
     portClaims_.emplace(port, std::get<PortClaimWin32>(std::move(taken)));
     return std::nullopt;

@@ -51,7 +51,7 @@ public:
     void activate(TaskId task) override;
     void release(const std::string& path, TaskId task) override;
     std::optional<std::string> transferRunningOn(int port) const override;
-    std::optional<std::string> claimPort(int port, const std::string& operation) override;
+    std::optional<PortHolder> claimPort(int port, const std::string& operation) override;
     void releasePort(int port) noexcept override;
 
     // The window that takes the foreground back when a transfer's console closes in front.

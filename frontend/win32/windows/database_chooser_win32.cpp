@@ -115,6 +115,9 @@ INT_PTR CALLBACK chooserProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
     auto* chooser = reinterpret_cast<Chooser*>(GetWindowLongPtrW(dialog, DWLP_USER));
     switch (message) {
     case WM_INITDIALOG:
+        // The dialog's own comes once, first: a later one is another program's, whose pointer means
+        // nothing here.
+        if (chooser) return FALSE;
         SetWindowLongPtrW(dialog, DWLP_USER, lParam);
         try {
             fill(dialog, *reinterpret_cast<Chooser*>(lParam));

@@ -1,27 +1,18 @@
 #include "dropped_files.h"
 
+#include <cstring>
 #include <string>
 
 #include "code_page.h"
 #include "system_library.h"
-#include "win32_failure.h"
 
 namespace {
 
-// Null members when shell32 cannot be loaded.
+// Null when shell32 cannot be loaded.
 struct DropFunctions {
     HMODULE shell = loadSystemLibrary("shell32.dll");
-    DOVRA_SYSTEM_FUNCTION(shell, queryFile, DragQueryFileW);
-    DOVRA_SYSTEM_FUNCTION(shell, queryPoint, DragQueryPoint);
     DOVRA_SYSTEM_FUNCTION(shell, finish, DragFinish);
 };
-
-const DropFunctions& dropFunctions()
-{
-    const DropFunctions& functions = loadedOnce<DropFunctions>();
-    if (!functions.queryFile || !functions.queryPoint || !functions.finish) throw win32Failure(ERROR_PROC_NOT_FOUND);
-    return functions;
-}
 
 bool isFolder(const std::wstring& path)
 {
@@ -29,28 +20,49 @@ bool isFolder(const std::wstring& path)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+// The block's bytes as the system knows its size; GlobalSize and GlobalLock refuse a handle that
+// is no memory block of this process.
+std::optional<DropBlock> blockOf(HDROP drop)
+{
+    const SIZE_T size = GlobalSize(drop);
+    if (size == 0) return std::nullopt;
+    const void* memory = GlobalLock(drop);
+    if (!memory) return std::nullopt;
+    const std::string bytes(static_cast<const char*>(memory), size);
+    GlobalUnlock(drop);
+    return readDropBlock(bytes);
+}
+
+std::wstring pathOf(const std::string& name, bool wide)
+{
+    if (!wide) return widen(fromCodePage(CP_ACP, name));
+    std::wstring path(name.size() / sizeof(wchar_t), L'\0');
+    std::memcpy(path.data(), name.data(), path.size() * sizeof(wchar_t));
+    return path;
+}
+
 }  // namespace
+
+DroppedFiles::DroppedFiles(HDROP drop) : drop_(drop), block_(blockOf(drop)) {}
 
 DroppedFiles::~DroppedFiles()
 {
+    if (!block_) return;
     if (const auto finish = loadedOnce<DropFunctions>().finish) finish(drop_);
 }
 
 POINT DroppedFiles::point() const
 {
-    POINT at{};
-    dropFunctions().queryPoint(drop_, &at);
-    return at;
+    if (!block_) return {};
+    return {block_->x, block_->y};
 }
 
 std::vector<DroppedItem> DroppedFiles::items() const
 {
-    const auto queryFile = dropFunctions().queryFile;
-    const UINT count = queryFile(drop_, 0xFFFFFFFF, nullptr, 0);
     std::vector<DroppedItem> items;
-    for (UINT index = 0; index < count; ++index) {
-        std::wstring path(queryFile(drop_, index, nullptr, 0) + 1, L'\0');
-        path.resize(queryFile(drop_, index, path.data(), static_cast<UINT>(path.size())));
+    if (!block_) return items;
+    for (const std::string& name : block_->names) {
+        const std::wstring path = pathOf(name, block_->wide);
         items.push_back({narrow(path), isFolder(path)});
     }
     return items;

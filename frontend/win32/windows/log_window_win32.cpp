@@ -11,6 +11,7 @@
 #include "code_page.h"
 #include "common_controls.h"
 #include "dpi.h"
+#include "forged_messages.h"
 #include "log_window.h"
 #include "resources.h"
 #include "transfer_log.h"
@@ -364,7 +365,8 @@ void LogWindowWin32::setLineState(std::size_t line, UINT mask, UINT state)
 
 LRESULT LogWindowWin32::onNotify(const NMHDR& header, LPARAM lParam)
 {
-    if (header.idFrom != logids::Text) return 0;
+    // Only the list's own: another program can send this with any id.
+    if (header.hwndFrom != lines() || header.idFrom != logids::Text) return 0;
     if (header.code == LVN_GETDISPINFOW) {
         LVITEMW& item = reinterpret_cast<NMLVDISPINFOW*>(lParam)->item;
         const SessionLog& log = log_.lines();
@@ -445,7 +447,9 @@ LRESULT LogWindowWin32::handleMessage(UINT message, WPARAM wParam, LPARAM lParam
     case WM_COMMAND:
         if (HIWORD(wParam) == BN_CLICKED) onCommand(LOWORD(wParam));
         return 0;
+    // Posted ones never get here; one sent from another program may point anywhere.
     case WM_NOTIFY:
+        if (!ownWritableMemory(reinterpret_cast<const void*>(lParam), sizeof(NMLVDISPINFOW))) return 0;
         return onNotify(*reinterpret_cast<const NMHDR*>(lParam), lParam);
     case WM_ACTIVATE:
         keepFocus(LOWORD(wParam) != WA_INACTIVE);
@@ -459,6 +463,8 @@ LRESULT LogWindowWin32::handleMessage(UINT message, WPARAM wParam, LPARAM lParam
         return 0;
     }
     case WM_DPICHANGED: {
+        // The system's comes from this thread; another program's may point anywhere.
+        if (!ownWritableMemory(reinterpret_cast<const void*>(lParam), sizeof(RECT))) return 0;
         const RECT suggested = *reinterpret_cast<const RECT*>(lParam);
         commands_.run([&] { onDpiChanged(HIWORD(wParam), suggested); });
         return 0;

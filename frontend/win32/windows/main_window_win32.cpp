@@ -7,6 +7,7 @@
 #include "code_page.h"
 #include "common_controls.h"
 #include "dpi.h"
+#include "forged_messages.h"
 #include "dropped_files.h"
 #include "drops.h"
 #include "field_rules.h"
@@ -251,7 +252,7 @@ void MainWindowWin32::runGuarded(const std::function<void()>& work)
 
 void MainWindowWin32::close()
 {
-    DestroyWindow(handle());
+    destroy();
 }
 
 // Created in Tab order, so that the dialog manager's Tab follows it, and each in its place, font and
@@ -367,6 +368,7 @@ Offers MainWindowWin32::offersFor(int id)
 void MainWindowWin32::onDrop(HDROP drop)
 {
     const DroppedFiles dropped(drop);
+    if (!dropped.whole()) return;
     commands_.runAlone([&] {
         const POINT at = dropped.point();
         const HWND control = ChildWindowFromPointEx(handle(), at, CWP_SKIPINVISIBLE);
@@ -497,6 +499,8 @@ LRESULT MainWindowWin32::handleMessage(UINT message, WPARAM wParam, LPARAM lPara
         });
         return 0;
     case WM_DPICHANGED: {
+        // The system's comes from this thread; another program's may point anywhere.
+        if (!ownWritableMemory(reinterpret_cast<const void*>(lParam), sizeof(RECT))) return 0;
         const RECT suggested = *reinterpret_cast<const RECT*>(lParam);
         runGuarded([&] { onDpiChanged(HIWORD(wParam), suggested); });
         return 0;
