@@ -1,8 +1,10 @@
 // The databases the newest List of the session printed, read from its console's text.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ended_transfer.h"
@@ -12,6 +14,10 @@
 // without blank lines. Output that lacks either line gives none: what a List that broke off printed
 // after its first line cannot be told from its error.
 std::vector<std::string> listedDatabases(const std::string& output);
+
+// The start of a List's first line and of its last.
+constexpr std::string_view listingStart = "Reading list of databases in RAM";
+constexpr std::string_view listingEnd = "List complete.";
 
 struct DatabaseListing {
     int port = 1;
@@ -28,8 +34,13 @@ public:
     // Nothing before the first List of the session.
     const std::optional<DatabaseListing>& newest() const { return newest_; }
 
+    // The newest List on the port that named databases in RAM alone (without ROM's, which no
+    // backup takes), or nothing.
+    const DatabaseListing* newestInRamOn(int port) const;
+
 private:
     std::optional<DatabaseListing> newest_;
+    std::map<int, DatabaseListing> inRam_;
 };
 
 // "Listed on COM1 at 21:04: 42 databases".

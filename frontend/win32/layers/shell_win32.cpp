@@ -305,6 +305,7 @@ void ShellWin32::onConsoleReport(const COPYDATASTRUCT& data)
     });
     if (file == files_.end()) return;
     file->last = std::move(report);
+    if (onReport_) onReport_(file->task, file->last->text);
     if (!file->last->ended) return;
     file->endedAt = GetTickCount64();
     if (file->last->consoleInFront) giveFocusBack(consoleOf(*file->last));

@@ -56,6 +56,11 @@ public:
     // The window that takes the foreground back when a transfer's console closes in front.
     void giveFocusBackTo(HWND window) { focusOwner_ = window; }
 
+    // Told of each report a running transfer's console sends: its task and the text it holds so far.
+    // It runs while the console's owner waits, so it only takes note.
+    using ConsoleTextReport = std::function<void(TaskId, const std::string&)>;
+    void tellReportsTo(ConsoleTextReport onReport) { onReport_ = std::move(onReport); }
+
     static std::wstring thisProgram();
 
 private:
@@ -100,6 +105,7 @@ private:
     static void closeHandles(CommandFile& file);
 
     EndedTransferReport onEnded_;
+    ConsoleTextReport onReport_;
     std::wstring consoleProgram_;
     HWND focusOwner_ = nullptr;
     // Claimed for a transfer about to start, by port.

@@ -195,6 +195,7 @@ MainWindowWin32::MainWindowWin32(HINSTANCE instance)
     fields_.window(handle());
     msgBox_.owner(handle());
     shell_.giveFocusBackTo(handle());
+    shell_.tellReportsTo([this](TaskId task, const std::string& text) { transferStatus_.reported(task, text); });
     taskbar_.owner(handle());
     CommonDialog1.owner(handle());
     choosers_.owner(handle());
