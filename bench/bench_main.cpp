@@ -1,7 +1,7 @@
 // dovra-bench: measures Dovra against the floors that a bare and a themed Win32 window set and
 // prints the figures, each with its target, as a Markdown table; progress goes to stderr.
 //   usage: dovra-bench [--pairs N] [--soak N] [--only PHASE]
-//          (defaults: 20 pairs, 1000 transfers, every phase; PHASE: startup, latency, log, sizes, soak)
+//          (defaults: 20 pairs, 1000 transfers, every phase; PHASE: startup, latency, log, sizes, soak, progress)
 #include <windows.h>
 
 #include <algorithm>
@@ -16,6 +16,7 @@
 #include "failure.h"
 #include "latency.h"
 #include "log_size.h"
+#include "progress_cost.h"
 #include "resource_counts.h"
 #include "sizes.h"
 #include "soak.h"
@@ -33,7 +34,7 @@ struct Options {
     bool runs(const char* phase) const { return only.empty() || only == phase; }
 };
 
-constexpr const char* phases[] = {"startup", "latency", "log", "sizes", "soak"};
+constexpr const char* phases[] = {"startup", "latency", "log", "sizes", "soak", "progress"};
 
 struct Row {
     std::string figure;
@@ -193,6 +194,7 @@ int main(int argc, char** argv)
             rows.push_back(sizeRow("hotsync-signal.exe", sizes.hotsyncSignal, 100));
         }
         if (options.runs("soak")) addSoakRows(rows, measureSoak(paths, options.soakTransfers));
+        if (options.runs("progress")) for (const auto& row : progressRows(measureProgress(paths, options.pairs, 3))) rows.push_back({row.figure, row.value, row.target, row.holds});
         print(rows, options.runs("soak"));
         return 0;
     } catch (const Failure& failure) {

@@ -16,6 +16,7 @@
 #include "latency.h"
 #include "log_size.h"
 #include "pe_imports.h"
+#include "progress_cost.h"
 #include "resource_counts.h"
 #include "sizes.h"
 #include "soak.h"
@@ -147,6 +148,17 @@ TEST_F(BenchSmoke, SoakAccountsForEveryTransferAndLeavesNoCommandFile)
     EXPECT_GT(figures.first.handles, 0u);
     EXPECT_GT(figures.first.gdiObjects, 0u);
     EXPECT_GT(figures.first.userObjects, 0u);
+}
+
+TEST_F(BenchSmoke, ProgressTimesBothReportsAndTheStallOfABackup)
+{
+    const ProgressFigures figures = measureProgress(paths, 1, 1);
+    EXPECT_GT(figures.reportPairs, 0);
+    EXPECT_GT(figures.reportRatio.lowerQuartile, 0);
+    EXPECT_LE(figures.reportRatio.lowerQuartile, figures.reportRatio.median);
+    EXPECT_LE(figures.reportRatio.median, figures.reportRatio.upperQuartile);
+    for (const double ms : {figures.longReportMs, figures.shortReportMs, figures.stallMs}) EXPECT_GT(ms, 0);
+    EXPECT_EQ(progressRows(figures).size(), 2u);
 }
 
 TEST_F(BenchSmoke, SizesReadTheProgramsAndTheirImports)
