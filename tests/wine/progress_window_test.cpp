@@ -154,69 +154,76 @@ bool endsAll(SteppedStandIn& standIn, const Dovra& dovra, std::size_t records)
 const std::string threeListed = "   Reading list of databases in RAM...\r\nMemoDB\r\nAddressDB\r\nToDoDB\r\n"
                                 "   List complete. 3 files found.\r\n";
 
-// The List's total stands for the Backup after it, and the organizer that gained a database since
-// makes the count the total.
-TEST(Progress, OfABackupAfterAListOnThePortAtEachStep)
+struct Step {
+    const char* said;  // without the running time
+    Bar bar;
+};
+
+struct StepsCase {
+    const char* name;
+    std::string listed;  // what a List on the port printed before, or nothing
+    int field;
+    const char* typed;
+    int button;
+    std::vector<std::string> printed;  // at the start and at each step
+    std::vector<Step> steps;
+};
+
+const StepsCase stepsCases[] = {
+    // The List's total stands for the Backup after it, and the organizer that gained a database
+    // since makes the count the total.
+    {"ABackupAfterAList", threeListed, ids::BDIR, "C:\\backup", ids::Backup,
+     {"\r\n   Listening for incoming connection on COM3... connected!\r\n\r\n   [+][1   ][memo] Backing up 'MemoDB'",
+      ", 1709 bytes, 14 KiB... \r\n   [+][2   ][addr] Backing up 'AddressDB'",
+      ", 20 bytes, 1 KiB... \r\n   [+][3   ][todo] Backing up 'ToDoDB', 30 bytes, 1 KiB... \r\n"
+      "   [+][4   ][date] Backing up 'DatebookDB'"},
+     {{"Backup on COM3 running: 1 of about 3 databases, 'MemoDB'", filled(1, 3)},
+      {"Backup on COM3 running: 2 of about 3 databases, 'AddressDB'", filled(2, 3)},
+      {"Backup on COM3 running: 4 of about 4 databases, 'DatebookDB'", filled(4, 4)}}},
+    // Install's line rewritten with a carriage return as each file goes.
+    {"AnInstallOfThreeFiles", "", ids::FNAME, "a.prc b.prc c.prc", ids::Install,
+     {"   Installing 'a.prc'... ", "\r   Installing 'a.prc'... done\r\n   Installing 'b.prc'... ",
+      "\r\n   Installing 'c.prc'... "},
+     {{"Install on COM3 running: 1 of 3 files, 'a.prc'", filled(1, 3)},
+      {"Install on COM3 running: 2 of 3 files, 'b.prc'", filled(2, 3)},
+      {"Install on COM3 running: 3 of 3 files, 'c.prc'", filled(3, 3)}}},
+    {"ABackupWithoutAList", "", ids::BDIR, "C:\\backup", ids::Backup,
+     {"   [+][1   ][memo] Backing up 'MemoDB'",
+      ", 1709 bytes, 14 KiB... \r\n   [-][skip][psys] Skipping OS file 'Graffiti ShortCuts'.\r\n", ""},
+     {{"Backup on COM3 running: 1 database so far, 'MemoDB'", moving},
+      {"Backup on COM3 running: 2 databases so far, 'Graffiti ShortCuts'", moving},
+      {"Backup on COM3 running: 2 databases so far, 'Graffiti ShortCuts'", moving}}},
+};
+
+class ProgressSteps : public testing::TestWithParam<StepsCase> {};
+
+TEST_P(ProgressSteps, AreToldInTheStatusBarAndItsProgressBarAfterEachStep)
 {
+    const StepsCase& row = GetParam();
     SteppedStandIn standIn;
-    standIn.prints({threeListed, "", ""});
     const auto dovra = start(standIn);
     onTestPort(*dovra);
-    dovra->click(ids::List);
-    ASSERT_TRUE(endsAll(standIn, *dovra, 1));
-    EXPECT_EQ(barOf(*dovra), hidden) << "after the List";
-
-    standIn.rearm();
-    standIn.prints({"\r\n   Listening for incoming connection on COM3... connected!\r\n\r\n"
-                    "   [+][1   ][memo] Backing up 'MemoDB'",
-                    ", 1709 bytes, 14 KiB... \r\n   [+][2   ][addr] Backing up 'AddressDB'",
-                    ", 20 bytes, 1 KiB... \r\n   [+][3   ][todo] Backing up 'ToDoDB', 30 bytes, 1 KiB... \r\n"
-                    "   [+][4   ][date] Backing up 'DatebookDB'"});
-    dovra->type(ids::BDIR, "C:\\backup");
-    dovra->click(ids::Backup);
-    EXPECT_TRUE(shows(*dovra, "Backup on COM3 running: 1 of about 3 databases, 'MemoDB'", filled(1, 3)));
-    standIn.next();
-    EXPECT_TRUE(shows(*dovra, "Backup on COM3 running: 2 of about 3 databases, 'AddressDB'", filled(2, 3)));
-    standIn.next();
-    EXPECT_TRUE(shows(*dovra, "Backup on COM3 running: 4 of about 4 databases, 'DatebookDB'", filled(4, 4)));
-    ASSERT_TRUE(endsAll(standIn, *dovra, 2));
+    std::size_t transfers = 0;
+    if (!row.listed.empty()) {
+        standIn.prints({row.listed, "", ""});
+        dovra->click(ids::List);
+        ASSERT_TRUE(endsAll(standIn, *dovra, ++transfers));
+        EXPECT_EQ(barOf(*dovra), hidden) << "after the List";
+        standIn.rearm();
+    }
+    standIn.prints(row.printed);
+    dovra->type(row.field, row.typed);
+    dovra->click(row.button);
+    for (std::size_t step = 0; step < row.steps.size(); ++step) {
+        EXPECT_TRUE(shows(*dovra, row.steps[step].said, row.steps[step].bar)) << "at step " << step;
+        standIn.next();
+    }
+    ASSERT_TRUE(endsAll(standIn, *dovra, ++transfers));
     EXPECT_EQ(barOf(*dovra), hidden);
 }
 
-// Install's line rewritten with a carriage return as each file goes.
-TEST(Progress, OfAnInstallOfThreeFilesAtEachStep)
-{
-    SteppedStandIn standIn;
-    standIn.prints({"   Installing 'a.prc'... ", "\r   Installing 'a.prc'... done\r\n   Installing 'b.prc'... ",
-                    "\r\n   Installing 'c.prc'... "});
-    const auto dovra = start(standIn);
-    onTestPort(*dovra);
-    dovra->type(ids::FNAME, "a.prc b.prc c.prc");
-    dovra->click(ids::Install);
-    EXPECT_TRUE(shows(*dovra, "Install on COM3 running: 1 of 3 files, 'a.prc'", filled(1, 3)));
-    standIn.next();
-    EXPECT_TRUE(shows(*dovra, "Install on COM3 running: 2 of 3 files, 'b.prc'", filled(2, 3)));
-    standIn.next();
-    EXPECT_TRUE(shows(*dovra, "Install on COM3 running: 3 of 3 files, 'c.prc'", filled(3, 3)));
-    ASSERT_TRUE(endsAll(standIn, *dovra, 1));
-    EXPECT_EQ(barOf(*dovra), hidden);
-}
-
-TEST(Progress, OfABackupWithoutAListMovesWithoutATotal)
-{
-    SteppedStandIn standIn;
-    standIn.prints({"   [+][1   ][memo] Backing up 'MemoDB'",
-                    ", 1709 bytes, 14 KiB... \r\n   [-][skip][psys] Skipping OS file 'Graffiti ShortCuts'.\r\n", ""});
-    const auto dovra = start(standIn);
-    onTestPort(*dovra);
-    dovra->type(ids::BDIR, "C:\\backup");
-    dovra->click(ids::Backup);
-    EXPECT_TRUE(shows(*dovra, "Backup on COM3 running: 1 database so far, 'MemoDB'", moving));
-    standIn.next();
-    EXPECT_TRUE(shows(*dovra, "Backup on COM3 running: 2 databases so far, 'Graffiti ShortCuts'", moving));
-    ASSERT_TRUE(endsAll(standIn, *dovra, 1));
-    EXPECT_EQ(barOf(*dovra), hidden);
-}
+INSTANTIATE_TEST_SUITE_P(Transfers, ProgressSteps, testing::ValuesIn(stepsCases),
+                         [](const testing::TestParamInfo<StepsCase>& info) { return info.param.name; });
 
 // Both stand-ins print the same lines, each of which only its own operation counts.
 TEST(Progress, OfTwoTransfersAtOnceIsTheirSum)

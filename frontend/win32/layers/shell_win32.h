@@ -56,8 +56,8 @@ public:
     // The window that takes the foreground back when a transfer's console closes in front.
     void giveFocusBackTo(HWND window) { focusOwner_ = window; }
 
-    // Told of each report a running transfer's console sends: its task and the text it holds so far.
-    // It runs while the console's owner waits, so it only takes note.
+    // Told of the newest report of a running transfer's console, from the message loop once reports
+    // have come: its task and the text it holds so far.
     using ConsoleTextReport = std::function<void(TaskId, const std::string&)>;
     void tellReportsTo(ConsoleTextReport onReport) { onReport_ = std::move(onReport); }
 
@@ -86,6 +86,7 @@ private:
         // What its console last reported: its text is the newest one.
         std::optional<ConsoleReport> last;
         ULONGLONG endedAt = 0;  // when the report that the interpreter had ended came
+        bool reportUntold = false;  // the newest report is still to be told through onReport
         bool released = false;
         bool ended = false;  // its end has been reported
         std::optional<PortClaimWin32> portClaim;  // until its end has been reported
@@ -100,6 +101,7 @@ private:
     void onConsoleReport(const COPYDATASTRUCT& data);
     void giveFocusBack(HWND console) const;
     void showReports();
+    void tellConsoleTexts();
     static bool finished(const CommandFile& file);
     static bool running(const CommandFile& file);
     static void closeHandles(CommandFile& file);
