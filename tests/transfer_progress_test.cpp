@@ -2,6 +2,7 @@
 // reports, the time left and how it is rounded and kept steady.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,12 @@ struct LinesCase {
     std::string complete;            // the whole lines each of them brought, joined
     std::string unfinished;          // the last text's last line
 };
+
+// A failing case is named, not dumped as bytes.
+void PrintTo(const LinesCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 const LinesCase linesCases[] = {
     {"EachLineOnceAsTheTextGrows", {"a\nb", "a\nb\nc\nd", "a\nb\nc\nd\ne"}, "a\nb\nc\nd\n", "e"},
@@ -69,6 +76,11 @@ struct SteadyCase {
     std::vector<int> said;
 };
 
+void PrintTo(const SteadyCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 const SteadyCase steadyCases[] = {
     {"SteadyEstimatesAsTheyAre", {6, 6, 5, 4}, {6, 6, 5, 4}},
     {"AJumpDownByAMinuteAtATime", {20, 3, 3, 3}, {20, 19, 18, 17}},
@@ -97,6 +109,11 @@ struct LeftCase {
     std::uint64_t now;
     std::optional<std::uint64_t> left;
 };
+
+void PrintTo(const LeftCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 const LeftCase leftCases[] = {
     {"FewerThanThreeAfterTheFirst", {1, 1000, 3, 21'000}, 10, 60'000, 21'000, std::nullopt},

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -308,6 +309,12 @@ struct CountCase {
     std::vector<Report> reports;
     const char* said;  // after the last report
 };
+
+// A failing case is named, not dumped as bytes.
+void PrintTo(const CountCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 const std::string install3 = "pilot-xfer -p COM1 -i a.prc b.prc \"c d.prc\"";
 

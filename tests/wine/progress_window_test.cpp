@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <regex>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,12 @@ struct StepsCase {
     std::vector<std::string> printed;  // at the start and at each step
     std::vector<Step> steps;
 };
+
+// A failing case is named, not dumped as bytes.
+void PrintTo(const StepsCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 const StepsCase stepsCases[] = {
     // The List's total stands for the Backup after it, and the organizer that gained a database
