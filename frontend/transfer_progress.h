@@ -50,6 +50,7 @@ public:
     // The item in hand: the last one begun, empty before the first.
     const std::string& item() const { return shown_.item; }
 
+private:
     struct State {
         std::size_t count = 0;
         std::string item;
@@ -57,10 +58,9 @@ public:
         bool listing = false;        // between a List's first line and its last
     };
 
-private:
     void take(State& state, std::string_view line) const;
 
-    int printing_;
+    int printing_;  // how the operation's pilot-xfer tells its items
     bool counts_;
     ItemUnit unit_;
     State taken_;  // after the complete lines
