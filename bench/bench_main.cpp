@@ -2,7 +2,7 @@
 // prints the figures, each with its target, as a Markdown table; progress goes to stderr.
 //   usage: dovra-bench [--pairs N] [--soak N] [--only PHASE]
 //          (defaults: 20 pairs, 1000 transfers, every phase; PHASE: startup, latency, log, copy, sizes, soak,
-//          console)
+//          console, progress)
 #include <windows.h>
 
 #include <algorithm>
@@ -20,6 +20,7 @@
 #include "latency.h"
 #include "log_copy.h"
 #include "log_size.h"
+#include "progress_cost.h"
 #include "resource_counts.h"
 #include "sizes.h"
 #include "soak.h"
@@ -37,7 +38,7 @@ struct Options {
     bool runs(const char* phase) const { return only.empty() || only == phase; }
 };
 
-constexpr const char* phases[] = {"startup", "latency", "log", "copy", "sizes", "soak", "console"};
+constexpr const char* phases[] = {"startup", "latency", "log", "copy", "sizes", "soak", "console", "progress"};
 
 struct Row {
     std::string figure;
@@ -203,6 +204,9 @@ int main(int argc, char** argv)
         if (options.runs("soak")) addSoakRows(rows, measureSoak(paths, options.soakTransfers));
         if (options.runs("console"))
             rows.push_back(std::make_from_tuple<Row>(consoleMemoryRow(measureConsoleMemory(paths, 3)).fields()));
+        if (options.runs("progress"))
+            for (const auto& row : progressRows(measureProgress(paths, options.pairs, 3)))
+                rows.push_back({row.figure, row.value, row.target, row.holds});
         print(rows, options.runs("soak"));
         return 0;
     } catch (const Failure& failure) {

@@ -18,6 +18,7 @@
 #include "log_copy.h"
 #include "log_size.h"
 #include "pe_imports.h"
+#include "progress_cost.h"
 #include "resource_counts.h"
 #include "sizes.h"
 #include "soak.h"
@@ -176,6 +177,17 @@ TEST_F(BenchSmoke, ConsoleMemoryReadsTheHostsOfATransfersConsoleAndOfAUsualOne)
     EXPECT_GT(figures.usualPeakBytes, 4.0 * 1048576);
     EXPECT_DOUBLE_EQ(figures.ratio, figures.transferPeakBytes / figures.usualPeakBytes);
     EXPECT_NE(consoleMemoryRow(figures).figure.find("13000 lines"), std::string::npos);
+}
+
+TEST_F(BenchSmoke, ProgressTimesBothReportsAndTheStallOfABackup)
+{
+    const ProgressFigures figures = measureProgress(paths, 1, 1);
+    EXPECT_GT(figures.reportPairs, 0);
+    EXPECT_GT(figures.reportRatio.lowerQuartile, 0);
+    EXPECT_LE(figures.reportRatio.lowerQuartile, figures.reportRatio.median);
+    EXPECT_LE(figures.reportRatio.median, figures.reportRatio.upperQuartile);
+    for (const double ms : {figures.longReportMs, figures.shortReportMs, figures.stallMs}) EXPECT_GT(ms, 0);
+    EXPECT_EQ(progressRows(figures).size(), 2u);
 }
 
 TEST_F(BenchSmoke, SizesReadTheProgramsAndTheirImports)

@@ -5,15 +5,14 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <atomic>
 #include <memory>
 #include <optional>
-#include <thread>
 
 #include "child_process.h"
 #include "log_window.h"
 #include "log_window_lines.h"
 #include "process_windows.h"
+#include "stall_watch.h"
 #include "stopwatch.h"
 #include "transfer_console.h"
 #include "win32_failure.h"
@@ -76,36 +75,6 @@ std::string interpreterFileName()
 
 // Dovra starts itself again to own each transfer's console.
 constexpr const char* consoleOwnerFileName = "Dovra.exe";
-
-// WM_NULL sent back to back to the window until stopped; the longest round trip.
-class StallWatch {
-public:
-    explicit StallWatch(HWND window)
-        : thread_([this, window] {
-              while (!stop_) {
-                  const Stopwatch roundTrip;
-                  DWORD_PTR answer = 0;
-                  SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, roundTimeoutMs, &answer);
-                  longest_ = std::max(longest_.load(), roundTrip.milliseconds());
-              }
-          })
-    {
-    }
-    ~StallWatch() { stop(); }
-
-    // Waits for the round trip under way, which may still be held by the stall.
-    double stop()
-    {
-        stop_ = true;
-        if (thread_.joinable()) thread_.join();
-        return longest_;
-    }
-
-private:
-    std::atomic<bool> stop_{false};
-    std::atomic<double> longest_{0};
-    std::thread thread_;
-};
 
 int roundsMade = 0;
 

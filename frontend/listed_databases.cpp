@@ -10,14 +10,26 @@
 
 namespace {
 
-constexpr std::string_view listStart = "Reading list of databases in RAM";
-constexpr std::string_view listEnd = "List complete.";
+// pilot-xfer's first line when ROM's databases are listed too.
+constexpr std::string_view romToo = " and ROM";
 
 std::string_view trimmedLine(std::string_view line)
 {
     const std::size_t first = line.find_first_not_of(' ');
     if (first == std::string_view::npos) return {};
     return line.substr(first, line.find_last_not_of(' ') - first + 1);
+}
+
+bool listsRomToo(std::string_view output)
+{
+    std::size_t at = 0;
+    while (at <= output.size()) {
+        const std::size_t end = std::min(output.find('\n', at), output.size());
+        const std::string_view line = trimmedLine(output.substr(at, end - at));
+        if (line.starts_with(listingStart)) return line.substr(listingStart.size()).starts_with(romToo);
+        at = end + 1;
+    }
+    return false;
 }
 
 std::string portAndTime(const DatabaseListing& listing, const char* listed)
@@ -31,13 +43,13 @@ std::string portAndTime(const DatabaseListing& listing, const char* listed)
 
 bool endsList(std::string_view line)
 {
-    return trimmedLine(line).starts_with(listEnd);
+    return trimmedLine(line).starts_with(listingEnd);
 }
 
 std::optional<NameLines> listedNameLines(const std::vector<std::string_view>& lines, bool startScrolledOut)
 {
     const auto start = std::find_if(lines.begin(), lines.end(),
-                                    [](std::string_view line) { return trimmedLine(line).starts_with(listStart); });
+                                    [](std::string_view line) { return trimmedLine(line).starts_with(listingStart); });
     if (start == lines.end() && !startScrolledOut) return std::nullopt;
     const auto first = start == lines.end() ? lines.begin() : start + 1;
     const auto end = std::find_if(first, lines.end(), endsList);
@@ -74,6 +86,13 @@ void ListedDatabases::transferEnded(const EndedTransfer& transfer)
     }
     newest_ = DatabaseListing{transfer.start.port, listedAt, listedDatabases(transfer.output)};
     unfinished_.reset();
+    if (!newest_->names.empty() && !listsRomToo(transfer.output)) inRam_[transfer.start.port] = *newest_;
+}
+
+const DatabaseListing* ListedDatabases::newestInRamOn(int port) const
+{
+    const auto found = inRam_.find(port);
+    return found == inRam_.end() ? nullptr : &found->second;
 }
 
 std::string listingHeading(const DatabaseListing& listing)

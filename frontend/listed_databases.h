@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,10 @@
 // without blank lines. Output that lacks either line gives none: what a List that broke off printed
 // after its first line cannot be told from its error.
 std::vector<std::string> listedDatabases(const std::string& output);
+
+// The start of a List's first line and of its last.
+constexpr std::string_view listingStart = "Reading list of databases in RAM";
+constexpr std::string_view listingEnd = "List complete.";
 
 // pilot-xfer's last line of a List, "List complete. N files found.".
 bool endsList(std::string_view line);
@@ -49,9 +54,14 @@ public:
     // A List newer than newest() that was not whole, with no names; nothing when none came since.
     const std::optional<DatabaseListing>& unfinished() const { return unfinished_; }
 
+    // The newest List on the port that named databases in RAM alone (without ROM's, which no
+    // backup takes), or nothing.
+    const DatabaseListing* newestInRamOn(int port) const;
+
 private:
     std::optional<DatabaseListing> newest_;
     std::optional<DatabaseListing> unfinished_;
+    std::map<int, DatabaseListing> inRam_;
 };
 
 // "Listed on COM1 at 21:04: 42 databases".

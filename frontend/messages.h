@@ -76,6 +76,19 @@ constexpr const char* statusReady = "Ready.";
 // While transfers run, each one and how long it has run; statusBetween between two
 constexpr const char* statusRunning = "{operation} on COM{port} running, {elapsed}";
 constexpr const char* statusBetween = "; ";
+// Once one tells how far it has got: how many items, the one in hand and the time left, each the
+// filled text of one of the parts below or nothing
+constexpr const char* statusRunningWithCount = "{operation} on COM{port} running: {count}{item}, {elapsed}{left}";
+constexpr const char* statusCountOf = "{done} of {total} {unit}";
+constexpr const char* statusCountOfAbout = "{done} of about {total} {unit}";
+constexpr const char* statusCountSoFar = "{done} {unit} so far";
+constexpr const char* statusDatabase = "database";
+constexpr const char* statusDatabases = "databases";
+constexpr const char* statusFile = "file";
+constexpr const char* statusFiles = "files";
+constexpr const char* statusItem = ", '{name}'";
+constexpr const char* statusMinutesLeft = ", about {minutes} min left";
+constexpr const char* statusUnderAMinuteLeft = ", less than a minute left";
 // Once the last has ended: how it went (as in the log's header), when and after how long, with a
 // line of pilot-xfer's when it printed one
 constexpr const char* statusEnded = "{operation} on COM{port} {how} at {time} after {elapsed}";

@@ -1,10 +1,12 @@
 // Fuzzes what the log makes of an ended transfer: any console text, line 2 and status, through the
-// entry, the failure box, the session's log and the status bar, with the promises each makes checked.
+// entry, the failure box, the session's log and the status bar, with the promises each makes checked;
+// and the count of a running transfer's items from the same text told in two reports.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "error_signs.h"
 #include "fake_log.h"
@@ -12,6 +14,7 @@
 #include "fuzz_support.h"
 #include "memory_form.h"
 #include "transfer_log.h"
+#include "transfer_progress.h"
 #include "transfer_status.h"
 
 namespace {
@@ -37,6 +40,27 @@ std::size_t lineCount(const std::string& text)
     std::size_t lines = 0;
     for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) ++lines;
     return lines;
+}
+
+// The items counted once every report so far has been read.
+std::size_t countAfter(const std::string& operation, const std::vector<std::string_view>& reports)
+{
+    NewConsoleLines lines;
+    ItemCounter items(operation);
+    for (std::string_view report : reports) {
+        const NewConsoleLines::Lines read = lines.next(report);
+        items.feed(read.complete, read.unfinished);
+    }
+    return items.count();
+}
+
+// A text told whole, or first cut anywhere and then whole, as the console's reports tell it.
+void checkCount(const std::string& output, std::size_t cut)
+{
+    const std::string_view whole = output;
+    for (const char* operation : {"Backup", "Install", "List"})
+        if (countAfter(operation, {whole}) != countAfter(operation, {whole.substr(0, cut), whole}))
+            fuzzFault("a report cut in two counted otherwise than whole");
 }
 
 }  // namespace
@@ -80,5 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzzFault("the line index does not match the entry");
     if (msgBox.shown.size() != (report.empty() ? 0u : 1u)) fuzzFault("the box does not match the report");
     if ((transfer.start.operation == "List") != (view.opened.size() == 1)) fuzzFault("the view opened wrongly");
+
+    checkCount(transfer.output, size == 0 ? 0 : data[size - 1] % (transfer.output.size() + 1));
     return 0;
 }

@@ -3,7 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fake_log.h"
@@ -16,17 +20,21 @@ using testing::ElementsAre;
 
 struct RecordingStatusBar : StatusBar {
     void show(const std::string& text) override { shown.push_back(text); }
+    void showProgress(const BarProgress& progress) override { bars.push_back(progress); }
     void runClock(bool running) override { clock.push_back(running); }
 
     std::vector<std::string> shown;
+    std::vector<BarProgress> bars;
     std::vector<bool> clock;  // each start and stop asked for
 };
 
 struct RecordingTaskbar : Taskbar {
     void progress(TaskbarProgress state) override { states.push_back(state); }
+    void filled(std::uint64_t done, std::uint64_t total) override { values.emplace_back(done, total); }
     void flash() override { ++flashes; }
 
     std::vector<TaskbarProgress> states;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> values;
     int flashes = 0;
 };
 
@@ -35,11 +43,32 @@ struct SetClock : Clock {
     std::uint64_t now = 5'000'000;
 };
 
+// The user's files as a case has them; a name the case does not give cannot be read.
+struct FakeFacts : TransferFacts {
+    std::optional<std::size_t> databaseFilesIn(const std::string& folder) const override
+    {
+        const auto found = folders.find(folder);
+        if (found == folders.end()) return std::nullopt;
+        return found->second;
+    }
+    std::optional<std::vector<std::string>> linesOf(const std::string& file) const override
+    {
+        const auto found = files.find(file);
+        if (found == files.end()) return std::nullopt;
+        return found->second;
+    }
+
+    std::map<std::string, std::size_t> folders;
+    std::map<std::string, std::vector<std::string>> files;
+};
+
 struct Rig {
     RecordingStatusBar bar;
     RecordingTaskbar taskbar;
     SetClock clock;
-    TransferStatus status{bar, taskbar, clock};
+    ListedDatabases listed;
+    FakeFacts facts;
+    TransferStatus status{bar, taskbar, clock, listed, facts};
 };
 
 TransferStart startOf(const std::string& operation, int port)
@@ -246,6 +275,217 @@ TEST(WatchedShell, TellsTheStatusOfAStartOnlyWhenSomethingStarted)
     EXPECT_EQ(watched.transferRunningOn(1), "Backup");
     watched.release("p$xfer~.bat", 42);
     EXPECT_EQ(shell.events.back(), ShellEvent::release("p$xfer~.bat", 42));
+}
+
+// pilot-xfer's line as a database begins, and once it is on disk.
+std::string begun(int number, const std::string& name, bool onDisk = true)
+{
+    std::string tag = std::to_string(number);
+    tag.resize(4, ' ');
+    return "   [+][" + tag + "][crid] Backing up '" + name + "'" + (onDisk ? ", 1709 bytes, 14 KiB..." : "");
+}
+
+std::string listOf(const std::vector<std::string>& names, const char* heading = "Reading list of databases in RAM...")
+{
+    std::string output = std::string("   ") + heading + "\n";
+    for (const std::string& name : names) output += name + "\n";
+    return output + "   List complete. " + std::to_string(names.size()) + " files found.";
+}
+
+std::vector<std::string> numberedNames(int count)
+{
+    std::vector<std::string> names;
+    for (int n = 1; n <= count; ++n) names.push_back("DB" + std::to_string(n));
+    return names;
+}
+
+const std::vector<std::string> fiveNames{"MemoDB", "AddressDB", "ToDoDB", "DatebookDB", "Unsaved Preferences"};
+const std::string echo = "C:\\Backup>pilot-xfer -p COM1 -b C:\\Backup\n";
+
+struct Report {
+    std::uint64_t afterMs;  // since the one before, or since the start
+    std::string text;       // all the console holds so far
+};
+
+struct CountCase {
+    const char* name;
+    const char* operation;
+    std::string commandLine;
+    std::string listed;  // what a List on `listPort` printed before it, or nothing
+    int listPort;
+    std::vector<Report> reports;
+    const char* said;  // after the last report
+};
+
+// A failing case is named, not dumped as bytes.
+void PrintTo(const CountCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+const std::string install3 = "pilot-xfer -p COM1 -i a.prc b.prc \"c d.prc\"";
+
+const CountCase countCases[] = {
+    {"BackupAfterAListIsOfAboutItsNames", "Backup", "pilot-xfer -p COM1 -b C:\\Backup", listOf(fiveNames), 1,
+     {{1000, echo + "\n   Listening for incoming connection on COM1... connected!\n\n" + begun(1, "MemoDB", false)}},
+     "Backup on COM1 running: 1 of about 5 databases, 'MemoDB', 0:01"},
+    // The console shows the line's first half while the database is read.
+    {"ALineSplitOverTwoReportsCountsOnce", "Backup", "pilot-xfer -p COM1 -b C:\\Backup", listOf(fiveNames), 1,
+     {{1000, echo + begun(1, "MemoDB", false)},
+      {1000, echo + begun(1, "MemoDB") + "\n" + begun(2, "AddressDB", false)},
+      {1000, echo + begun(1, "MemoDB") + "\n" + begun(2, "AddressDB", false)}},
+     "Backup on COM1 running: 2 of about 5 databases, 'AddressDB', 0:03"},
+    {"AStartScrolledOutCountsFromTheLinesOwnNumber", "Sync", "pilot-xfer -p COM1 -s C:\\Backup", listOf(fiveNames), 1,
+     {{1000, begun(3, "ToDoDB") + "\n" + begun(4, "DatebookDB", false)}},
+     "Sync on COM1 running: 4 of about 5 databases, 'DatebookDB', 0:01"},
+    // The numbers alone would count the lines seen again as new ones.
+    {"OldestLinesGoneBetweenReportsAreNotCountedAgain", "Backup", "pilot-xfer -p COM1 -b C:\\Backup",
+     listOf(fiveNames), 1,
+     {{1000, echo + begun(1, "MemoDB") + "\n" + begun(2, "AddressDB") + "\n" + begun(3, "ToDoDB", false)},
+      {1000, begun(2, "AddressDB") + "\n" + begun(3, "ToDoDB") + "\n" + begun(4, "DatebookDB", false)}},
+     "Backup on COM1 running: 4 of about 5 databases, 'DatebookDB', 0:02"},
+    {"SkippedOnesCountAndAFailureIsItsBegunDatabase", "Backup", "pilot-xfer -p COM1 -b C:\\Backup", listOf(fiveNames),
+     1,
+     {{1000, begun(1, "MemoDB", false)},
+      {1000, begun(1, "MemoDB", false) +
+                 "\n   [-][fail][memo] Failed, unable to retrieve 'MemoDB' from the handheld.\n"
+                 "   [-][skip][psys] Skipping OS file 'Graffiti ShortCuts'.\n"
+                 "   [-][excl][todo] Excluding 'ToDoDB'\n"
+                 "   [-][unch] Unchanged, skipping C:\\Backup\\AddressDB.pdb"}},
+     "Backup on COM1 running: 4 of about 5 databases, 'AddressDB.pdb', 0:02"},
+    {"AFailureAfterAWholeLineIsAnotherDatabase", "Backup", "pilot-xfer -p COM1 -b C:\\Backup", listOf(fiveNames), 1,
+     {{1000, begun(1, "MemoDB") + "\n   [-][fail][addr] Failed, unable to retrieve 'AddressDB' from the handheld."}},
+     "Backup on COM1 running: 2 of about 5 databases, 'AddressDB', 0:01"},
+    // The organizer gained databases since its List.
+    {"ATotalBelowTheCountBecomesTheCount", "Update", "pilot-xfer -p COM1 -u C:\\Backup",
+     listOf({"MemoDB", "AddressDB"}), 1,
+     {{1000, begun(1, "MemoDB") + "\n" + begun(2, "AddressDB") + "\n" + begun(3, "ToDoDB", false)}},
+     "Update on COM1 running: 3 of about 3 databases, 'ToDoDB', 0:01"},
+    {"TheExcludeListsNamesAreTakenOff", "Backup", "pilot-xfer -p COM1 -e \"C:\\My Lists\\excl.txt\" -b C:\\Backup",
+     listOf(fiveNames), 1, {{1000, begun(1, "MemoDB", false)}},
+     "Backup on COM1 running: 1 of about 3 databases, 'MemoDB', 0:01"},
+    {"AnExcludeListThatCannotBeReadTakesNothingOff", "Backup", "pilot-xfer -p COM1 -e C:\\gone.txt -b C:\\Backup",
+     listOf(fiveNames), 1, {{1000, begun(1, "MemoDB", false)}},
+     "Backup on COM1 running: 1 of about 5 databases, 'MemoDB', 0:01"},
+    // No backup takes ROM's databases.
+    {"AListWithRomGivesNoTotal", "Backup", "pilot-xfer -p COM1 -b C:\\Backup",
+     listOf(fiveNames, "Reading list of databases in RAM and ROM..."), 1, {{1000, begun(1, "MemoDB", false)}},
+     "Backup on COM1 running: 1 database so far, 'MemoDB', 0:01"},
+    {"AListOnAnotherPortGivesNoTotal", "Backup", "pilot-xfer -p COM1 -b C:\\Backup", listOf(fiveNames), 2,
+     {{1000, begun(1, "MemoDB") + "\n" + begun(2, "AddressDB", false)}},
+     "Backup on COM1 running: 2 databases so far, 'AddressDB', 0:01"},
+    {"ABrokenOffListGivesNoTotal", "Backup", "pilot-xfer -p COM1 -b C:\\Backup",
+     "   Reading list of databases in RAM...\nMemoDB\nAddressDB", 1, {{1000, begun(1, "MemoDB", false)}},
+     "Backup on COM1 running: 1 database so far, 'MemoDB', 0:01"},
+    {"NothingBegunYetSaysNoneOfTheTotal", "Install", install3, "", 0,
+     {{1000, "C:\\Backup>" + install3 + "\n   Listening for incoming connection on COM1..."}},
+     "Install on COM1 running: 0 of 3 files, 0:01"},
+    {"AnInstallLineRewrittenWithCarriageReturnsCountsOnce", "Install", install3, "", 0,
+     {{1000, "   Installing 'a.prc'... 10%\r   Installing 'a.prc'... 100%"},
+      {1000, "   Installing 'a.prc'... 100%\n   Installing 'b.prc'... 5%\r   Installing 'b.prc'... 50%"}},
+     "Install on COM1 running: 2 of 3 files, 'b.prc', 0:02"},
+    {"MergeOfOnePath", "Merge", "pilot-xfer -p COM1 -m C:\\Backup\\memo.pdb", "", 0,
+     {{1000, "Merging C:\\Backup\\memo.pdb..."}}, "Merge on COM1 running: 1 of 1 file, 'memo.pdb', 0:01"},
+    {"FetchOfTheNamesInTheCommand", "Fetch", "pilot-xfer -p COM1 -f MemoDB \"Address DB\" ToDoDB", "", 0,
+     {{1000, "   Fetching MemoDB.pdb...\n   Fetching Address DB.pdb..."}},
+     "Fetch on COM1 running: 2 of 3 databases, 'Address DB.pdb', 0:01"},
+    {"DeleteOfOne", "Delete", "pilot-xfer -p COM1 -d MemoDB", "", 0, {{2000, "Deleting 'MemoDB'..."}},
+     "Delete on COM1 running: 1 of 1 database, 'MemoDB', 0:02"},
+    {"RestoreOfTheDatabaseFilesInItsFolder", "Restore", "pilot-xfer -p COM1 -r C:\\Backup", "", 0,
+     {{1000, "Restoring C:\\Backup\\MemoDB.pdb...\nRestoring C:\\Backup\\AddressDB.pdb..."}},
+     "Restore on COM1 running: 2 of 4 files, 'AddressDB.pdb', 0:01"},
+    {"RestoreOfAFolderThatCannotBeReadHasNoTotal", "Restore", "pilot-xfer -p COM1 -r \"C:\\No Such\"", "", 0,
+     {{1000, "Restoring C:\\No Such\\MemoDB.pdb..."}}, "Restore on COM1 running: 1 file so far, 'MemoDB.pdb', 0:01"},
+    {"ListCountsItsNames", "List", "pilot-xfer -p COM1 -l", "", 0,
+     {{1000, "C:\\Backup>pilot-xfer -p COM1 -l\n   Reading list of databases in RAM...\nMemoDB"},
+      {1000, "C:\\Backup>pilot-xfer -p COM1 -l\n   Reading list of databases in RAM...\nMemoDB\nAddressDB\nToDoDB"}},
+     "List on COM1 running: 3 databases so far, 'ToDoDB', 0:02"},
+    {"PurgeSaysItsTimeAlone", "Purge", "pilot-xfer -p COM1 -P", "", 0, {{1000, "Purging deleted records..."}},
+     "Purge on COM1 running, 0:01"},
+    // Three items in 15 seconds after the first: 5 seconds each, 6 more and the one in hand.
+    {"TheTimeLeftAtTheRateSoFar", "Install", "pilot-xfer -p COM1 -i a b c d e f g h i j", "", 0,
+     {{1000, "Installing 'a'..."},
+      {5000, "Installing 'a'...\nInstalling 'b'..."},
+      {5000, "Installing 'a'...\nInstalling 'b'...\nInstalling 'c'..."},
+      {5000, "Installing 'a'...\nInstalling 'b'...\nInstalling 'c'...\nInstalling 'd'..."}},
+     "Install on COM1 running: 4 of 10 files, 'd', 0:16, less than a minute left"},
+    // 10 seconds a database, 138 more and the one in hand: 1,390 seconds.
+    {"TheTimeLeftInWholeMinutes", "Backup", "pilot-xfer -p COM1 -b C:\\Backup", listOf(numberedNames(142)), 1,
+     {{1000, begun(1, "DB1", false)},
+      {10000, begun(1, "DB1") + "\n" + begun(2, "DB2", false)},
+      {10000, begun(1, "DB1") + "\n" + begun(2, "DB2") + "\n" + begun(3, "DB3", false)},
+      {10000, begun(1, "DB1") + "\n" + begun(2, "DB2") + "\n" + begun(3, "DB3") + "\n" + begun(4, "DB4", false)}},
+     "Backup on COM1 running: 4 of about 142 databases, 'DB4', 0:31, about 23 min left"},
+};
+
+class ConsoleCount : public testing::TestWithParam<CountCase> {};
+
+TEST_P(ConsoleCount, SaysHowManyAreDoneOfHowManyAndTheOneInHand)
+{
+    const CountCase& row = GetParam();
+    Rig rig;
+    rig.facts.folders["C:\\Backup"] = 4;
+    rig.facts.files["C:\\My Lists\\excl.txt"] = {"AddressDB", "  ToDoDB  ", "NotListed"};
+    if (!row.listed.empty()) {
+        EndedTransfer list = endOf("List", row.listPort, 0, row.listed);
+        rig.listed.transferEnded(list);
+    }
+    rig.status.started({row.operation, 1, 9600, row.commandLine, "Dovra"}, 7);
+    for (const Report& report : row.reports) {
+        rig.clock.now += report.afterMs;
+        rig.status.reported(7, report.text);
+    }
+    rig.status.tick();
+    EXPECT_EQ(rig.bar.shown.back(), row.said);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ConsoleCount, testing::ValuesIn(countCases),
+                         [](const testing::TestParamInfo<CountCase>& info) { return info.param.name; });
+
+TEST(TransferStatus, AReportOfAnotherTaskCountsNothing)
+{
+    Rig rig;
+    rig.status.started({"Install", 1, 9600, install3, "Dovra"}, 7);
+    rig.status.reported(8, "Installing 'a.prc'...");
+    rig.clock.now += 1000;
+    rig.status.tick();
+    EXPECT_EQ(rig.bar.shown.back(), "Install on COM1 running: 0 of 3 files, 0:01");
+}
+
+TEST(TransferStatus, TheProgressBarAndTheTaskbarFillToTheSumOfWhatRuns)
+{
+    Rig rig;
+    rig.status.started({"Install", 1, 9600, install3, "Dovra"}, 7);
+    rig.status.reported(7, "Installing 'a.prc'...");
+    rig.status.started({"Delete", 2, 9600, "pilot-xfer -p COM2 -d MemoDB", "Dovra"}, 8);
+    rig.status.reported(8, "Deleting 'MemoDB'...");
+    rig.status.reported(8, "Deleting 'MemoDB'...");
+    rig.status.ended(endOf("Delete", 2, 0), true);
+    rig.status.ended(endOf("Install", 1, 0), true);
+    using Kind = BarProgress::Kind;
+    EXPECT_THAT(rig.bar.bars, ElementsAre(BarProgress{Kind::Filled, 0, 3}, BarProgress{Kind::Filled, 1, 3},
+                                          BarProgress{Kind::Filled, 1, 4}, BarProgress{Kind::Filled, 2, 4},
+                                          BarProgress{Kind::Filled, 1, 3}, BarProgress{Kind::Hidden, 0, 0}));
+    EXPECT_THAT(rig.taskbar.states, ElementsAre(TaskbarProgress::Filled, TaskbarProgress::None));
+    EXPECT_THAT(rig.taskbar.values, ElementsAre(std::pair<std::uint64_t, std::uint64_t>(0, 3), std::pair(1ull, 3ull),
+                                                std::pair(1ull, 4ull), std::pair(2ull, 4ull), std::pair(1ull, 3ull)));
+}
+
+TEST(TransferStatus, WithoutATotalTheBarMovesAndTheTaskbarIsBusyUntilAFailureShowsRed)
+{
+    Rig rig;
+    rig.status.started({"Install", 1, 9600, install3, "Dovra"}, 7);
+    rig.status.started({"Backup", 2, 9600, "pilot-xfer -p COM2 -b C:\\Backup", "Dovra"}, 8);
+    rig.status.reported(8, begun(1, "MemoDB", false));
+    rig.status.ended(endOf("Backup", 2, 3), true);
+    rig.status.ended(endOf("Install", 1, 0), true);
+    rig.status.activated();
+    using Kind = BarProgress::Kind;
+    EXPECT_THAT(rig.bar.bars, ElementsAre(BarProgress{Kind::Filled, 0, 3}, BarProgress{Kind::Moving, 0, 0},
+                                          BarProgress{Kind::Filled, 0, 3}, BarProgress{Kind::Hidden, 0, 0}));
+    EXPECT_THAT(rig.taskbar.states, ElementsAre(TaskbarProgress::Filled, TaskbarProgress::Busy, TaskbarProgress::Error,
+                                                TaskbarProgress::None));
+    EXPECT_THAT(rig.taskbar.values, ElementsAre(std::pair<std::uint64_t, std::uint64_t>(0, 3)));
 }
 
 }  // namespace

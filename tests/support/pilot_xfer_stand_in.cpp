@@ -10,7 +10,9 @@
 // DOVRA_STAND_IN_PACE_MS set a line (up to and with its LF) a write, that many milliseconds after the
 // last, as pilot-xfer prints a flood over time; with DOVRA_STAND_IN_HOLD
 // naming an event, it then waits until the event is set (a minute at most); with
-// DOVRA_STAND_IN_SLEEP_MS set, it then sleeps that many milliseconds before it logs; it ends with the
+// DOVRA_STAND_IN_STEPS naming events, separated by ';', it then prints `<output>.1` and waits for the
+// first of them, then `<output>.2` and the second, and so on, so that a test sees what a console
+// shows at each step; with DOVRA_STAND_IN_SLEEP_MS set, it then sleeps that many milliseconds before it logs; it ends with the
 // status in DOVRA_STAND_IN_EXIT, 0 when that is not set. A Ctrl+C ends it with 7 from its handler, as
 // it ends pilot-xfer.
 #include <windows.h>
@@ -92,9 +94,8 @@ bool append(const std::string& path, const std::string& record)
     return ok && written == record.size();
 }
 
-void waitWhileHeld()
+void waitWhileHeld(const std::string& hold)
 {
-    const std::string hold = variable("DOVRA_STAND_IN_HOLD");
     if (hold.empty()) return;
     if (HANDLE event = OpenEventA(SYNCHRONIZE, FALSE, hold.c_str())) {
         WaitForSingleObject(event, longestWaitMs);
@@ -149,7 +150,14 @@ int main(int argc, char** argv)
     SetConsoleCtrlHandler(onCtrlC, TRUE);
     std::string output = variable("DOVRA_STAND_IN_OUTPUT");
     if (!output.empty() && !print(output)) return 1;
-    waitWhileHeld();
+    waitWhileHeld(variable("DOVRA_STAND_IN_HOLD"));
+    const std::string steps = variable("DOVRA_STAND_IN_STEPS");
+    for (std::size_t at = 0, step = 1; !steps.empty() && at <= steps.size(); ++step) {
+        const std::size_t end = std::min(steps.find(';', at), steps.size());
+        if (!print(output + "." + std::to_string(step))) return 1;
+        waitWhileHeld(steps.substr(at, end - at));
+        at = end + 1;
+    }
     std::string sleepMs = variable("DOVRA_STAND_IN_SLEEP_MS");
     if (!sleepMs.empty()) Sleep(static_cast<DWORD>(std::strtoul(sleepMs.c_str(), nullptr, 10)));
 

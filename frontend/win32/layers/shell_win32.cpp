@@ -57,6 +57,7 @@ ShellWin32::ShellWin32(EndedTransferReport onEnded, std::wstring consoleProgram)
     : onEnded_(std::move(onEnded)), consoleProgram_(std::move(consoleProgram)),
       watch_(
           [this] {
+              tellConsoleTexts();
               removeFinished();
               showReports();
           },
@@ -333,6 +334,10 @@ void ShellWin32::onConsoleReport(const COPYDATASTRUCT& data)
     });
     if (file == files_.end()) return;
     file->last = std::move(report);
+    if (onReport_ && !file->reportUntold) {
+        file->reportUntold = true;
+        watch_.notify();
+    }
     if (!file->last->ended) return;
     file->endedAt = GetTickCount64();
     if (file->last->consoleInFront) giveFocusBack(consoleOf(*file->last));
@@ -345,6 +350,20 @@ void ShellWin32::giveFocusBack(HWND console) const
     const HWND front = GetForegroundWindow();
     if (!focusOwner_ || (front && front != console)) return;
     SetForegroundWindow(focusOwner_);
+}
+
+// Told from the message loop, not while the owner waits for its report to be taken, and only the
+// newest of those that came meanwhile.
+void ShellWin32::tellConsoleTexts()
+{
+    for (CommandFile& file : files_) {
+        if (!std::exchange(file.reportUntold, false) || !file.last || file.ended) continue;
+        try {
+            onReport_(file.task, file.last->text);
+        } catch (const Failure&) {
+            // The next report tells it again.
+        }
+    }
 }
 
 // A report shows a modal box, whose loop may bring the end of another interpreter: that report waits

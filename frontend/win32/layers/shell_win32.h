@@ -61,6 +61,11 @@ public:
     // only the log file can then: the window is going.
     void keepAtExitWith(EndedTransferReport keep) { keepAtExit_ = std::move(keep); }
 
+    // Told of the newest report of a running transfer's console, from the message loop once reports
+    // have come: its task and the text it holds so far.
+    using ConsoleTextReport = std::function<void(TaskId, const std::string&)>;
+    void tellReportsTo(ConsoleTextReport onReport) { onReport_ = std::move(onReport); }
+
     static std::wstring thisProgram();
 
 private:
@@ -86,6 +91,7 @@ private:
         // What its console last reported: its text is the newest one.
         std::optional<ConsoleReport> last;
         ULONGLONG endedAt = 0;  // when the report that the interpreter had ended came
+        bool reportUntold = false;  // the newest report is still to be told through onReport
         bool released = false;
         bool ended = false;  // its end has been reported
         std::optional<PortClaimWin32> portClaim;  // until its end has been reported
@@ -100,6 +106,7 @@ private:
     void onConsoleReport(const COPYDATASTRUCT& data);
     void giveFocusBack(HWND console) const;
     void showReports();
+    void tellConsoleTexts();
     static bool finished(const CommandFile& file);
     static bool running(const CommandFile& file);
     static void closeHandles(CommandFile& file);
@@ -108,6 +115,7 @@ private:
 
     EndedTransferReport onEnded_;
     EndedTransferReport keepAtExit_;
+    ConsoleTextReport onReport_;
     std::wstring consoleProgram_;
     HWND focusOwner_ = nullptr;
     // Claimed for a transfer about to start, by port.

@@ -1,6 +1,7 @@
 #include "status_bar_win32.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "code_page.h"
 #include "common_controls.h"
@@ -134,6 +135,7 @@ void StatusBarWin32::follow()
 {
     if (!bar_) return;
     SendMessageW(bar_, WM_SIZE, 0, 0);
+    placeProgress();
     fitText();
     InvalidateRect(bar_, nullptr, TRUE);
 }
@@ -154,6 +156,67 @@ void StatusBarWin32::show(const std::string& text)
 void StatusBarWin32::fitText()
 {
     SendMessageW(bar_, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(fitted(bar_, whole_).c_str()));
+}
+
+namespace {
+
+int rangeValue(std::uint64_t value)
+{
+    return static_cast<int>(std::min<std::uint64_t>(value, INT_MAX));
+}
+
+// The marquee style is switched on the control itself, which then moves by its own timer.
+void setMoving(HWND progress, bool moving)
+{
+    const LONG_PTR style = GetWindowLongPtrW(progress, GWL_STYLE);
+    const LONG_PTR wanted = moving ? style | PBS_MARQUEE : style & ~static_cast<LONG_PTR>(PBS_MARQUEE);
+    if (wanted != style) SetWindowLongPtrW(progress, GWL_STYLE, wanted);
+    SendMessageW(progress, PBM_SETMARQUEE, moving, 0);
+}
+
+}  // namespace
+
+// The control is made at the first transfer, so that a start pays nothing for it, and then only
+// hidden and shown. One that cannot be made leaves the text to say how far it has got.
+void StatusBarWin32::showProgress(const BarProgress& progress)
+{
+    progressShown_ = progress.kind != BarProgress::Kind::Hidden;
+    if (progressShown_ && !progress_ && initCommonControls(ICC_PROGRESS_CLASS))
+        progress_ = CreateWindowExW(0, PROGRESS_CLASSW, nullptr, WS_CHILD, 0, 0, 0, 0, bar_, nullptr,
+                                    reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(bar_, GWLP_HINSTANCE)), nullptr);
+    if (progress_ && !progressShown_) setMoving(progress_, false);
+    if (progress_ && progressShown_) {
+        setMoving(progress_, progress.kind == BarProgress::Kind::Moving);
+        if (progress.kind == BarProgress::Kind::Filled) {
+            SendMessageW(progress_, PBM_SETRANGE32, 0, rangeValue(progress.total));
+            SendMessageW(progress_, PBM_SETPOS, rangeValue(progress.done), 0);
+        }
+    }
+    placeProgress();
+    fitText();
+}
+
+// The bar takes a quarter of the width, inside its part's borders, which the control scales with
+// the DPI; without it the text has the whole width.
+void StatusBarWin32::placeProgress()
+{
+    const bool shown = progress_ && progressShown_;
+    RECT client{};
+    GetClientRect(bar_, &client);
+    const int parts[] = {client.right - client.right / 4, -1};
+    SendMessageW(bar_, SB_SETPARTS, shown ? 2 : 1, reinterpret_cast<LPARAM>(shown ? parts : parts + 1));
+    if (!progress_) return;
+    if (!shown) {
+        ShowWindow(progress_, SW_HIDE);
+        return;
+    }
+    RECT part{};
+    SendMessageW(bar_, SB_GETRECT, 1, reinterpret_cast<LPARAM>(&part));
+    int borders[3] = {};
+    SendMessageW(bar_, SB_GETBORDERS, 0, reinterpret_cast<LPARAM>(borders));
+    InflateRect(&part, -std::max(borders[0], 1), -std::max(borders[1], 1));
+    SetWindowPos(progress_, nullptr, part.left, part.top, part.right - part.left, part.bottom - part.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
 }
 
 // A timer that cannot be set leaves the running time at what was last shown, until the end.

@@ -1,5 +1,6 @@
-// The main window's status bar on Win32: the system's status-bar control, one part, along the
-// client area's bottom edge, and the timer that runs while transfers do.
+// The main window's status bar on Win32: the system's status-bar control along the client area's
+// bottom edge, with the system's progress bar in a second part at its right end while transfers
+// run, and the timer that runs while they do.
 #pragma once
 
 #include <windows.h>
@@ -35,14 +36,18 @@ public:
     int height() const;
 
     void show(const std::string& text) override;
+    void showProgress(const BarProgress& progress) override;
     void runClock(bool running) override;
 
 private:
     static LRESULT CALLBACK barProc(HWND bar, UINT message, WPARAM wParam, LPARAM lParam);
     void fitText();
+    void placeProgress();
 
     HWND window_ = nullptr;
     HWND bar_ = nullptr;
     WNDPROC control_ = nullptr;
     std::wstring whole_;
+    HWND progress_ = nullptr;  // made when a transfer first starts
+    bool progressShown_ = false;
 };

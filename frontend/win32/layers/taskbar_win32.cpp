@@ -32,11 +32,17 @@ void TaskbarWin32::progress(TaskbarProgress state)
     switch (state) {
     case TaskbarProgress::None: taskbar->SetProgressState(window_, TBPF_NOPROGRESS); break;
     case TaskbarProgress::Busy: taskbar->SetProgressState(window_, TBPF_INDETERMINATE); break;
+    case TaskbarProgress::Filled: taskbar->SetProgressState(window_, TBPF_NORMAL); break;
     case TaskbarProgress::Error:
         taskbar->SetProgressState(window_, TBPF_ERROR);
         taskbar->SetProgressValue(window_, 1, 1);
         break;
     }
+}
+
+void TaskbarWin32::filled(std::uint64_t done, std::uint64_t total)
+{
+    if (ITaskbarList3* const taskbar = list()) taskbar->SetProgressValue(window_, done, total);
 }
 
 // Until the window comes to the foreground.

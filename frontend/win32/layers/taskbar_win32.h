@@ -21,6 +21,7 @@ public:
     void owner(HWND window) { window_ = window; }
 
     void progress(TaskbarProgress state) override;
+    void filled(std::uint64_t done, std::uint64_t total) override;
     void flash() override;
 
 private:

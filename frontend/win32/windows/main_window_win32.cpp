@@ -214,6 +214,7 @@ MainWindowWin32::MainWindowWin32(HINSTANCE instance)
     shell_.giveFocusBackTo(handle());
     // The log file is all that outlives the window, and no member of the window is used.
     shell_.keepAtExitWith([](const EndedTransfer& ended) { LogFileWin32().append(entryText(ended)); });
+    shell_.tellReportsTo([this](TaskId task, const std::string& text) { transferStatus_.reported(task, text); });
     taskbar_.owner(handle());
     CommonDialog1.owner(handle());
     choosers_.owner(handle());

@@ -27,6 +27,7 @@
 #include "shell_win32.h"
 #include "status_bar_win32.h"
 #include "taskbar_win32.h"
+#include "transfer_facts_win32.h"
 #include "transfer_status.h"
 #include "dialog_window.h"
 #include "window_base.h"
@@ -89,7 +90,9 @@ private:
     StatusBarWin32 statusBar_;
     TaskbarWin32 taskbar_;
     TickClock clock_;
-    TransferStatus transferStatus_{statusBar_, taskbar_, clock_};
+    TransferFactsWin32 transferFacts_;
+    ListedDatabases listed_;
+    TransferStatus transferStatus_{statusBar_, taskbar_, clock_, listed_, transferFacts_};
     // An ended transfer is told as a command of its own, so a close waits for its box too.
     ShellWin32 shell_{[this](const EndedTransfer& ended) { runGuarded([&] { onTransferEnded(ended); }); }};
     WatchedShell watchedShell_{shell_, transferStatus_};
@@ -100,6 +103,5 @@ private:
     LogWindowWin32 logWindow_{commands_, transferLog_};
     TransferLog transferLog_{msgBox_, logWindow_, logFile_};
     ChoosersWin32 choosers_{CommonDialog1};
-    ListedDatabases listed_;
     CommandTarget target_{form_, commands_, transferLog_, choosers_, listed_};
 };
