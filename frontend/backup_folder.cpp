@@ -1,0 +1,272 @@
+#include "backup_folder.h"
+
+#include <algorithm>
+#include <array>
+#include <unordered_set>
+#include <utility>
+
+#include "message_format.h"
+#include "messages.h"
+
+namespace {
+
+constexpr std::int64_t secondsFrom1904To1970 = 2082844800;
+
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equalIgnoringCase(std::string_view a, std::string_view b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
+}
+
+// -1 for a before b, 0 for alike, 1 for after, letter case aside.
+int compareText(std::string_view a, std::string_view b)
+{
+    const auto mismatch = std::mismatch(a.begin(), a.end(), b.begin(), b.end(),
+                                        [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
+    if (mismatch.first == a.end()) return mismatch.second == b.end() ? 0 : -1;
+    if (mismatch.second == b.end()) return 1;
+    return static_cast<unsigned char>(lowerAscii(*mismatch.first)) <
+                   static_cast<unsigned char>(lowerAscii(*mismatch.second))
+               ? -1
+               : 1;
+}
+
+// A header's time as one count for sorting: never first, then by the clock.
+std::int64_t timeOrder(std::uint32_t seconds)
+{
+    if (seconds == 0) return -1;
+    return seconds & 0x80000000u ? std::int64_t{seconds} : std::int64_t{seconds} + secondsFrom1904To1970;
+}
+
+std::string timeText(std::uint32_t seconds)
+{
+    const std::optional<ClockTime> at = databaseTime(seconds);
+    return at ? dateAndMinute(*at) : text::never;
+}
+
+const char* kindWord(DatabaseKind kind)
+{
+    static constexpr std::array<const char*, 3> words{text::kindApplication, text::kindDatabase, text::kindClipping};
+    return words[static_cast<std::size_t>(kind)];
+}
+
+const char* onOrganizerWord(OnOrganizer on)
+{
+    static constexpr std::array<const char*, 4> words{"", text::onOrganizerYes, text::onOrganizerNo,
+                                                      text::notInThisFolder};
+    return words[static_cast<std::size_t>(on)];
+}
+
+std::string fileSizeText(std::uint64_t bytes)
+{
+    return bytes == 1 ? std::string(text::sizeOneByte) : fill(text::sizeBytes, {{"count", groupedNumber(bytes)}});
+}
+
+using HeaderText = std::string (*)(const DatabaseHeader&);
+
+// The columns that only a header fills, each with its text and, for numbers and times, its order.
+struct HeaderColumn {
+    FolderColumn column;
+    HeaderText text;
+    std::int64_t (*order)(const DatabaseHeader&);
+};
+
+constexpr std::array<HeaderColumn, 7> headerColumns{{
+    {FolderColumn::Kind, [](const DatabaseHeader& h) -> std::string { return kindWord(databaseKind(h.attributes)); },
+     nullptr},
+    {FolderColumn::Type, [](const DatabaseHeader& h) { return fourCharacters(h.type); }, nullptr},
+    {FolderColumn::Creator, [](const DatabaseHeader& h) { return fourCharacters(h.creator); }, nullptr},
+    {FolderColumn::Records, [](const DatabaseHeader& h) { return groupedNumber(h.recordCount); },
+     [](const DatabaseHeader& h) -> std::int64_t { return h.recordCount; }},
+    {FolderColumn::Modified, [](const DatabaseHeader& h) { return timeText(h.modified); },
+     [](const DatabaseHeader& h) { return timeOrder(h.modified); }},
+    {FolderColumn::BackedUp, [](const DatabaseHeader& h) { return timeText(h.backedUp); },
+     [](const DatabaseHeader& h) { return timeOrder(h.backedUp); }},
+    {FolderColumn::Attributes, [](const DatabaseHeader& h) { return attributeWords(h.attributes); }, nullptr},
+}};
+
+const HeaderColumn* headerColumn(FolderColumn column)
+{
+    const auto found = std::find_if(headerColumns.begin(), headerColumns.end(),
+                                    [column](const HeaderColumn& c) { return c.column == column; });
+    return found == headerColumns.end() ? nullptr : &*found;
+}
+
+}  // namespace
+
+FolderEntry folderEntry(const std::string& fileName)
+{
+    const std::size_t dot = fileName.rfind('.');
+    if (dot == std::string::npos) return FolderEntry::ShownIfHeader;
+    const std::string_view extension = std::string_view(fileName).substr(dot);
+    for (const char* shown : {".pdb", ".prc", ".pqa"})
+        if (equalIgnoringCase(extension, shown)) return FolderEntry::Shown;
+    return FolderEntry::Left;
+}
+
+BackupFolder::BackupFolder(std::string folder, std::optional<DatabaseListing> listing)
+    : folder_(std::move(folder)), listing_(std::move(listing))
+{
+}
+
+void BackupFolder::add(std::vector<FolderFile> files)
+{
+    for (FolderFile& file : files) {
+        if (!file.header && folderEntry(file.fileName) != FolderEntry::Shown) continue;
+        files_.push_back(std::move(file));
+    }
+    setRows();
+}
+
+void BackupFolder::finish()
+{
+    finished_ = true;
+    setRows();
+}
+
+void BackupFolder::setRows()
+{
+    std::unordered_set<std::string> held;
+    rows_.clear();
+    rows_.reserve(files_.size());
+    for (std::size_t i = 0; i < files_.size(); ++i) {
+        const FolderFile& file = files_[i];
+        FolderRow row{i, {}, OnOrganizer::Unknown};
+        if (file.header) held.insert(file.databaseName);
+        if (listing_ && file.header) {
+            const auto& names = listing_->names;
+            row.onOrganizer = std::find(names.begin(), names.end(), file.databaseName) != names.end()
+                                  ? OnOrganizer::Yes
+                                  : OnOrganizer::No;
+        }
+        rows_.push_back(std::move(row));
+    }
+    if (listing_ && finished_)
+        for (const std::string& name : listing_->names)
+            if (held.insert(name).second) rows_.push_back({std::nullopt, name, OnOrganizer::NotInFolder});
+    sortRows();
+}
+
+void BackupFolder::sortBy(FolderColumn column)
+{
+    falling_ = column == sortColumn_ && !falling_;
+    sortColumn_ = column;
+    sortRows();
+}
+
+void BackupFolder::sortRows()
+{
+    std::stable_sort(rows_.begin(), rows_.end(), [this](const FolderRow& a, const FolderRow& b) {
+        return falling_ ? before(b, a, sortColumn_) : before(a, b, sortColumn_);
+    });
+}
+
+bool BackupFolder::before(const FolderRow& a, const FolderRow& b, FolderColumn column) const
+{
+    const DatabaseHeader* ha = a.file ? files_[*a.file].header ? &*files_[*a.file].header : nullptr : nullptr;
+    const DatabaseHeader* hb = b.file ? files_[*b.file].header ? &*files_[*b.file].header : nullptr : nullptr;
+    int order = 0;
+    const HeaderColumn* rule = headerColumn(column);
+    if (column == FolderColumn::Size) {
+        const std::uint64_t sa = a.file ? files_[*a.file].size : 0;
+        const std::uint64_t sb = b.file ? files_[*b.file].size : 0;
+        order = sa < sb ? -1 : sa > sb ? 1 : 0;
+    } else if (rule && rule->order) {
+        // Rows without a header come first, as an empty text would.
+        const std::int64_t oa = ha ? rule->order(*ha) : -2;
+        const std::int64_t ob = hb ? rule->order(*hb) : -2;
+        order = oa < ob ? -1 : oa > ob ? 1 : 0;
+    } else {
+        order = compareText(cellText(a, column), cellText(b, column));
+    }
+    if (order != 0 || column == FolderColumn::File) return order < 0;
+    return compareText(cellText(a, FolderColumn::File), cellText(b, FolderColumn::File)) < 0;
+}
+
+std::string BackupFolder::cellText(const FolderRow& row, FolderColumn column) const
+{
+    if (column == FolderColumn::OnOrganizer) return onOrganizerWord(row.onOrganizer);
+    if (!row.file) return column == FolderColumn::Database ? row.listedName : std::string();
+    const FolderFile& file = files_[*row.file];
+    if (column == FolderColumn::File) return file.fileName;
+    if (column == FolderColumn::Size) return fileSizeText(file.size);
+    if (!file.header) return column == FolderColumn::Database ? file.problem : std::string();
+    if (column == FolderColumn::Database) return file.databaseName;
+    return headerColumn(column)->text(*file.header);
+}
+
+bool BackupFolder::greyed(const FolderRow& row) const { return row.file && !files_[*row.file].header; }
+
+std::string BackupFolder::summary() const
+{
+    if (!finished_)
+        return fill(text::folderReading, {{"folder", folder_},
+                                          {"read", groupedNumber(files_.size())},
+                                          {"files", groupedNumber(std::max(expected_, files_.size()))}});
+    std::uint64_t size = 0;
+    std::int64_t newest = -1;
+    std::uint32_t newestSeconds = 0;
+    for (const FolderFile& file : files_) {
+        size += file.size;
+        if (file.header && timeOrder(file.header->backedUp) > newest) {
+            newest = timeOrder(file.header->backedUp);
+            newestSeconds = file.header->backedUp;
+        }
+    }
+    const bool one = files_.size() == 1;
+    if (newest < 0)
+        return fill(one ? text::folderSummaryOneFileNoBackup : text::folderSummaryNoBackup,
+                    {{"folder", folder_}, {"files", groupedNumber(files_.size())}, {"size", sizeText(size)}});
+    return fill(one ? text::folderSummaryOneFile : text::folderSummary, {{"folder", folder_},
+                                                                          {"files", groupedNumber(files_.size())},
+                                                                          {"size", sizeText(size)},
+                                                                          {"time", timeText(newestSeconds)}});
+}
+
+std::string BackupFolder::listingLine() const
+{
+    return listing_ ? listingHeading(*listing_) : std::string(text::pressListToCompare);
+}
+
+std::vector<std::string> BackupFolder::selectedPaths(const std::vector<std::size_t>& rows) const
+{
+    std::vector<std::string> paths;
+    for (const std::size_t at : rows)
+        if (at < rows_.size() && rows_[at].file) paths.push_back(folder_ + '\\' + files_[*rows_[at].file].fileName);
+    return paths;
+}
+
+std::vector<std::string> BackupFolder::selectedNames(const std::vector<std::size_t>& rows) const
+{
+    std::vector<std::string> names;
+    for (const std::size_t at : rows) {
+        if (at >= rows_.size()) continue;
+        const FolderRow& row = rows_[at];
+        if (!row.file) names.push_back(row.listedName);
+        else if (files_[*row.file].header) names.push_back(files_[*row.file].databaseName);
+    }
+    return names;
+}
+
+std::string groupedNumber(std::uint64_t number)
+{
+    std::string digits = std::to_string(number);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, 1, ',');
+    return digits;
+}
+
+std::string sizeText(std::uint64_t bytes)
+{
+    static constexpr std::array<const char*, 3> units{text::sizeKilobytes, text::sizeMegabytes, text::sizeGigabytes};
+    if (bytes < 1024) return fileSizeText(bytes);
+    double amount = static_cast<double>(bytes) / 1024;
+    std::size_t unit = 0;
+    while (amount >= 1023.95 && unit + 1 < units.size()) {
+        amount /= 1024;
+        ++unit;
+    }
+    const auto tenths = static_cast<std::uint64_t>(amount * 10 + 0.5);
+    return fill(units[unit], {{"count", groupedNumber(tenths / 10) + '.' + std::to_string(tenths % 10)}});
+}
