@@ -234,7 +234,8 @@ std::vector<std::string> BackupFolder::selectedPaths(const std::vector<std::size
 {
     std::vector<std::string> paths;
     for (const std::size_t at : rows)
-        if (at < rows_.size() && rows_[at].file) paths.push_back(folder_ + '\\' + files_[*rows_[at].file].fileName);
+        if (at < rows_.size() && rows_[at].file)
+            paths.push_back(folder_ + (folder_.ends_with('\\') ? "" : "\\") + files_[*rows_[at].file].fileName);
     return paths;
 }
 
