@@ -1,6 +1,20 @@
 #include "dialog_window.h"
 
 #include "dpi.h"
+#include "window_edges.h"
+
+SIZE resizableWindowSize(UINT dpi, int clientWidth, int clientHeight)
+{
+    const RECT client{0, 0, scaledPixels(clientWidth, dpi), scaledPixels(clientHeight, dpi)};
+    const RECT outer = dpi::windowRectForClient(client, resizableWindowStyle, resizableWindowExStyle, false, dpi);
+    return {outer.right - outer.left, outer.bottom - outer.top};
+}
+
+void DialogWindow::moveToSuggested(const RECT& suggested)
+{
+    SetWindowPos(handle(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 void DialogWindow::keepFocus(bool active)
 {

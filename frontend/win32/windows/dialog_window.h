@@ -6,8 +6,18 @@
 
 #include "window_base.h"
 
+// A resizable top-level window of the program, whose controls the dialog manager's keys reach.
+constexpr DWORD resizableWindowStyle = WS_OVERLAPPEDWINDOW;
+constexpr DWORD resizableWindowExStyle = WS_EX_CONTROLPARENT;
+
+// The outer size of such a window, without a menu, whose client area is so many pixels at 96 DPI.
+SIZE resizableWindowSize(UINT dpi, int clientWidth, int clientHeight);
+
 class DialogWindow : public WindowBase {
 protected:
+    // At a new DPI, to the rectangle the system suggests, without activating the window.
+    void moveToSuggested(const RECT& suggested);
+
     // The control that gets the focus when the window is next activated.
     void focusOnActivation(HWND control) { lastFocus_ = control; }
     // A plain window would take the focus itself on activation; a dialog-like one gives it back to

@@ -11,14 +11,12 @@
 #include "code_page.h"
 #include "common_controls.h"
 #include "dpi.h"
+#include "list_view.h"
 #include "log_window.h"
 #include "transfer_log.h"
 #include "win32_failure.h"
 
 namespace {
-
-constexpr DWORD windowStyle = WS_OVERLAPPEDWINDOW;
-constexpr DWORD windowExStyle = WS_EX_CONTROLPARENT;
 
 // The lines scroll both ways rather than wrap: a console's lines keep their columns. The list's
 // window text, which it does not show, is its accessible name.
@@ -34,13 +32,6 @@ ControlClass controlClass(LogControlKind kind)
     return {};
 }
 
-HFONT createFont(const LOGFONTW& description)
-{
-    const HFONT font = CreateFontIndirectW(&description);
-    if (!font) throw win32Failure(GetLastError());
-    return font;
-}
-
 // The message font's size in a fixed-pitch face, so that pilot-xfer's columns line up.
 LOGFONTW fixedPitchFont(UINT dpi)
 {
@@ -49,18 +40,6 @@ LOGFONTW fixedPitchFont(UINT dpi)
     description.lfOutPrecision = OUT_TT_PRECIS;
     std::wcsncpy(description.lfFaceName, L"Courier New", LF_FACESIZE - 1);
     return description;
-}
-
-RECT clientRectAt(UINT dpi, int width, int height)
-{
-    return {0, 0, scaledPixels(width, dpi), scaledPixels(height, dpi)};
-}
-
-SIZE outerSize(UINT dpi, int width, int height)
-{
-    const RECT outer = dpi::windowRectForClient(clientRectAt(dpi, width, height), windowStyle, windowExStyle, false,
-                                                dpi);
-    return {outer.right - outer.left, outer.bottom - outer.top};
 }
 
 // The clipboard holds its own copy; until SetClipboardData takes it, the memory is ours to free.
@@ -89,30 +68,6 @@ void putOnClipboard(HWND window, const std::wstring& text)
     GlobalFree(memory);
     throw win32Failure(error);
 }
-
-// Each change to the list's count, scroll or column moves its scroll bars, which Wine draws there and
-// then, a few milliseconds each; held, everything is drawn once, at the next paint. The list's own
-// WM_SETREDRAW would not do: it keeps its scroll ranges as they were until drawing is on again, so
-// that a line brought into view meanwhile is not. The window's own only leaves the drawing out.
-class HeldDrawing {
-public:
-    explicit HeldDrawing(HWND list) : list_(list), held_(IsWindowVisible(list) != FALSE)
-    {
-        if (held_) DefWindowProcW(list_, WM_SETREDRAW, FALSE, 0);
-    }
-    ~HeldDrawing()
-    {
-        if (!held_) return;
-        DefWindowProcW(list_, WM_SETREDRAW, TRUE, 0);
-        RedrawWindow(list_, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE);
-    }
-    HeldDrawing(const HeldDrawing&) = delete;
-    HeldDrawing& operator=(const HeldDrawing&) = delete;
-
-private:
-    HWND list_;
-    bool held_;
-};
 
 }  // namespace
 
@@ -175,14 +130,15 @@ void LogWindowWin32::make()
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     const std::wstring className = widen(logids::windowClass);
     registerWindowClass(instance, className);
-    create(windowExStyle, className.c_str(), widen(logWindowTitle()).c_str(), windowStyle, owner_, nullptr, instance);
+    create(resizableWindowExStyle, className.c_str(), widen(logWindowTitle()).c_str(), resizableWindowStyle, owner_, nullptr,
+           instance);
     msgBox_.owner(handle());
     saving_.owner(handle());
     dpi_ = dpi::forWindow(handle());
     makeFonts();
     if (!initCommonControls(ICC_LISTVIEW_CLASSES)) throw win32Failure(GetLastError());
     createControls(instance);
-    const SIZE size = outerSize(dpi_, logClientWidth, logClientHeight);
+    const SIZE size = resizableWindowSize(dpi_, logClientWidth, logClientHeight);
     SetWindowPos(handle(), nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     layOut();
 }
@@ -312,11 +268,7 @@ void LogWindowWin32::scrollTo(std::size_t line)
 
 std::vector<std::size_t> LogWindowWin32::selectedLines() const
 {
-    std::vector<std::size_t> selected;
-    for (LRESULT line = -1;
-         (line = SendMessageW(lines(), LVM_GETNEXTITEM, static_cast<WPARAM>(line), LVNI_SELECTED)) >= 0;)
-        selected.push_back(static_cast<std::size_t>(line));
-    return selected;
+    return selectedItems(lines());
 }
 
 // -1 for every line.
@@ -333,10 +285,7 @@ void LogWindowWin32::focus(std::size_t line)
 
 void LogWindowWin32::setLineState(std::size_t line, UINT mask, UINT state)
 {
-    LVITEMW item{};
-    item.stateMask = mask;
-    item.state = state;
-    SendMessageW(lines(), LVM_SETITEMSTATE, line, reinterpret_cast<LPARAM>(&item));
+    setItemState(lines(), line, mask, state);
 }
 
 LRESULT LogWindowWin32::onNotify(const NMHDR& header, LPARAM lParam)
@@ -406,8 +355,7 @@ void LogWindowWin32::onDpiChanged(UINT dpi, const RECT& suggested)
 {
     dpi_ = dpi;
     makeFonts();
-    SetWindowPos(handle(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
-                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    moveToSuggested(suggested);
     layOut();
 }
 
@@ -426,7 +374,7 @@ LRESULT LogWindowWin32::handleMessage(UINT message, WPARAM wParam, LPARAM lParam
         layOut();
         return 0;
     case WM_GETMINMAXINFO: {
-        const SIZE least = outerSize(dpi_, logMinClientWidth, logMinClientHeight);
+        const SIZE least = resizableWindowSize(dpi_, logMinClientWidth, logMinClientHeight);
         reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {least.cx, least.cy};
         return 0;
     }
