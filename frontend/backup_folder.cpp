@@ -106,6 +106,11 @@ FolderEntry folderEntry(const std::string& fileName)
     return FolderEntry::Left;
 }
 
+std::string notReadProblem(const Failure& failure)
+{
+    return fill(text::fileNotRead, {{"failure", failureMessage(failure)}});
+}
+
 BackupFolder::BackupFolder(std::string folder, std::optional<DatabaseListing> listing)
     : folder_(std::move(folder)), listing_(std::move(listing))
 {
@@ -201,6 +206,7 @@ bool BackupFolder::greyed(const FolderRow& row) const { return row.file && !file
 
 std::string BackupFolder::summary() const
 {
+    if (!finished_ && expected_ == 0) return fill(text::folderListing, {{"folder", folder_}});
     if (!finished_)
         return fill(text::folderReading, {{"folder", folder_},
                                           {"read", groupedNumber(files_.size())},

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "database_file.h"
+#include "failure.h"
 #include "listed_databases.h"
 
 // The files of a folder that are rows: every .pdb, .prc and .pqa (in any letter case), and a file
@@ -27,6 +28,9 @@ struct FolderFile {
     std::string problem;
 };
 
+// Why a file the system would not let be read shows no header: "not read: Error 32: ...".
+std::string notReadProblem(const Failure& failure);
+
 enum class FolderColumn { Database, Kind, Type, Creator, Records, Size, Modified, BackedUp, Attributes, File, OnOrganizer };
 constexpr std::size_t folderColumnCount = 11;
 
@@ -44,7 +48,7 @@ public:
     // `listing` is the newest List of the session, or nothing before one.
     BackupFolder(std::string folder, std::optional<DatabaseListing> listing);
 
-    // Files are added as they are read; `total` is how many the folder has to read.
+    // Files are added as they are read; `total` is how many the folder has to read, once listed.
     void expect(std::size_t total) { expected_ = total; }
     void add(std::vector<FolderFile> files);
     // Every file read: the listed names that no file holds become rows.
@@ -57,6 +61,8 @@ public:
     const std::vector<FolderRow>& rows() const { return rows_; }
     const std::optional<DatabaseListing>& listing() const { return listing_; }
     bool finished() const { return finished_; }
+    FolderColumn sortColumn() const { return sortColumn_; }
+    bool falling() const { return falling_; }
 
     std::string cellText(const FolderRow& row, FolderColumn column) const;
     // A file whose header did not read is shown greyed.

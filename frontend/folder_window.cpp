@@ -2,6 +2,9 @@
 // alone at the right.
 #include "folder_window.h"
 
+#include <iterator>
+
+#include "backup_folder.h"
 #include "drops.h"
 #include "field_rules.h"
 #include "message_format.h"
@@ -44,7 +47,22 @@ constexpr FolderControlEntry layout[] = {
      {fromEnd(margin + buttonWidth), fromEnd(buttonRowTop), fromEnd(margin), fromEnd(margin)}, &FolderCommands::close},
 };
 
+constexpr FolderColumnEntry columns[] = {
+    {text::caption::folderColumns[0], 170, false}, {text::caption::folderColumns[1], 80, false},
+    {text::caption::folderColumns[2], 50, false},  {text::caption::folderColumns[3], 56, false},
+    {text::caption::folderColumns[4], 64, true},   {text::caption::folderColumns[5], 88, true},
+    {text::caption::folderColumns[6], 112, false}, {text::caption::folderColumns[7], 112, false},
+    {text::caption::folderColumns[8], 150, false}, {text::caption::folderColumns[9], 170, false},
+    {text::caption::folderColumns[10], 110, false},
+};
+static_assert(std::size(columns) == folderColumnCount);
+
 }  // namespace
+
+std::span<const FolderColumnEntry> folderColumns()
+{
+    return columns;
+}
 
 std::span<const FolderControlEntry> folderWindowLayout()
 {

@@ -55,6 +55,15 @@ struct FolderControlEntry {
 // Every control, in the order the window creates them, which is the keyboard's Tab order.
 std::span<const FolderControlEntry> folderWindowLayout();
 
+// The list's columns in the order of FolderColumn: the header's caption, the width at 96 DPI, and
+// whether its numbers line up at the right.
+struct FolderColumnEntry {
+    const char* caption;
+    int width;
+    bool numbers;
+};
+std::span<const FolderColumnEntry> folderColumns();
+
 // The client area the window opens with, and the least it may be resized to, at 96 DPI.
 constexpr int folderClientWidth = 860;
 constexpr int folderClientHeight = 440;

@@ -198,6 +198,7 @@ constexpr const char* folderSummary = "{folder}: {files} files, {size}, last bac
 constexpr const char* folderSummaryOneFile = "{folder}: 1 file, {size}, last backed up {time}";
 constexpr const char* folderSummaryNoBackup = "{folder}: {files} files, {size}";
 constexpr const char* folderSummaryOneFileNoBackup = "{folder}: 1 file, {size}";
+constexpr const char* folderListing = "{folder}: reading";
 constexpr const char* folderReading = "{folder}: reading, {read} of {files} files";
 // The second line, before any List of the session
 constexpr const char* pressListToCompare = "Press List to see which of these are still on the organizer.";

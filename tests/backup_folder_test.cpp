@@ -102,6 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Lists, BesideList, testing::Values(
 TEST(BackupFolder, ListedNamesThatNoFileHoldsWaitForTheWholeFolder)
 {
     BackupFolder folder("D:\\Pilot", listing({"MemoDB", "ToDoDB"}));
+    EXPECT_EQ(folder.summary(), "D:\\Pilot: reading");
     folder.expect(2);
     folder.add({database("MemoDB.pdb", "MemoDB")});
     EXPECT_EQ(rowTexts(folder, {FolderColumn::Database, FolderColumn::OnOrganizer}), Texts{"MemoDB|yes"});

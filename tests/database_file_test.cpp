@@ -6,46 +6,10 @@
 #include <ostream>
 #include <string>
 
+#include "database_bytes.h"
 #include "database_file.h"
 
 namespace {
-
-// A file as the organizer's tools write it, with the fields a case changes.
-struct Made {
-    std::string name = "MemoDB";
-    std::uint16_t attributes = 0x0008;
-    std::uint32_t created = 3881941440;  // 2027-01-04 21:04 from 1904
-    std::uint32_t modified = 3881941440;
-    std::uint32_t backedUp = 0;
-    std::string type = "DATA";
-    std::string creator = "memo";
-    std::uint16_t records = 2;
-    // The bytes of the record list written; by default all of it.
-    std::optional<std::size_t> listBytes;
-};
-
-void putBigEndian(std::string& bytes, std::size_t at, std::uint32_t value, std::size_t width)
-{
-    for (std::size_t i = 0; i < width; ++i) bytes[at + i] = static_cast<char>(value >> (8 * (width - 1 - i)));
-}
-
-std::string fileBytes(const Made& made)
-{
-    std::string bytes(databaseHeaderSize, '\0');
-    bytes.replace(0, std::min<std::size_t>(made.name.size(), 32), made.name.substr(0, 32));
-    putBigEndian(bytes, 32, made.attributes, 2);
-    putBigEndian(bytes, 34, 1, 2);
-    putBigEndian(bytes, 36, made.created, 4);
-    putBigEndian(bytes, 40, made.modified, 4);
-    putBigEndian(bytes, 44, made.backedUp, 4);
-    putBigEndian(bytes, 48, 17, 4);
-    bytes.replace(60, 4, made.type);
-    bytes.replace(64, 4, made.creator);
-    putBigEndian(bytes, 76, made.records, 2);
-    const std::size_t entry = made.attributes & resourceDatabase ? 10 : 8;
-    bytes += std::string(made.listBytes.value_or(entry * made.records), '\x01');
-    return bytes;
-}
 
 struct Expected {
     std::string name;
@@ -96,63 +60,56 @@ TEST_P(Header, ReadsWhatTheFileIsOrSaysWhyNot)
     EXPECT_EQ(header.modificationNumber, 17u);
 }
 
-Made with(void (*change)(Made&))
-{
-    Made made;
-    change(made);
-    return made;
-}
-
 const std::string name31(31, 'N');
 const std::string name32(32, 'N');
 
 INSTANTIATE_TEST_SUITE_P(Files, Header, testing::Values(
-    HeaderCase{"a database", fileBytes({}), "", {"MemoDB"}},
+    HeaderCase{"a database", databaseBytes({}), "", {"MemoDB"}},
     HeaderCase{"an application, whose record list has 10-byte entries",
-               fileBytes(with([](Made& m) { m.name = "Graffiti ShortCuts"; m.attributes = 0x0001; m.type = "appl"; m.creator = "graf"; })),
+               databaseBytes(madeWith([](MadeDatabase& m) { m.name = "Graffiti ShortCuts"; m.attributes = 0x0001; m.type = "appl"; m.creator = "graf"; })),
                "", {"Graffiti ShortCuts", DatabaseKind::Application, "appl", "graf", "resource"}},
-    HeaderCase{"a clipping", fileBytes(with([](Made& m) { m.attributes = 0x0201; m.type = "pqa "; })),
+    HeaderCase{"a clipping", databaseBytes(madeWith([](MadeDatabase& m) { m.attributes = 0x0201; m.type = "pqa "; })),
                "", {"MemoDB", DatabaseKind::Clipping, "pqa ", "memo", "resource, launchable data"}},
-    HeaderCase{"a name of 31 bytes", fileBytes(with([](Made& m) { m.name = name31; })), "", {name31}},
-    HeaderCase{"a name of 32 bytes has no room for its NUL", fileBytes(with([](Made& m) { m.name = name32; })),
+    HeaderCase{"a name of 31 bytes", databaseBytes(madeWith([](MadeDatabase& m) { m.name = name31; })), "", {name31}},
+    HeaderCase{"a name of 32 bytes has no room for its NUL", databaseBytes(madeWith([](MadeDatabase& m) { m.name = name32; })),
                "name not terminated", {}},
-    HeaderCase{"every attribute", fileBytes(with([](Made& m) { m.attributes = 0x837A; m.records = 0; })), "",
+    HeaderCase{"every attribute", databaseBytes(madeWith([](MadeDatabase& m) { m.attributes = 0x837A; m.records = 0; })), "",
                {"MemoDB", DatabaseKind::Clipping, "DATA", "memo",
                 "read-only, backup, OK to install newer, reset after install, copy-prevented, hidden, launchable data, open",
                 "2027-01-04 21:04", "never", 0}},
     HeaderCase{"times from 1970 where the highest bit is clear",
-               fileBytes(with([](Made& m) { m.created = 1000000000; m.backedUp = 0x7FFFFFFF; })), "",
+               databaseBytes(madeWith([](MadeDatabase& m) { m.created = 1000000000; m.backedUp = 0x7FFFFFFF; })), "",
                {"MemoDB", DatabaseKind::Database, "DATA", "memo", "backup", "2001-09-09 01:46", "2038-01-19 03:14"}},
     HeaderCase{"times from 1904 at both ends of the highest bit",
-               fileBytes(with([](Made& m) { m.created = 0x80000000; m.backedUp = 0xFFFFFFFF; })), "",
+               databaseBytes(madeWith([](MadeDatabase& m) { m.created = 0x80000000; m.backedUp = 0xFFFFFFFF; })), "",
                {"MemoDB", DatabaseKind::Database, "DATA", "memo", "backup", "1972-01-19 03:14", "2040-02-06 06:28"}},
-    HeaderCase{"a time that turns the year", fileBytes(with([](Made& m) { m.backedUp = 3881606399; })), "",
+    HeaderCase{"a time that turns the year", databaseBytes(madeWith([](MadeDatabase& m) { m.backedUp = 3881606399; })), "",
                {"MemoDB", DatabaseKind::Database, "DATA", "memo", "backup", "2027-01-04 21:04", "2026-12-31 23:59"}},
     HeaderCase{"type and creator outside printable ASCII",
-               fileBytes(with([](Made& m) { m.type = std::string("\0\x1F\x7F\xFF", 4); m.creator = "a b\\"; })), "",
+               databaseBytes(madeWith([](MadeDatabase& m) { m.type = std::string("\0\x1F\x7F\xFF", 4); m.creator = "a b\\"; })), "",
                {"MemoDB", DatabaseKind::Database, "\\x00\\x1F\\x7F\\xFF", "a b\\"}},
-    HeaderCase{"a record list shorter than its count", fileBytes(with([](Made& m) { m.records = 3; m.listBytes = 23; })),
+    HeaderCase{"a record list shorter than its count", databaseBytes(madeWith([](MadeDatabase& m) { m.records = 3; m.listBytes = 23; })),
                "record list runs past the end", {}},
     HeaderCase{"a resource list counted in 8-byte entries is short",
-               fileBytes(with([](Made& m) { m.attributes = 0x0001; m.records = 2; m.listBytes = 16; })),
+               databaseBytes(madeWith([](MadeDatabase& m) { m.attributes = 0x0001; m.records = 2; m.listBytes = 16; })),
                "record list runs past the end", {}},
-    HeaderCase{"no record at all", fileBytes(with([](Made& m) { m.records = 0; })), "",
+    HeaderCase{"no record at all", databaseBytes(madeWith([](MadeDatabase& m) { m.records = 0; })), "",
                {"MemoDB", DatabaseKind::Database, "DATA", "memo", "backup", "2027-01-04 21:04", "never", 0}},
     HeaderCase{"an empty file", "", "too short for a header: 0 bytes", {}},
-    HeaderCase{"40 bytes", fileBytes({}).substr(0, 40), "too short for a header: 40 bytes", {}},
-    HeaderCase{"77 bytes", fileBytes({}).substr(0, 77), "too short for a header: 77 bytes", {}},
-    HeaderCase{"78 bytes of a header without records", fileBytes(with([](Made& m) { m.records = 0; })).substr(0, 78), "",
+    HeaderCase{"40 bytes", databaseBytes({}).substr(0, 40), "too short for a header: 40 bytes", {}},
+    HeaderCase{"77 bytes", databaseBytes({}).substr(0, 77), "too short for a header: 77 bytes", {}},
+    HeaderCase{"78 bytes of a header without records", databaseBytes(madeWith([](MadeDatabase& m) { m.records = 0; })).substr(0, 78), "",
                {"MemoDB", DatabaseKind::Database, "DATA", "memo", "backup", "2027-01-04 21:04", "never", 0}},
     // The name stays in the organizer's code page: ä in Windows-1252, and 表示 in Shift-JIS, whose
     // second byte of 表 is the backslash's.
-    HeaderCase{"a name in Windows-1252", fileBytes(with([](Made& m) { m.name = "Adressen M\xE4rz"; })), "",
+    HeaderCase{"a name in Windows-1252", databaseBytes(madeWith([](MadeDatabase& m) { m.name = "Adressen M\xE4rz"; })), "",
                {"Adressen M\xE4rz"}},
-    HeaderCase{"a name in Shift-JIS", fileBytes(with([](Made& m) { m.name = "\x95\x5C\x8E\xA6"; })), "",
+    HeaderCase{"a name in Shift-JIS", databaseBytes(madeWith([](MadeDatabase& m) { m.name = "\x95\x5C\x8E\xA6"; })), "",
                {"\x95\x5C\x8E\xA6"}}));
 
 TEST(Header, NeverReadsPastTheBytesItIsGivenNorFollowsTheFilesSize)
 {
-    const std::string bytes = fileBytes(with([](Made& m) { m.records = 500; m.listBytes = 0; }));
+    const std::string bytes = databaseBytes(madeWith([](MadeDatabase& m) { m.records = 500; m.listBytes = 0; }));
     // The reader is given only the header, as the folder's reader gives it; the file is larger.
     const std::string_view header(bytes.data(), databaseHeaderSize);
     EXPECT_EQ(readDatabaseHeader(header, databaseHeaderSize + 4000).problem, "");

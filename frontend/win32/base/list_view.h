@@ -4,8 +4,19 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <cstddef>
 #include <vector>
+
+#include "window_base.h"
+
+// A list view in report mode and virtual mode, which asks for the text of each item it draws, with
+// the styles given besides; its selection shows while another control has the focus.
+constexpr ControlClass virtualListClass(DWORD style)
+{
+    return {WC_LISTVIEWW, LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS | WS_TABSTOP | style, WS_EX_CLIENTEDGE};
+}
 
 // Each change to a list's count, scroll or column moves its scroll bars, which Wine draws there and
 // then, a few milliseconds each; held, everything is drawn once, at the next paint. The list's own

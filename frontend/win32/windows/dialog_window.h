@@ -10,6 +10,10 @@
 constexpr DWORD resizableWindowStyle = WS_OVERLAPPEDWINDOW;
 constexpr DWORD resizableWindowExStyle = WS_EX_CONTROLPARENT;
 
+// The classes of such a window's line of text and push buttons.
+constexpr ControlClass textLineClass{L"STATIC", SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0};
+constexpr ControlClass pushButtonClass{L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0};
+
 // The outer size of such a window, without a menu, whose client area is so many pixels at 96 DPI.
 SIZE resizableWindowSize(UINT dpi, int clientWidth, int clientHeight);
 

@@ -18,19 +18,9 @@
 
 namespace {
 
-// The lines scroll both ways rather than wrap: a console's lines keep their columns. The list's
-// window text, which it does not show, is its accessible name.
-ControlClass controlClass(LogControlKind kind)
-{
-    switch (kind) {
-    case LogControlKind::Label: return {L"STATIC", SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0};
-    case LogControlKind::Text:
-        return {WC_LISTVIEWW, LVS_REPORT | LVS_OWNERDATA | LVS_NOCOLUMNHEADER | LVS_SHOWSELALWAYS | WS_TABSTOP,
-                WS_EX_CLIENTEDGE};
-    case LogControlKind::Button: return {L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0};
-    }
-    return {};
-}
+// By LogControlKind. The lines scroll both ways rather than wrap: a console's lines keep their
+// columns. The list's window text, which it does not show, is its accessible name.
+constexpr ControlClass controlClasses[] = {textLineClass, virtualListClass(LVS_NOCOLUMNHEADER), pushButtonClass};
 
 // The message font's size in a fixed-pitch face, so that pilot-xfer's columns line up.
 LOGFONTW fixedPitchFont(UINT dpi)
@@ -146,7 +136,7 @@ void LogWindowWin32::make()
 void LogWindowWin32::createControls(HINSTANCE instance)
 {
     for (const LogControlEntry& item : logWindowLayout()) {
-        const ControlClass kind = controlClass(item.kind);
+        const ControlClass& kind = controlClasses[static_cast<std::size_t>(item.kind)];
         const HWND control = CreateWindowExW(kind.exStyle, kind.name, widen(item.caption).c_str(),
                                              WS_CHILD | WS_VISIBLE | kind.style, 0, 0, 0, 0, handle(),
                                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)), instance, nullptr);

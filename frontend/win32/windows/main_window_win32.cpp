@@ -199,6 +199,7 @@ MainWindowWin32::MainWindowWin32(HINSTANCE instance)
     CommonDialog1.owner(handle());
     choosers_.owner(handle());
     logWindow_.owner(handle());
+    backupFolder_.owner(handle());
 
     dpi_ = dpi::forWindow(handle());
     font_.reset(createCaptionFont(handle(), dpi_));

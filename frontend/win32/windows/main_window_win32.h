@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "backup_folder_win32.h"
 #include "choosers_win32.h"
 #include "command_line.h"
 #include "file_dialog_win32.h"
@@ -95,5 +96,6 @@ private:
     TransferLog transferLog_{msgBox_, logWindow_, logFile_};
     ChoosersWin32 choosers_{CommonDialog1};
     ListedDatabases listed_;
-    CommandTarget target_{form_, commands_, transferLog_, choosers_, listed_};
+    BackupFolderWin32 backupFolder_{commands_, form_, listed_};
+    CommandTarget target_{form_, commands_, transferLog_, choosers_, listed_, &backupFolder_};
 };

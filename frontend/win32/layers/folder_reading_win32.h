@@ -1,0 +1,52 @@
+// A backup folder read on a thread of its own: its backup files listed, then each one's header,
+// handed to the window thread in batches as they are read.
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+#include <cstddef>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "backup_folder.h"
+
+// What the window takes each time it is told that files wait.
+struct FolderBatch {
+    // How many files the folder has to read, once it is listed.
+    std::optional<std::size_t> total;
+    std::vector<FolderFile> files;
+    bool finished = false;
+};
+
+class FolderReadingWin32 {
+public:
+    // Starts at once; `message` is posted to `window` whenever files wait to be taken, once until
+    // they are.
+    FolderReadingWin32(const std::string& folder, HWND window, UINT message);
+    // Stops the reading after the file in hand, and waits for that.
+    ~FolderReadingWin32();
+    FolderReadingWin32(const FolderReadingWin32&) = delete;
+    FolderReadingWin32& operator=(const FolderReadingWin32&) = delete;
+
+    FolderBatch take();
+
+private:
+    void run(std::wstring folder);
+    void hand(std::optional<std::size_t> total, std::vector<FolderFile> files, bool finished);
+
+    HWND window_;
+    UINT message_;
+    std::atomic<bool> stopping_{false};
+    std::mutex lock_;
+    FolderBatch waiting_;
+    bool told_ = false;
+    std::thread thread_;
+};
+
+// The code page of the organizer's database names: Shift-JIS where Windows is Japanese, else
+// Windows-1252, as the organizers sold there wrote them.
+UINT organizerCodePage();
