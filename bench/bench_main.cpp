@@ -1,7 +1,8 @@
 // dovra-bench: measures Dovra against the floors that a bare and a themed Win32 window set and
 // prints the figures, each with its target, as a Markdown table; progress goes to stderr.
 //   usage: dovra-bench [--pairs N] [--soak N] [--only PHASE]
-//          (defaults: 20 pairs, 1000 transfers, every phase; PHASE: startup, latency, log, sizes, soak)
+//          (defaults: 20 pairs, 1000 transfers, every phase; PHASE: startup, latency, log, folder, sizes,
+//          soak)
 #include <windows.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "folder_reading.h"
 #include "bench_paths.h"
 #include "failure.h"
 #include "latency.h"
@@ -33,7 +35,7 @@ struct Options {
     bool runs(const char* phase) const { return only.empty() || only == phase; }
 };
 
-constexpr const char* phases[] = {"startup", "latency", "log", "sizes", "soak"};
+constexpr const char* phases[] = {"startup", "latency", "log", "folder", "sizes", "soak"};
 
 struct Row {
     std::string figure;
@@ -187,6 +189,9 @@ int main(int argc, char** argv)
         if (options.runs("startup")) addStartupRows(rows, measureStartup(paths, options.pairs));
         if (options.runs("latency")) addLatencyRows(rows, measureLatency(paths, options.pairs));
         if (options.runs("log")) addLogSizeRows(rows, measureLogSize(paths, options.pairs, sessionLogBound));
+        if (options.runs("folder"))
+            for (const FolderBenchRow& row : measureBackupFolder(paths, options.pairs))
+                rows.push_back({row.figure, row.value, row.target, row.holds});
         if (options.runs("sizes")) {
             SizeFigures sizes = measureSizes(paths);
             rows.push_back(sizeRow("Dovra.exe", sizes.dovra, 400));

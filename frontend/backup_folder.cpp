@@ -20,19 +20,6 @@ bool equalIgnoringCase(std::string_view a, std::string_view b)
                       [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
 }
 
-// -1 for a before b, 0 for alike, 1 for after, letter case aside.
-int compareText(std::string_view a, std::string_view b)
-{
-    const auto mismatch = std::mismatch(a.begin(), a.end(), b.begin(), b.end(),
-                                        [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
-    if (mismatch.first == a.end()) return mismatch.second == b.end() ? 0 : -1;
-    if (mismatch.second == b.end()) return 1;
-    return static_cast<unsigned char>(lowerAscii(*mismatch.first)) <
-                   static_cast<unsigned char>(lowerAscii(*mismatch.second))
-               ? -1
-               : 1;
-}
-
 // A header's time as one count for sorting: never first, then by the clock.
 std::int64_t timeOrder(std::uint32_t seconds)
 {
@@ -114,80 +101,82 @@ std::string notReadProblem(const Failure& failure)
 BackupFolder::BackupFolder(std::string folder, std::optional<DatabaseListing> listing)
     : folder_(std::move(folder)), listing_(std::move(listing))
 {
+    if (listing_) listed_.insert(listing_->names.begin(), listing_->names.end());
 }
 
 void BackupFolder::add(std::vector<FolderFile> files)
 {
+    std::vector<SortedRow> added;
     for (FolderFile& file : files) {
         if (!file.header && folderEntry(file.fileName) != FolderEntry::Shown) continue;
+        FolderRow row{files_.size(), {}, OnOrganizer::Unknown};
+        if (file.header) {
+            held_.insert(file.databaseName);
+            if (listing_) row.onOrganizer = listed_.count(file.databaseName) > 0 ? OnOrganizer::Yes : OnOrganizer::No;
+        }
         files_.push_back(std::move(file));
+        added.push_back({{}, std::move(row)});
     }
-    setRows();
+    merge(std::move(added));
 }
 
 void BackupFolder::finish()
 {
     finished_ = true;
-    setRows();
+    std::vector<SortedRow> added;
+    if (listing_)
+        for (const std::string& name : listing_->names)
+            if (held_.insert(name).second) added.push_back({{}, {std::nullopt, name, OnOrganizer::NotInFolder}});
+    merge(std::move(added));
 }
 
-void BackupFolder::setRows()
+// Each batch is sorted on its own and merged in, so that a folder read in many batches is not
+// sorted again whole at each.
+void BackupFolder::merge(std::vector<SortedRow> added)
 {
-    std::unordered_set<std::string> held;
-    rows_.clear();
-    rows_.reserve(files_.size());
-    for (std::size_t i = 0; i < files_.size(); ++i) {
-        const FolderFile& file = files_[i];
-        FolderRow row{i, {}, OnOrganizer::Unknown};
-        if (file.header) held.insert(file.databaseName);
-        if (listing_ && file.header) {
-            const auto& names = listing_->names;
-            row.onOrganizer = std::find(names.begin(), names.end(), file.databaseName) != names.end()
-                                  ? OnOrganizer::Yes
-                                  : OnOrganizer::No;
-        }
-        rows_.push_back(std::move(row));
-    }
-    if (listing_ && finished_)
-        for (const std::string& name : listing_->names)
-            if (held.insert(name).second) rows_.push_back({std::nullopt, name, OnOrganizer::NotInFolder});
-    sortRows();
+    for (SortedRow& each : added) each.key = sortKey(each.row);
+    const auto order = [this](const SortedRow& a, const SortedRow& b) { return falling_ ? b.key < a.key : a.key < b.key; };
+    std::stable_sort(added.begin(), added.end(), order);
+    const auto middle = static_cast<std::ptrdiff_t>(sorted_.size());
+    sorted_.insert(sorted_.end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
+    std::inplace_merge(sorted_.begin(), sorted_.begin() + middle, sorted_.end(), order);
+    showSorted();
 }
 
 void BackupFolder::sortBy(FolderColumn column)
 {
     falling_ = column == sortColumn_ && !falling_;
     sortColumn_ = column;
-    sortRows();
+    std::vector<SortedRow> all = std::move(sorted_);
+    sorted_.clear();
+    merge(std::move(all));
 }
 
-void BackupFolder::sortRows()
+void BackupFolder::showSorted()
 {
-    std::stable_sort(rows_.begin(), rows_.end(), [this](const FolderRow& a, const FolderRow& b) {
-        return falling_ ? before(b, a, sortColumn_) : before(a, b, sortColumn_);
-    });
+    rows_.clear();
+    rows_.reserve(sorted_.size());
+    for (const SortedRow& each : sorted_) rows_.push_back(each.row);
 }
 
-bool BackupFolder::before(const FolderRow& a, const FolderRow& b, FolderColumn column) const
+// Numbers and times by their value, rows without them first; texts in any letter case; ties by the
+// file's name.
+BackupFolder::SortKey BackupFolder::sortKey(const FolderRow& row) const
 {
-    const DatabaseHeader* ha = a.file ? files_[*a.file].header ? &*files_[*a.file].header : nullptr : nullptr;
-    const DatabaseHeader* hb = b.file ? files_[*b.file].header ? &*files_[*b.file].header : nullptr : nullptr;
-    int order = 0;
-    const HeaderColumn* rule = headerColumn(column);
-    if (column == FolderColumn::Size) {
-        const std::uint64_t sa = a.file ? files_[*a.file].size : 0;
-        const std::uint64_t sb = b.file ? files_[*b.file].size : 0;
-        order = sa < sb ? -1 : sa > sb ? 1 : 0;
-    } else if (rule && rule->order) {
-        // Rows without a header come first, as an empty text would.
-        const std::int64_t oa = ha ? rule->order(*ha) : -2;
-        const std::int64_t ob = hb ? rule->order(*hb) : -2;
-        order = oa < ob ? -1 : oa > ob ? 1 : 0;
-    } else {
-        order = compareText(cellText(a, column), cellText(b, column));
-    }
-    if (order != 0 || column == FolderColumn::File) return order < 0;
-    return compareText(cellText(a, FolderColumn::File), cellText(b, FolderColumn::File)) < 0;
+    const auto lowered = [](std::string text) {
+        std::transform(text.begin(), text.end(), text.begin(), lowerAscii);
+        return text;
+    };
+    SortKey key{0, {}, lowered(cellText(row, FolderColumn::File))};
+    const FolderFile* file = row.file ? &files_[*row.file] : nullptr;
+    const HeaderColumn* rule = headerColumn(sortColumn_);
+    if (sortColumn_ == FolderColumn::Size)
+        key.number = file ? static_cast<std::int64_t>(file->size) : 0;
+    else if (rule && rule->order)
+        key.number = file && file->header ? rule->order(*file->header) : -2;
+    else if (sortColumn_ != FolderColumn::File)
+        key.text = lowered(cellText(row, sortColumn_));
+    return key;
 }
 
 std::string BackupFolder::cellText(const FolderRow& row, FolderColumn column) const

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "database_file.h"
@@ -77,14 +78,30 @@ public:
     std::vector<std::string> selectedNames(const std::vector<std::size_t>& rows) const;
 
 private:
-    void setRows();
-    void sortRows();
-    bool before(const FolderRow& a, const FolderRow& b, FolderColumn column) const;
+    // What a row sorts by in the column sorted by.
+    struct SortKey {
+        std::int64_t number;
+        std::string text;
+        std::string file;
+        friend auto operator<=>(const SortKey&, const SortKey&) = default;
+    };
+    struct SortedRow {
+        SortKey key;
+        FolderRow row;
+    };
+
+    void merge(std::vector<SortedRow> added);
+    void showSorted();
+    SortKey sortKey(const FolderRow& row) const;
 
     std::string folder_;
     std::optional<DatabaseListing> listing_;
     std::vector<FolderFile> files_;
     std::vector<FolderRow> rows_;
+    std::vector<SortedRow> sorted_;
+    std::unordered_set<std::string> listed_;
+    // The names the files read so far hold.
+    std::unordered_set<std::string> held_;
     std::size_t expected_ = 0;
     bool finished_ = false;
     FolderColumn sortColumn_ = FolderColumn::Database;

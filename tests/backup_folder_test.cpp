@@ -151,6 +151,18 @@ INSTANTIATE_TEST_SUITE_P(Columns, SortOrder, testing::Values(
     // empty, then no, then yes; ties by file
     SortCase{FolderColumn::OnOrganizer, {"x.prc", "a.pdb", "b.pdb", "z.pqa"}}));
 
+TEST(BackupFolder, FilesReadLaterTakeTheirPlaceInTheOrderShown)
+{
+    BackupFolder folder("C:", std::nullopt);
+    folder.add({database("c.pdb", "c", 30), database("a.pdb", "a", 10)});
+    folder.sortBy(FolderColumn::Size);
+    folder.sortBy(FolderColumn::Size);
+    folder.add({database("d.pdb", "d", 40), database("b.pdb", "b", 20)});
+    folder.add({database("e.pdb", "e", 25)});
+    folder.finish();
+    EXPECT_EQ(rowTexts(folder, {FolderColumn::File}), (Texts{"d.pdb", "c.pdb", "e.pdb", "b.pdb", "a.pdb"}));
+}
+
 TEST(BackupFolder, SortingByAnotherColumnRisesAgain)
 {
     BackupFolder folder("C:", std::nullopt);
