@@ -10,8 +10,8 @@
 
 namespace {
 
-// A batch goes to the window at least this often while files are read, so that rows keep coming
-// without the window being told of each file.
+// A batch goes to the window this often while files are read, so that rows keep coming without the
+// window being told of each file.
 constexpr auto handEvery = std::chrono::milliseconds(30);
 
 std::wstring inFolder(const std::wstring& folder, const std::wstring& name)
@@ -124,6 +124,7 @@ void FolderReadingWin32::run(std::wstring folder)
     hand(listed.size(), {}, false);
     std::vector<FolderFile> read;
     auto handed = std::chrono::steady_clock::now();
+    bool anyHanded = false;
     for (Listed& entry : listed) {
         if (stopping_) return;
         try {
@@ -131,9 +132,11 @@ void FolderReadingWin32::run(std::wstring folder)
         } catch (...) {
             // Only memory can run out here; the file is left out.
         }
-        if (std::chrono::steady_clock::now() - handed < handEvery) continue;
+        // The first file goes at once, so that the window shows a row as soon as there is one.
+        if (anyHanded && std::chrono::steady_clock::now() - handed < handEvery) continue;
         hand(std::nullopt, std::exchange(read, {}), false);
         handed = std::chrono::steady_clock::now();
+        anyHanded = true;
     }
     hand(std::nullopt, std::move(read), true);
 }
