@@ -13,6 +13,7 @@
 
 #include "bench_paths.h"
 #include "child_process.h"
+#include "folder_reading.h"
 #include "latency.h"
 #include "log_size.h"
 #include "pe_imports.h"
@@ -135,6 +136,17 @@ TEST_F(BenchSmoke, LogSizeTimesBothWindowsAndTheFloorAndFindsTheListsLogEntry)
     EXPECT_NE(figures.listEntry.find("\r\npilot-xfer -p COM3 -l"), std::string::npos) << figures.listEntry;
     EXPECT_NE(figures.listEntry.find("\r\n[+][20][RAM ] Backing up 'BenchDB20'"), std::string::npos)
         << figures.listEntry;
+}
+
+// Every figure a time or a ratio above zero: the window read the whole folder, or it raised.
+TEST_F(BenchSmoke, BackupFolderTimesTheWindowAndTheFloorOverTheWholeFolder)
+{
+    const std::vector<FolderBenchRow> rows = measureBackupFolder(paths, 2);
+    ASSERT_EQ(rows.size(), 4u);
+    for (const FolderBenchRow& row : rows) {
+        EXPECT_GT(std::stod(row.value), 0) << row.figure << ": " << row.value;
+        EXPECT_FALSE(row.target.empty()) << row.figure;
+    }
 }
 
 TEST_F(BenchSmoke, SoakAccountsForEveryTransferAndLeavesNoCommandFile)

@@ -284,11 +284,16 @@ TEST_F(BackupFolderWindowTest, AFileThatCannotBeReadIsShownNotReadWithWhy)
     EXPECT_NE(shown[1].find("|Held.pdb"), std::string::npos) << shown[1];
 }
 
+// Windows-1252 where Windows is not Japanese; Shift-JIS where it is, with a trail byte that is the
+// backslash's (the second byte of 表). Run under en_US and under ja_JP.
 TEST_F(BackupFolderWindowTest, ANameInTheOrganizersCodePageShowsAsWindowsShowsIt)
 {
-    writeFile(folder.path() / "Adressen.pdb", databaseBytes(madeWith([](MadeDatabase& m) { m.name = "Adressen M\xE4rz"; })));
+    const bool japanese = GetACP() == 932;
+    const std::string stored = japanese ? "\x95\x5C\x8E\xA6 M\x83\x81\x83\x82" : "Adressen M\xE4rz";
+    const std::string shown = japanese ? "\xE8\xA1\xA8\xE7\xA4\xBA M\xE3\x83\xA1\xE3\x83\xA2" : "Adressen M\xC3\xA4rz";
+    writeFile(folder.path() / "Names.pdb", databaseBytes(madeWith([&](MadeDatabase& m) { m.name = stored; })));
     openAndRead();
-    EXPECT_EQ(rows({FolderColumn::Database}), std::vector<std::string>{"Adressen M\xC3\xA4rz"});
+    EXPECT_EQ(rows({FolderColumn::Database}), std::vector<std::string>{shown});
 }
 
 TEST_F(BackupFolderWindowTest, ALargeFolderShowsItsRowsAsTheyAreReadAndRefreshStartsAgain)

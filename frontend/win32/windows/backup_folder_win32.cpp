@@ -207,7 +207,7 @@ LRESULT BackupFolderWin32::onCustomDraw(LPARAM lParam) const
     return CDRF_NEWFONT;
 }
 
-void BackupFolderWin32::onCommand(int id)
+void BackupFolderWin32::onClick(int id)
 {
     FolderCommands& buttons = *this;
     for (const FolderControlEntry& control : folderWindowLayout())
@@ -252,37 +252,7 @@ void BackupFolderWin32::onDpiChanged(UINT dpi, const RECT& suggested)
 
 LRESULT BackupFolderWin32::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message) {
-    case WM_COMMAND:
-        if (HIWORD(wParam) == BN_CLICKED) onCommand(LOWORD(wParam));
-        return 0;
-    case WM_NOTIFY:
-        return onNotify(*reinterpret_cast<const NMHDR*>(lParam), lParam);
-    case filesReadMessage:
-        takeRead();
-        return 0;
-    case WM_ACTIVATE:
-        keepFocus(LOWORD(wParam) != WA_INACTIVE);
-        return 0;
-    case WM_SIZE:
-        layOut();
-        return 0;
-    case WM_GETMINMAXINFO: {
-        const SIZE least = resizableWindowSize(dpi_, folderMinClientWidth, folderMinClientHeight);
-        reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {least.cx, least.cy};
-        return 0;
-    }
-    case WM_DPICHANGED: {
-        const RECT suggested = *reinterpret_cast<const RECT*>(lParam);
-        commands_.run([&] { onDpiChanged(HIWORD(wParam), suggested); });
-        return 0;
-    }
-    // The close box and Alt+F4; Escape comes as a click on Close.
-    case WM_CLOSE:
-        close();
-        return 0;
-    default:
-        break;
-    }
-    return DialogWindow::handleMessage(message, wParam, lParam);
+    if (message != filesReadMessage) return ResizableWindow::handleMessage(message, wParam, lParam);
+    takeRead();
+    return 0;
 }

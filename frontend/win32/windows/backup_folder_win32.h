@@ -22,10 +22,11 @@
 // The folder is read on a thread of its own and the rows come as they are read, so that a large
 // folder never holds the window; Refresh and Close stop a reading under way. It belongs to the main
 // window, and its buttons run as commands of the main window's runner.
-class BackupFolderWin32 : private DialogWindow, public FolderView, private FolderCommands {
+class BackupFolderWin32 : private ResizableWindow, public FolderView, private FolderCommands {
 public:
     BackupFolderWin32(CommandRunner& commands, Form& form, const ListedDatabases& listed)
-        : commands_(commands), form_(form), listed_(listed)
+        : ResizableWindow(commands, folderMinClientWidth, folderMinClientHeight), commands_(commands), form_(form),
+          listed_(listed)
     {
     }
 
@@ -35,7 +36,7 @@ public:
     void open(const std::string& folder, const std::optional<DatabaseListing>& listing) override;
 
     // Null until first opened.
-    using DialogWindow::handle;
+    using ResizableWindow::handle;
 
 private:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -43,7 +44,7 @@ private:
     void make();
     void createControls(HINSTANCE instance);
     void addColumns(HWND list);
-    void layOut();
+    void layOut() override;
     HWND list() const;
     void read(const std::string& folder, const std::optional<DatabaseListing>& listing);
     void takeRead();
@@ -51,10 +52,11 @@ private:
     void showRows(const std::vector<FolderRow>& selectedBefore);
     std::vector<FolderRow> selectedRows() const;
     void showLines();
-    LRESULT onNotify(const NMHDR& header, LPARAM lParam);
+    LRESULT onNotify(const NMHDR& header, LPARAM lParam) override;
     LRESULT onCustomDraw(LPARAM lParam) const;
-    void onCommand(int id);
-    void onDpiChanged(UINT dpi, const RECT& suggested);
+    void onClick(int id) override;
+    void onDpiChanged(UINT dpi, const RECT& suggested) override;
+    void onClose() override { close(); }
 
     void installSelected() override;
     void fetchSelected() override;
@@ -65,7 +67,6 @@ private:
     Form& form_;
     const ListedDatabases& listed_;
     HWND owner_ = nullptr;
-    UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
     Font font_;
     std::string folder_;
     std::unique_ptr<BackupFolder> rows_;

@@ -32,3 +32,35 @@ LRESULT DialogWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     if (message == WM_NCCREATE) dpi::enableNonClientScaling(handle());
     return WindowBase::handleMessage(message, wParam, lParam);
 }
+
+LRESULT ResizableWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_COMMAND:
+        if (HIWORD(wParam) == BN_CLICKED) onClick(LOWORD(wParam));
+        return 0;
+    case WM_NOTIFY:
+        return onNotify(*reinterpret_cast<const NMHDR*>(lParam), lParam);
+    case WM_ACTIVATE:
+        keepFocus(LOWORD(wParam) != WA_INACTIVE);
+        return 0;
+    case WM_SIZE:
+        layOut();
+        return 0;
+    case WM_GETMINMAXINFO: {
+        const SIZE least = resizableWindowSize(dpi_, leastClientWidth_, leastClientHeight_);
+        reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {least.cx, least.cy};
+        return 0;
+    }
+    case WM_DPICHANGED: {
+        const RECT suggested = *reinterpret_cast<const RECT*>(lParam);
+        runner_.run([&] { onDpiChanged(HIWORD(wParam), suggested); });
+        return 0;
+    }
+    case WM_CLOSE:
+        onClose();
+        return 0;
+    default:
+        return DialogWindow::handleMessage(message, wParam, lParam);
+    }
+}

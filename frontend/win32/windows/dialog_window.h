@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "main_window.h"
 #include "window_base.h"
 
 // A resizable top-level window of the program, whose controls the dialog manager's keys reach.
@@ -33,4 +34,32 @@ protected:
 
 private:
     HWND lastFocus_ = nullptr;
+};
+
+// A resizable window of the program beside the main window, laid out from a table: what it does
+// with the messages every such window takes. Its clicks, notifications, layout, new DPI and close
+// are its own; a new DPI is handled as a command of the main window's runner.
+class ResizableWindow : public DialogWindow {
+protected:
+    // The least client area it may be resized to, at 96 DPI.
+    ResizableWindow(CommandRunner& commands, int leastClientWidth, int leastClientHeight)
+        : runner_(commands), leastClientWidth_(leastClientWidth), leastClientHeight_(leastClientHeight)
+    {
+    }
+
+    virtual void onClick(int id) = 0;
+    virtual LRESULT onNotify(const NMHDR& header, LPARAM lParam) = 0;
+    virtual void layOut() = 0;
+    virtual void onDpiChanged(UINT dpi, const RECT& suggested) = 0;
+    // The close box and Alt+F4; Escape comes as a click on the button whose id is IDCANCEL.
+    virtual void onClose() = 0;
+
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
+
+private:
+    CommandRunner& runner_;
+    int leastClientWidth_;
+    int leastClientHeight_;
 };

@@ -300,7 +300,7 @@ void LogWindowWin32::onKey(WORD key)
     if (key == 'C') commands_.run([&] { copySelected(); });
 }
 
-void LogWindowWin32::onCommand(int id)
+void LogWindowWin32::onClick(int id)
 {
     LogCommands& buttons = *this;
     for (const LogControlEntry& control : logWindowLayout())
@@ -347,38 +347,4 @@ void LogWindowWin32::onDpiChanged(UINT dpi, const RECT& suggested)
     makeFonts();
     moveToSuggested(suggested);
     layOut();
-}
-
-LRESULT LogWindowWin32::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    switch (message) {
-    case WM_COMMAND:
-        if (HIWORD(wParam) == BN_CLICKED) onCommand(LOWORD(wParam));
-        return 0;
-    case WM_NOTIFY:
-        return onNotify(*reinterpret_cast<const NMHDR*>(lParam), lParam);
-    case WM_ACTIVATE:
-        keepFocus(LOWORD(wParam) != WA_INACTIVE);
-        return 0;
-    case WM_SIZE:
-        layOut();
-        return 0;
-    case WM_GETMINMAXINFO: {
-        const SIZE least = resizableWindowSize(dpi_, logMinClientWidth, logMinClientHeight);
-        reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {least.cx, least.cy};
-        return 0;
-    }
-    case WM_DPICHANGED: {
-        const RECT suggested = *reinterpret_cast<const RECT*>(lParam);
-        commands_.run([&] { onDpiChanged(HIWORD(wParam), suggested); });
-        return 0;
-    }
-    // The close box and Alt+F4; Escape comes as a click on Close.
-    case WM_CLOSE:
-        hide();
-        return 0;
-    default:
-        break;
-    }
-    return DialogWindow::handleMessage(message, wParam, lParam);
 }
