@@ -20,6 +20,7 @@
 #include "process_windows.h"
 #include "temp_folder.h"
 #include "wait.h"
+#include "window_places.h"
 
 namespace fs = std::filesystem;
 
@@ -338,29 +339,11 @@ TEST_F(BackupFolderWindowTest, CloseWhileReadingStopsTheReading)
     EXPECT_NE(summary.find("reading"), std::string::npos) << summary;
 }
 
-struct Rect {
-    int left, top, width, height;
-    friend bool operator==(const Rect&, const Rect&) = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Rect& r)
-{
-    return out << "{" << r.left << ", " << r.top << ", " << r.width << ", " << r.height << "}";
-}
-
-LONG fontHeight(HWND control)
-{
-    LOGFONTW font{};
-    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof font, &font);
-    return font.lfHeight;
-}
-
-// Written out here, not from the table, so that a wrong table shows: {left, top, right, bottom},
-// a negative number from the far edge.
+// Written out here, not from the table, so that a wrong table shows.
 struct ExpectedPlace {
     int id;
-    int at96[4];
-    int at144[4];
+    ExpectedEdges at96;
+    ExpectedEdges at144;
 };
 
 constexpr ExpectedPlace expectedPlaces[] = {
@@ -381,18 +364,7 @@ TEST_F(BackupFolderWindowTest, LaysOutAt96DpiAndAgainWhenTheDpiChangesTo144)
         GetClientRect(window.handle(), &r);
         return r;
     };
-    const auto placeOf = [&](int id) {
-        RECT r{};
-        GetWindowRect(control(id), &r);
-        MapWindowPoints(nullptr, window.handle(), reinterpret_cast<POINT*>(&r), 2);
-        return Rect{r.left, r.top, r.right - r.left, r.bottom - r.top};
-    };
-    const auto resolved = [](const int (&edges)[4], const RECT& area) {
-        const auto at = [](int value, int size) { return value < 0 ? size + value : value; };
-        const int left = at(edges[0], area.right);
-        const int top = at(edges[1], area.bottom);
-        return Rect{left, top, at(edges[2], area.right) - left, at(edges[3], area.bottom) - top};
-    };
+    const auto placeOf = [&](int id) { return placeIn(window.handle(), control(id)); };
     const RECT at96 = client();
     EXPECT_EQ(at96.right, folderClientWidth);
     EXPECT_EQ(at96.bottom, folderClientHeight);
@@ -401,11 +373,7 @@ TEST_F(BackupFolderWindowTest, LaysOutAt96DpiAndAgainWhenTheDpiChangesTo144)
     EXPECT_EQ(fontHeight(list()), dpi::messageFont(96).lfHeight);
     const auto databaseWidth = SendMessageW(list(), LVM_GETCOLUMNWIDTH, 0, 0);
 
-    RECT outer{};
-    GetWindowRect(window.handle(), &outer);
-    RECT suggested{outer.left, outer.top, outer.left + (outer.right - outer.left) * 3 / 2,
-                   outer.top + (outer.bottom - outer.top) * 3 / 2};
-    SendMessageW(window.handle(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    moveTo144Dpi(window.handle());
     const RECT at144 = client();
     EXPECT_GT(at144.right, at96.right);
     for (const ExpectedPlace& place : expectedPlaces)

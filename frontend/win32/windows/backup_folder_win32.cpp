@@ -38,28 +38,17 @@ void BackupFolderWin32::open(const std::string& folder, const std::optional<Data
 
 void BackupFolderWin32::make()
 {
-    const HINSTANCE instance = GetModuleHandleW(nullptr);
-    const std::wstring className = widen(folderids::windowClass);
-    registerWindowClass(instance, className);
-    create(resizableWindowExStyle, className.c_str(), widen(text::caption::folderWindowTitle).c_str(),
-           resizableWindowStyle, owner_, nullptr, instance);
-    dpi_ = dpi::forWindow(handle());
+    makeWindow(folderids::windowClass, text::caption::folderWindowTitle, owner_);
     font_ = createFont(dpi::messageFont(dpi_));
     if (!initCommonControls(ICC_LISTVIEW_CLASSES)) throw win32Failure(GetLastError());
-    createControls(instance);
-    const SIZE size = resizableWindowSize(dpi_, folderClientWidth, folderClientHeight);
-    SetWindowPos(handle(), nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    layOut();
+    createControls();
+    sizeClientArea(folderClientWidth, folderClientHeight);
 }
 
-void BackupFolderWin32::createControls(HINSTANCE instance)
+void BackupFolderWin32::createControls()
 {
     for (const FolderControlEntry& item : folderWindowLayout()) {
-        const ControlClass& kind = controlClasses[static_cast<std::size_t>(item.kind)];
-        const HWND control = CreateWindowExW(kind.exStyle, kind.name, widen(item.caption).c_str(),
-                                             WS_CHILD | WS_VISIBLE | kind.style, 0, 0, 0, 0, handle(),
-                                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)), instance, nullptr);
-        if (!control) throw win32Failure(GetLastError());
+        const HWND control = makeControl(controlClasses[static_cast<std::size_t>(item.kind)], item.caption, item.id);
         if (item.kind == FolderControlKind::List) addColumns(control);
     }
 }

@@ -42,7 +42,7 @@ private:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     void make();
-    void createControls(HINSTANCE instance);
+    void createControls();
     void addColumns(HWND list);
     void layOut() override;
     HWND list() const;

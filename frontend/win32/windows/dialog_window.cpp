@@ -1,6 +1,8 @@
 #include "dialog_window.h"
 
+#include "code_page.h"
 #include "dpi.h"
+#include "win32_failure.h"
 #include "window_edges.h"
 
 SIZE resizableWindowSize(UINT dpi, int clientWidth, int clientHeight)
@@ -63,4 +65,29 @@ LRESULT ResizableWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lPara
     default:
         return DialogWindow::handleMessage(message, wParam, lParam);
     }
+}
+
+void ResizableWindow::makeWindow(const char* className, const char* title, HWND owner)
+{
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    const std::wstring name = widen(className);
+    registerWindowClass(instance, name);
+    create(resizableWindowExStyle, name.c_str(), widen(title).c_str(), resizableWindowStyle, owner, nullptr, instance);
+    dpi_ = dpi::forWindow(handle());
+}
+
+HWND ResizableWindow::makeControl(const ControlClass& kind, const char* caption, int id)
+{
+    const HWND control = CreateWindowExW(kind.exStyle, kind.name, widen(caption).c_str(), WS_CHILD | WS_VISIBLE | kind.style,
+                                         0, 0, 0, 0, handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                         GetModuleHandleW(nullptr), nullptr);
+    if (!control) throw win32Failure(GetLastError());
+    return control;
+}
+
+void ResizableWindow::sizeClientArea(int width, int height)
+{
+    const SIZE size = resizableWindowSize(dpi_, width, height);
+    SetWindowPos(handle(), nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    layOut();
 }

@@ -47,6 +47,13 @@ protected:
     {
     }
 
+    // Made owned by `owner`, titled, at the DPI it shows at, neither sized nor shown yet.
+    void makeWindow(const char* className, const char* title, HWND owner);
+    // A child control of the class, with the caption and id, at no place yet; raises when it cannot be made.
+    HWND makeControl(const ControlClass& kind, const char* caption, int id);
+    // The window sized for a client area of so many pixels at 96 DPI, then laid out.
+    void sizeClientArea(int width, int height);
+
     virtual void onClick(int id) = 0;
     virtual LRESULT onNotify(const NMHDR& header, LPARAM lParam) = 0;
     virtual void layOut() = 0;

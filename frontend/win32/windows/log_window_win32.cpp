@@ -117,30 +117,19 @@ void LogWindowWin32::showFrom(std::size_t from)
 
 void LogWindowWin32::make()
 {
-    const HINSTANCE instance = GetModuleHandleW(nullptr);
-    const std::wstring className = widen(logids::windowClass);
-    registerWindowClass(instance, className);
-    create(resizableWindowExStyle, className.c_str(), widen(logWindowTitle()).c_str(), resizableWindowStyle, owner_, nullptr,
-           instance);
+    makeWindow(logids::windowClass, logWindowTitle(), owner_);
     msgBox_.owner(handle());
     saving_.owner(handle());
-    dpi_ = dpi::forWindow(handle());
     makeFonts();
     if (!initCommonControls(ICC_LISTVIEW_CLASSES)) throw win32Failure(GetLastError());
-    createControls(instance);
-    const SIZE size = resizableWindowSize(dpi_, logClientWidth, logClientHeight);
-    SetWindowPos(handle(), nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    layOut();
+    createControls();
+    sizeClientArea(logClientWidth, logClientHeight);
 }
 
-void LogWindowWin32::createControls(HINSTANCE instance)
+void LogWindowWin32::createControls()
 {
     for (const LogControlEntry& item : logWindowLayout()) {
-        const ControlClass& kind = controlClasses[static_cast<std::size_t>(item.kind)];
-        const HWND control = CreateWindowExW(kind.exStyle, kind.name, widen(item.caption).c_str(),
-                                             WS_CHILD | WS_VISIBLE | kind.style, 0, 0, 0, 0, handle(),
-                                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)), instance, nullptr);
-        if (!control) throw win32Failure(GetLastError());
+        const HWND control = makeControl(controlClasses[static_cast<std::size_t>(item.kind)], item.caption, item.id);
         if (item.kind != LogControlKind::Text) continue;
         // Drawn off screen first, so that lines scrolling in do not flicker.
         SendMessageW(control, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_DOUBLEBUFFER, LVS_EX_DOUBLEBUFFER);

@@ -45,7 +45,7 @@ private:
     void make();
     // The lines from `from` on in view, the focus on the first of them.
     void showFrom(std::size_t from);
-    void createControls(HINSTANCE instance);
+    void createControls();
     void makeFonts();
     void layOut() override;
     HWND lines() const;
