@@ -99,7 +99,8 @@ WindowRound timeWindow(const driver::Dovra& dovra)
         if (!window && !(window = folderWindowOf(dovra.processId()))) continue;
         round.longestStallMs = std::max(round.longestStallMs, roundTrip(window));
         const HWND list = GetDlgItem(window, folderids::Files);
-        if (round.firstRowsMs == 0 && SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) > 0) round.firstRowsMs = clock.milliseconds();
+        if (round.firstRowsMs == 0 && SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) > 0)
+            round.firstRowsMs = clock.milliseconds();
         read = IsWindowVisible(window) && summaryOf(window).find("reading") == std::string::npos;
     }
     round.wholeMs = clock.milliseconds();
@@ -163,8 +164,7 @@ std::vector<FolderBenchRow> measureBackupFolder(const BenchPaths& paths, int rou
          format("%.2f (%.2f to %.2f", ratio.median, ratio.lowerQuartile, ratio.upperQuartile) +
              format("; %.1f ms / %.1f ms)", median(wholes), median(floors)),
          "<= 1.50", ratio.median <= 1.50},
-        {of + ": the main and the Backup Folder window's longest stall while it reads" + medians +
-             "; longest of all",
+        {of + ": the main and the Backup Folder window's longest stall while it reads" + medians + "; longest of all",
          format("%.1f ms (%.1f ms)", stallMs, *std::max_element(stalls.begin(), stalls.end())), "<= 50 ms",
          stallMs <= 50},
         {of + ": the longest sort by a column" + medians, format("%.1f ms", sortMs), "<= 50 ms", sortMs <= 50},

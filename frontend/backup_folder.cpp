@@ -12,7 +12,10 @@ namespace {
 
 constexpr std::int64_t secondsFrom1904To1970 = 2082844800;
 
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char lowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool equalIgnoringCase(std::string_view a, std::string_view b)
 {
@@ -135,7 +138,9 @@ void BackupFolder::finish()
 void BackupFolder::merge(std::vector<SortedRow> added)
 {
     for (SortedRow& each : added) each.key = sortKey(each.row);
-    const auto order = [this](const SortedRow& a, const SortedRow& b) { return falling_ ? b.key < a.key : a.key < b.key; };
+    const auto order = [this](const SortedRow& a, const SortedRow& b) {
+        return falling_ ? b.key < a.key : a.key < b.key;
+    };
     std::stable_sort(added.begin(), added.end(), order);
     const auto middle = static_cast<std::ptrdiff_t>(sorted_.size());
     sorted_.insert(sorted_.end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
@@ -191,7 +196,10 @@ std::string BackupFolder::cellText(const FolderRow& row, FolderColumn column) co
     return headerColumn(column)->text(*file.header);
 }
 
-bool BackupFolder::greyed(const FolderRow& row) const { return row.file && !files_[*row.file].header; }
+bool BackupFolder::greyed(const FolderRow& row) const
+{
+    return row.file && !files_[*row.file].header;
+}
 
 std::string BackupFolder::summary() const
 {
@@ -215,9 +223,9 @@ std::string BackupFolder::summary() const
         return fill(one ? text::folderSummaryOneFileNoBackup : text::folderSummaryNoBackup,
                     {{"folder", folder_}, {"files", groupedNumber(files_.size())}, {"size", sizeText(size)}});
     return fill(one ? text::folderSummaryOneFile : text::folderSummary, {{"folder", folder_},
-                                                                          {"files", groupedNumber(files_.size())},
-                                                                          {"size", sizeText(size)},
-                                                                          {"time", timeText(newestSeconds)}});
+                                                                         {"files", groupedNumber(files_.size())},
+                                                                         {"size", sizeText(size)},
+                                                                         {"time", timeText(newestSeconds)}});
 }
 
 std::string BackupFolder::listingLine() const
@@ -240,8 +248,10 @@ std::vector<std::string> BackupFolder::selectedNames(const std::vector<std::size
     for (const std::size_t at : rows) {
         if (at >= rows_.size()) continue;
         const FolderRow& row = rows_[at];
-        if (!row.file) names.push_back(row.listedName);
-        else if (files_[*row.file].header) names.push_back(files_[*row.file].databaseName);
+        if (!row.file)
+            names.push_back(row.listedName);
+        else if (files_[*row.file].header)
+            names.push_back(files_[*row.file].databaseName);
     }
     return names;
 }

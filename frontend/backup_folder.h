@@ -32,7 +32,19 @@ struct FolderFile {
 // Why a file the system would not let be read shows no header: "not read: Error 32: ...".
 std::string notReadProblem(const Failure& failure);
 
-enum class FolderColumn { Database, Kind, Type, Creator, Records, Size, Modified, BackedUp, Attributes, File, OnOrganizer };
+enum class FolderColumn {
+    Database,
+    Kind,
+    Type,
+    Creator,
+    Records,
+    Size,
+    Modified,
+    BackedUp,
+    Attributes,
+    File,
+    OnOrganizer
+};
 constexpr std::size_t folderColumnCount = 11;
 
 enum class OnOrganizer { Unknown, Yes, No, NotInFolder };

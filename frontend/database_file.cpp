@@ -64,8 +64,7 @@ constexpr std::array<AttributeWord, 9> attributeTable{{
 HeaderReading readDatabaseHeader(std::string_view firstBytes, std::uint64_t fileSize)
 {
     const std::uint64_t have = std::min<std::uint64_t>(firstBytes.size(), fileSize);
-    if (have < databaseHeaderSize)
-        return {std::nullopt, fill(text::headerTooShort, {{"size", std::to_string(have)}})};
+    if (have < databaseHeaderSize) return {std::nullopt, fill(text::headerTooShort, {{"size", std::to_string(have)}})};
     const std::size_t nameEnd = firstBytes.substr(0, nameSize).find('\0');
     if (nameEnd == std::string_view::npos) return {std::nullopt, text::nameNotTerminated};
     DatabaseHeader header;

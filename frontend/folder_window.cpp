@@ -31,28 +31,36 @@ constexpr FolderControlEntry line(int id, int row)
 constexpr FolderControlEntry leftButton(int id, const char* caption, int column, FolderClick click)
 {
     const int left = margin + column * (buttonWidth + margin);
-    return {id, Button, caption,
-            {fromStart(left), fromEnd(buttonRowTop), fromStart(left + buttonWidth), fromEnd(margin)}, click};
+    return {id,
+            Button,
+            caption,
+            {fromStart(left), fromEnd(buttonRowTop), fromStart(left + buttonWidth), fromEnd(margin)},
+            click};
 }
 
 constexpr FolderControlEntry layout[] = {
     line(folderids::Summary, 0),
     line(folderids::Listing, 1),
-    {folderids::Files, List, text::caption::folderListName,
+    {folderids::Files,
+     List,
+     text::caption::folderListName,
      {fromStart(margin), fromStart(listTop), fromEnd(margin), fromEnd(buttonRowTop + margin)}},
     leftButton(folderids::Install, text::caption::folderInstall, 0, &FolderCommands::installSelected),
     leftButton(folderids::Fetch, text::caption::folderFetch, 1, &FolderCommands::fetchSelected),
     leftButton(folderids::Refresh, text::caption::folderRefresh, 2, &FolderCommands::refresh),
-    {folderids::Close, Button, text::caption::folderClose,
-     {fromEnd(margin + buttonWidth), fromEnd(buttonRowTop), fromEnd(margin), fromEnd(margin)}, &FolderCommands::close},
+    {folderids::Close,
+     Button,
+     text::caption::folderClose,
+     {fromEnd(margin + buttonWidth), fromEnd(buttonRowTop), fromEnd(margin), fromEnd(margin)},
+     &FolderCommands::close},
 };
 
 constexpr FolderColumnEntry columns[] = {
-    {text::caption::folderColumns[0], 170, false}, {text::caption::folderColumns[1], 80, false},
-    {text::caption::folderColumns[2], 50, false},  {text::caption::folderColumns[3], 56, false},
-    {text::caption::folderColumns[4], 64, true},   {text::caption::folderColumns[5], 88, true},
-    {text::caption::folderColumns[6], 112, false}, {text::caption::folderColumns[7], 112, false},
-    {text::caption::folderColumns[8], 150, false}, {text::caption::folderColumns[9], 170, false},
+    {text::caption::folderColumns[0], 170, false},  {text::caption::folderColumns[1], 80, false},
+    {text::caption::folderColumns[2], 50, false},   {text::caption::folderColumns[3], 56, false},
+    {text::caption::folderColumns[4], 64, true},    {text::caption::folderColumns[5], 88, true},
+    {text::caption::folderColumns[6], 112, false},  {text::caption::folderColumns[7], 112, false},
+    {text::caption::folderColumns[8], 150, false},  {text::caption::folderColumns[9], 170, false},
     {text::caption::folderColumns[10], 110, false},
 };
 static_assert(std::size(columns) == folderColumnCount);

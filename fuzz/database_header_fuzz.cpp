@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t entry = header.attributes & resourceDatabase ? 10 : 8;
         if (databaseHeaderSize + header.recordCount * entry > size) fuzzFault("a record list past the end taken");
         const HeaderReading alone = readDatabaseHeader(bytes.substr(0, databaseHeaderSize), size);
-        if (!alone.header || alone.header->nameBytes != header.nameBytes || alone.header->recordCount != header.recordCount)
+        if (!alone.header || alone.header->nameBytes != header.nameBytes ||
+            alone.header->recordCount != header.recordCount)
             fuzzFault("the header alone read otherwise");
         checkClock(header.created);
         checkClock(header.modified);

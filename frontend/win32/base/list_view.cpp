@@ -17,7 +17,8 @@ HeldDrawing::~HeldDrawing()
 std::vector<std::size_t> selectedItems(HWND list)
 {
     std::vector<std::size_t> selected;
-    for (LRESULT item = -1; (item = SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(item), LVNI_SELECTED)) >= 0;)
+    for (LRESULT item = -1;
+         (item = SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(item), LVNI_SELECTED)) >= 0;)
         selected.push_back(static_cast<std::size_t>(item));
     return selected;
 }

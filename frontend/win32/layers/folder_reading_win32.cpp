@@ -29,8 +29,8 @@ std::vector<Listed> listBackupFiles(const std::wstring& folder)
 {
     std::vector<Listed> listed;
     WIN32_FIND_DATAW found{};
-    const HANDLE search = FindFirstFileExW(inFolder(folder, L"*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
-                                           nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    const HANDLE search = FindFirstFileExW(inFolder(folder, L"*").c_str(), FindExInfoBasic, &found,
+                                           FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
     if (search == INVALID_HANDLE_VALUE) throw win32Failure(GetLastError());
     do {
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
@@ -48,9 +48,9 @@ FolderFile readBackupFile(const std::wstring& path, std::string fileName)
 {
     FolderFile file{std::move(fileName), 0, std::nullopt, {}, {}};
     try {
-        const FileHandle handle(diskFile(CreateFileW(path.c_str(), GENERIC_READ,
-                                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)));
+        const FileHandle handle(
+            diskFile(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)));
         LARGE_INTEGER size{};
         if (!GetFileSizeEx(handle.get(), &size)) throw win32Failure(GetLastError());
         file.size = static_cast<std::uint64_t>(size.QuadPart);

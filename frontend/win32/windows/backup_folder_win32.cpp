@@ -127,8 +127,10 @@ void BackupFolderWin32::showRows(const std::vector<FolderRow>& selectedBefore)
     std::unordered_set<std::size_t> files;
     std::unordered_set<std::string> names;
     for (const FolderRow& row : selectedBefore) {
-        if (row.file) files.insert(*row.file);
-        else names.insert(row.listedName);
+        if (row.file)
+            files.insert(*row.file);
+        else
+            names.insert(row.listedName);
     }
     const std::vector<FolderRow>& now = rows_->rows();
     for (std::size_t at = 0; at < now.size(); ++at)
