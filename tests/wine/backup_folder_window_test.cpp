@@ -18,6 +18,7 @@
 #include "folder_window.h"
 #include "form_rig.h"
 #include "process_windows.h"
+#include "screen_reader_name.h"
 #include "temp_folder.h"
 #include "wait.h"
 #include "window_places.h"
@@ -156,6 +157,27 @@ protected:
         SendMessageW(of, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&item));
     }
 
+    std::vector<std::size_t> selectedRows() const
+    {
+        std::vector<std::size_t> rows;
+        for (LRESULT row = -1;
+             (row = SendMessageW(list(), LVM_GETNEXTITEM, static_cast<WPARAM>(row), LVNI_SELECTED)) >= 0;)
+            rows.push_back(static_cast<std::size_t>(row));
+        return rows;
+    }
+
+    // A click of the left button in the middle of the row's first cell, with the keys given held.
+    void click(std::size_t row, WPARAM keys = 0)
+    {
+        RECT bounds{};
+        bounds.left = LVIR_LABEL;
+        SendMessageW(list(), LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&bounds));
+        const LPARAM at = MAKELPARAM(bounds.left + 10, (bounds.top + bounds.bottom) / 2);
+        PostMessageW(list(), WM_LBUTTONDOWN, MK_LBUTTON | keys, at);
+        PostMessageW(list(), WM_LBUTTONUP, keys, at);
+        pump();
+    }
+
     std::size_t selectedCount() const { return static_cast<std::size_t>(SendMessageW(list(), LVM_GETSELECTEDCOUNT, 0, 0)); }
 
     // A click of the left button on the column's header, as the user sorts.
@@ -248,6 +270,48 @@ TEST_F(BackupFolderWindowTest, AHeaderClickSortsByItsColumnAndAgainReversesKeepi
               (std::vector<std::string>{"Web=2FNews", "Graffiti=20ShortCuts.prc", "MemoDB.pdb", "broken.pdb"}));
     EXPECT_EQ(selectedCount(), 1u);
     EXPECT_EQ(SendMessageW(list(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 1);
+}
+
+TEST_F(BackupFolderWindowTest, ClicksPickRowsWithCtrlAndShiftAsInExplorer)
+{
+    makeFolder();
+    openAndRead();
+    click(0);
+    click(2, MK_CONTROL);
+    EXPECT_EQ(selectedRows(), (std::vector<std::size_t>{0, 2}));
+    click(3, MK_SHIFT);
+    EXPECT_EQ(selectedRows(), (std::vector<std::size_t>{2, 3}));
+    click(1);
+    EXPECT_EQ(selectedRows(), std::vector<std::size_t>{1});
+}
+
+TEST_F(BackupFolderWindowTest, TabGoesFromTheListThroughTheButtonsAndBack)
+{
+    makeFolder();
+    openAndRead();
+    std::vector<int> reached;
+    for (int press = 0; press < 5; ++press) {
+        PostMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 1);
+        PostMessageW(GetFocus(), WM_KEYUP, VK_TAB, 0xC0000001);
+        pump();
+        reached.push_back(GetDlgCtrlID(GetFocus()));
+    }
+    EXPECT_EQ(reached, (std::vector<int>{folderids::Install, folderids::Fetch, folderids::Refresh, folderids::Close,
+                                         folderids::Files}));
+}
+
+TEST_F(BackupFolderWindowTest, TheListAndEveryButtonHaveTheirAccessibleNames)
+{
+    CoInitialize(nullptr);
+    makeFolder();
+    openAndRead();
+    const std::pair<int, const char*> names[] = {{folderids::Files, "Backup files"},
+                                                 {folderids::Install, "Install Selected"},
+                                                 {folderids::Fetch, "Fetch Selected"},
+                                                 {folderids::Refresh, "Refresh"},
+                                                 {folderids::Close, "Close"}};
+    for (const auto& [id, name] : names) EXPECT_EQ(accessibleName(control(id)), name) << "control " << id;
+    CoUninitialize();
 }
 
 TEST_F(BackupFolderWindowTest, CtrlASelectsEveryRowAndEscapeHidesTheWindow)
