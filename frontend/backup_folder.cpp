@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <unordered_set>
+#include <iterator>
 #include <utility>
 
 #include "message_format.h"
@@ -141,10 +141,13 @@ void BackupFolder::merge(std::vector<SortedRow> added)
     const auto order = [this](const SortedRow& a, const SortedRow& b) {
         return falling_ ? b.key < a.key : a.key < b.key;
     };
-    std::stable_sort(added.begin(), added.end(), order);
-    const auto middle = static_cast<std::ptrdiff_t>(sorted_.size());
-    sorted_.insert(sorted_.end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
-    std::inplace_merge(sorted_.begin(), sorted_.begin() + middle, sorted_.end(), order);
+    std::sort(added.begin(), added.end(), order);
+    std::vector<SortedRow> merged;
+    merged.reserve(sorted_.size() + added.size());
+    std::merge(std::make_move_iterator(sorted_.begin()), std::make_move_iterator(sorted_.end()),
+               std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()), std::back_inserter(merged),
+               order);
+    sorted_ = std::move(merged);
     showSorted();
 }
 
@@ -172,7 +175,7 @@ BackupFolder::SortKey BackupFolder::sortKey(const FolderRow& row) const
         std::transform(text.begin(), text.end(), text.begin(), lowerAscii);
         return text;
     };
-    SortKey key{0, {}, lowered(cellText(row, FolderColumn::File))};
+    SortKey key{0, {}, lowered(cellText(row, FolderColumn::File)), row.listedName};
     const FolderFile* file = row.file ? &files_[*row.file] : nullptr;
     const HeaderColumn* rule = headerColumn(sortColumn_);
     if (sortColumn_ == FolderColumn::Size)

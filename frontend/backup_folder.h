@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_set>
+#include <set>
 #include <vector>
 
 #include "database_file.h"
@@ -94,7 +94,9 @@ private:
     struct SortKey {
         std::int64_t number;
         std::string text;
+        // Ties go by the file, and among the names no file holds by the name: no two rows are alike.
         std::string file;
+        std::string name;
         friend auto operator<=>(const SortKey&, const SortKey&) = default;
     };
     struct SortedRow {
@@ -111,9 +113,9 @@ private:
     std::vector<FolderFile> files_;
     std::vector<FolderRow> rows_;
     std::vector<SortedRow> sorted_;
-    std::unordered_set<std::string> listed_;
+    std::set<std::string> listed_;
     // The names the files read so far hold.
-    std::unordered_set<std::string> held_;
+    std::set<std::string> held_;
     std::size_t expected_ = 0;
     bool finished_ = false;
     FolderColumn sortColumn_ = FolderColumn::Database;

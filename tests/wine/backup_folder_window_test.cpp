@@ -16,6 +16,7 @@
 #include "dpi.h"
 #include "fake_log.h"
 #include "folder_window.h"
+#include "list_view.h"
 #include "form_rig.h"
 #include "process_windows.h"
 #include "screen_reader_name.h"
@@ -149,22 +150,7 @@ protected:
         for (const std::size_t row : chosen) setItemState(list(), row, LVIS_SELECTED, LVIS_SELECTED);
     }
 
-    void setItemState(HWND of, std::size_t row, UINT mask, UINT state)
-    {
-        LVITEMW item{};
-        item.stateMask = mask;
-        item.state = state;
-        SendMessageW(of, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&item));
-    }
-
-    std::vector<std::size_t> selectedRows() const
-    {
-        std::vector<std::size_t> rows;
-        for (LRESULT row = -1;
-             (row = SendMessageW(list(), LVM_GETNEXTITEM, static_cast<WPARAM>(row), LVNI_SELECTED)) >= 0;)
-            rows.push_back(static_cast<std::size_t>(row));
-        return rows;
-    }
+    std::vector<std::size_t> selectedRows() const { return selectedItems(list()); }
 
     // A click of the left button in the middle of the row's first cell, with the keys given held.
     void click(std::size_t row, WPARAM keys = 0)

@@ -1,6 +1,5 @@
 #include "folder_reading_win32.h"
 
-#include <chrono>
 #include <utility>
 
 #include "code_page.h"
@@ -12,7 +11,7 @@ namespace {
 
 // A batch goes to the window this often while files are read, so that rows keep coming without the
 // window being told of each file.
-constexpr auto handEvery = std::chrono::milliseconds(30);
+constexpr ULONGLONG handEveryMs = 30;
 
 std::wstring inFolder(const std::wstring& folder, const std::wstring& name)
 {
@@ -82,27 +81,48 @@ UINT organizerCodePage()
     return GetACP() == 932 ? 932 : 1252;
 }
 
+// Held for as long as the scope lasts.
+class HeldLock {
+public:
+    explicit HeldLock(SRWLOCK& lock) : lock_(lock) { AcquireSRWLockExclusive(&lock_); }
+    ~HeldLock() { ReleaseSRWLockExclusive(&lock_); }
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+
+private:
+    SRWLOCK& lock_;
+};
+
 FolderReadingWin32::FolderReadingWin32(const std::string& folder, HWND window, UINT message)
-    : window_(window), message_(message), thread_([this, path = widen(folder)] { run(path); })
+    : folder_(widen(folder)), window_(window), message_(message)
 {
+    thread_ = CreateThread(nullptr, 0, threadStart, this, 0, nullptr);
+    if (!thread_) throw win32Failure(GetLastError());
 }
 
 FolderReadingWin32::~FolderReadingWin32()
 {
     stopping_ = true;
-    thread_.join();
+    WaitForSingleObject(thread_, INFINITE);
+    CloseHandle(thread_);
+}
+
+DWORD WINAPI FolderReadingWin32::threadStart(void* reading)
+{
+    static_cast<FolderReadingWin32*>(reading)->run();
+    return 0;
 }
 
 FolderBatch FolderReadingWin32::take()
 {
-    const std::lock_guard<std::mutex> held(lock_);
+    const HeldLock held(lock_);
     told_ = false;
     return std::exchange(waiting_, FolderBatch{waiting_.total, {}, waiting_.finished});
 }
 
 void FolderReadingWin32::hand(std::optional<std::size_t> total, std::vector<FolderFile> files, bool finished)
 {
-    const std::lock_guard<std::mutex> held(lock_);
+    const HeldLock held(lock_);
     if (total) waiting_.total = total;
     for (FolderFile& file : files) waiting_.files.push_back(std::move(file));
     waiting_.finished = finished;
@@ -112,30 +132,30 @@ void FolderReadingWin32::hand(std::optional<std::size_t> total, std::vector<Fold
 
 // Whatever fails here ends the reading with what was read; a folder that cannot be listed has no
 // rows, as an empty one.
-void FolderReadingWin32::run(std::wstring folder)
+void FolderReadingWin32::run()
 {
     std::vector<Listed> listed;
     try {
-        listed = listBackupFiles(folder);
+        listed = listBackupFiles(folder_);
     } catch (...) {
         hand(0, {}, true);
         return;
     }
     hand(listed.size(), {}, false);
     std::vector<FolderFile> read;
-    auto handed = std::chrono::steady_clock::now();
+    ULONGLONG handed = GetTickCount64();
     bool anyHanded = false;
     for (Listed& entry : listed) {
         if (stopping_) return;
         try {
-            read.push_back(readBackupFile(inFolder(folder, entry.name), std::move(entry.fileName)));
+            read.push_back(readBackupFile(inFolder(folder_, entry.name), std::move(entry.fileName)));
         } catch (...) {
             // Only memory can run out here; the file is left out.
         }
         // The first file goes at once, so that the window shows a row as soon as there is one.
-        if (anyHanded && std::chrono::steady_clock::now() - handed < handEvery) continue;
+        if (anyHanded && GetTickCount64() - handed < handEveryMs) continue;
         hand(std::nullopt, std::exchange(read, {}), false);
-        handed = std::chrono::steady_clock::now();
+        handed = GetTickCount64();
         anyHanded = true;
     }
     hand(std::nullopt, std::move(read), true);

@@ -6,10 +6,8 @@
 
 #include <atomic>
 #include <cstddef>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "backup_folder.h"
@@ -35,16 +33,19 @@ public:
     FolderBatch take();
 
 private:
-    void run(std::wstring folder);
+    static DWORD WINAPI threadStart(void* reading);
+    void run();
     void hand(std::optional<std::size_t> total, std::vector<FolderFile> files, bool finished);
 
+    std::wstring folder_;
     HWND window_;
     UINT message_;
     std::atomic<bool> stopping_{false};
-    std::mutex lock_;
+    // The system's own lock and thread: the C++ runtime's would add its thread library to the program.
+    SRWLOCK lock_ = SRWLOCK_INIT;
     FolderBatch waiting_;
     bool told_ = false;
-    std::thread thread_;
+    HANDLE thread_ = nullptr;
 };
 
 // The code page of the organizer's database names: Shift-JIS where Windows is Japanese, else

@@ -4,7 +4,7 @@
 
 #include <commctrl.h>
 
-#include <unordered_set>
+#include <set>
 
 #include "code_page.h"
 #include "common_controls.h"
@@ -124,8 +124,8 @@ void BackupFolderWin32::showRows(const std::vector<FolderRow>& selectedBefore)
     SendMessageW(rows, LVM_SETITEMCOUNT, rows_->rows().size(), LVSICF_NOSCROLL);
     if (selectedBefore.empty()) return;
     setItemState(rows, static_cast<std::size_t>(-1), LVIS_SELECTED, 0);
-    std::unordered_set<std::size_t> files;
-    std::unordered_set<std::string> names;
+    std::set<std::size_t> files;
+    std::set<std::string> names;
     for (const FolderRow& row : selectedBefore) {
         if (row.file)
             files.insert(*row.file);
