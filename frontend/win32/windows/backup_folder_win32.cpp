@@ -4,6 +4,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <set>
 
 #include "code_page.h"
@@ -21,6 +22,13 @@ constexpr UINT filesReadMessage = WM_APP + 1;
 // By FolderControlKind. The rows can be chosen several at a time, as files are in Explorer; the
 // list's window text, which it does not show, is its accessible name.
 constexpr ControlClass controlClasses[] = {textLineClass, virtualListClass(0), pushButtonClass};
+
+bool sameRows(const std::vector<FolderRow>& a, const std::vector<FolderRow>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const FolderRow& x, const FolderRow& y) {
+        return x.file == y.file && x.listedName == y.listedName && x.onOrganizer == y.onOrganizer;
+    });
+}
 
 }  // namespace
 
@@ -108,13 +116,29 @@ void BackupFolderWin32::takeRead()
     FolderBatch batch = reading_->take();
     if (batch.total) rows_->expect(*batch.total);
     const std::vector<FolderRow> selected = selectedRows();
+    const std::vector<FolderRow> shown = shownRows();
     rows_->add(std::move(batch.files));
     if (batch.finished) {
         rows_->finish();
         reading_.reset();
     }
-    showRows(selected);
+    if (selected.empty() && sameRows(shown, shownRows()))
+        SendMessageW(list(), LVM_SETITEMCOUNT, rows_->rows().size(), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+    else
+        showRows(selected);
     showLines();
+}
+
+// The rows in view, a page from the list's top; the list is drawn again only when they change, as
+// it takes Wine some 40 ms to draw its eleven columns.
+std::vector<FolderRow> BackupFolderWin32::shownRows() const
+{
+    const auto top = static_cast<std::size_t>(SendMessageW(list(), LVM_GETTOPINDEX, 0, 0));
+    const auto page = static_cast<std::size_t>(SendMessageW(list(), LVM_GETCOUNTPERPAGE, 0, 0)) + 1;
+    const std::vector<FolderRow>& rows = rows_->rows();
+    const std::size_t from = std::min(top, rows.size());
+    return {rows.begin() + static_cast<std::ptrdiff_t>(from),
+            rows.begin() + static_cast<std::ptrdiff_t>(std::min(from + page, rows.size()))};
 }
 
 void BackupFolderWin32::showRows(const std::vector<FolderRow>& selectedBefore)

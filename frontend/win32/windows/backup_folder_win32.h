@@ -51,6 +51,7 @@ private:
     // The list takes the rows' count again, its selection kept on the same files and names.
     void showRows(const std::vector<FolderRow>& selectedBefore);
     std::vector<FolderRow> selectedRows() const;
+    std::vector<FolderRow> shownRows() const;
     void showLines();
     LRESULT onNotify(const NMHDR& header, LPARAM lParam) override;
     LRESULT onCustomDraw(LPARAM lParam) const;
