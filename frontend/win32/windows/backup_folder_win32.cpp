@@ -63,7 +63,10 @@ void BackupFolderWin32::createControls()
 
 void BackupFolderWin32::addColumns(HWND list)
 {
-    const DWORD extended = LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER;
+    // Not drawn off screen first, as the log's lines are: Wine then takes some 45 ms instead of 25 to
+    // draw the eleven columns, which a sort waits for, and the rows are drawn again only when a sort
+    // or the rows read change what is in view.
+    const DWORD extended = LVS_EX_FULLROWSELECT;
     SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, extended, extended);
     int index = 0;
     for (const FolderColumnEntry& entry : folderColumns()) {
