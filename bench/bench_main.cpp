@@ -1,8 +1,8 @@
 // dovra-bench: measures Dovra against the floors that a bare and a themed Win32 window set and
 // prints the figures, each with its target, as a Markdown table; progress goes to stderr.
 //   usage: dovra-bench [--pairs N] [--soak N] [--only PHASE]
-//          (defaults: 20 pairs, 1000 transfers, every phase; PHASE: startup, latency, log, copy, sizes, soak,
-//          console, progress)
+//          (defaults: 20 pairs, 1000 transfers, every phase; PHASE: startup, latency, log, copy, folder,
+//          sizes, soak, console, progress)
 #include <windows.h>
 
 #include <algorithm>
@@ -17,6 +17,7 @@
 #include "bench_paths.h"
 #include "console_memory.h"
 #include "failure.h"
+#include "folder_reading.h"
 #include "latency.h"
 #include "log_copy.h"
 #include "log_size.h"
@@ -38,7 +39,7 @@ struct Options {
     bool runs(const char* phase) const { return only.empty() || only == phase; }
 };
 
-constexpr const char* phases[] = {"startup", "latency", "log", "copy", "sizes", "soak", "console", "progress"};
+constexpr const char* phases[] = {"startup", "latency", "log", "copy", "folder", "sizes", "soak", "console", "progress"};
 
 struct Row {
     std::string figure;
@@ -196,6 +197,9 @@ int main(int argc, char** argv)
             const LogCopyRow copy = logCopyRow(measureLogCopy(options.pairs));
             rows.push_back({copy.figure, copy.value, copy.target, copy.holds});
         }
+        if (options.runs("folder"))
+            for (const FolderBenchRow& row : measureBackupFolder(paths, options.pairs))
+                rows.push_back({row.figure, row.value, row.target, row.holds});
         if (options.runs("sizes")) {
             SizeFigures sizes = measureSizes(paths);
             rows.push_back(sizeRow("Dovra.exe", sizes.dovra, 400));

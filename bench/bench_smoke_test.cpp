@@ -14,6 +14,7 @@
 #include "bench_paths.h"
 #include "child_process.h"
 #include "console_memory.h"
+#include "folder_reading.h"
 #include "latency.h"
 #include "log_copy.h"
 #include "log_size.h"
@@ -154,6 +155,17 @@ TEST_F(BenchSmoke, LogCopyFillsTheLogToItsBoundAndTimesTheKeysAndTheFloor)
     EXPECT_GT(figures.ratio.lowerQuartile, 0);
     EXPECT_LE(figures.ratio.lowerQuartile, figures.ratio.median);
     EXPECT_LE(figures.ratio.median, figures.ratio.upperQuartile);
+}
+
+// Every figure a time or a ratio above zero: the window read the whole folder, or it raised.
+TEST_F(BenchSmoke, BackupFolderTimesTheWindowAndTheFloorOverTheWholeFolder)
+{
+    const std::vector<FolderBenchRow> rows = measureBackupFolder(paths, 2);
+    ASSERT_EQ(rows.size(), 4u);
+    for (const FolderBenchRow& row : rows) {
+        EXPECT_GT(std::stod(row.value), 0) << row.figure << ": " << row.value;
+        EXPECT_FALSE(row.target.empty()) << row.figure;
+    }
 }
 
 TEST_F(BenchSmoke, SoakAccountsForEveryTransferAndLeavesNoCommandFile)

@@ -14,15 +14,6 @@ constexpr int buttonWidth = 88;
 constexpr int buttonHeight = 26;
 constexpr int buttonRowTop = margin + buttonHeight;  // from the bottom edge
 
-constexpr Edge fromStart(int pixels)
-{
-    return {pixels, false};
-}
-constexpr Edge fromEnd(int pixels)
-{
-    return {pixels, true};
-}
-
 constexpr LogControlEntry leftButton(int id, const char* caption, int column, LogClick click)
 {
     const int left = margin + column * (buttonWidth + margin);
@@ -43,12 +34,6 @@ constexpr LogControlEntry layout[] = {
      fromEnd(margin), fromEnd(margin), &LogCommands::close},
 };
 
-int place(Edge edge, int size, unsigned dpi)
-{
-    const int pixels = scaledPixels(edge.pixels, dpi);
-    return edge.fromFar ? size - pixels : pixels;
-}
-
 }  // namespace
 
 const char* logWindowTitle()
@@ -61,14 +46,7 @@ std::span<const LogControlEntry> logWindowLayout()
     return layout;
 }
 
-int scaledPixels(int pixels, unsigned dpi)
-{
-    return static_cast<int>((static_cast<long long>(pixels) * dpi + 48) / 96);
-}
-
 PixelBox logControlBox(const LogControlEntry& control, int clientWidth, int clientHeight, unsigned dpi)
 {
-    const int left = place(control.left, clientWidth, dpi);
-    const int top = place(control.top, clientHeight, dpi);
-    return {left, top, place(control.right, clientWidth, dpi) - left, place(control.bottom, clientHeight, dpi) - top};
+    return edgeBox({control.left, control.top, control.right, control.bottom}, clientWidth, clientHeight, dpi);
 }

@@ -4,6 +4,8 @@
 
 #include <span>
 
+#include "window_edges.h"
+
 namespace logids {
 
 constexpr const char* windowClass = "DovraTransferLog";
@@ -34,13 +36,6 @@ public:
 
 using LogClick = void (LogCommands::*)();
 
-// An edge of a control: so many pixels at 96 DPI from the client area's left or top edge, or from
-// its right or bottom edge.
-struct Edge {
-    int pixels;
-    bool fromFar;
-};
-
 struct LogControlEntry {
     int id;
     LogControlKind kind;
@@ -50,15 +45,6 @@ struct LogControlEntry {
     Edge right;
     Edge bottom;
     LogClick click = nullptr;  // a button's
-};
-
-struct PixelBox {
-    int left;
-    int top;
-    int width;
-    int height;
-
-    friend bool operator==(const PixelBox&, const PixelBox&) = default;
 };
 
 const char* logWindowTitle();
@@ -71,9 +57,6 @@ constexpr int logClientWidth = 640;
 constexpr int logClientHeight = 400;
 constexpr int logMinClientWidth = 400;
 constexpr int logMinClientHeight = 200;
-
-// Pixels at 96 DPI scaled to the DPI, rounded to the nearest.
-int scaledPixels(int pixels, unsigned dpi);
 
 // Where the control sits in a client area of the size at the DPI.
 PixelBox logControlBox(const LogControlEntry& control, int clientWidth, int clientHeight, unsigned dpi);

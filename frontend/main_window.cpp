@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "field_rules.h"
+#include "folder_window.h"
 #include "messages.h"
 #include "profiles.h"
 #include "transfers.h"
@@ -99,6 +100,10 @@ constexpr MenuItemEntry fileMenu[] = {
 
 constexpr MenuItemEntry viewMenu[] = {
     {ids::TransferLog, text::caption::TransferLog, [](CommandTarget& t) { t.transferLog.open(); }},
+    {ids::BackupFolder, text::caption::BackupFolder,
+     [](CommandTarget& t) {
+         if (t.backupFolder) showBackupFolder(t.form, t.choosers, *t.backupFolder, t.listed);
+     }},
 };
 
 constexpr MenuItemEntry helpMenu[] = {

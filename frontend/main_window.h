@@ -14,6 +14,8 @@
 #include "transfer_log.h"
 
 // How the program ends.
+class FolderView;
+
 class WindowLifetime {
 public:
     virtual ~WindowLifetime() = default;
@@ -58,6 +60,8 @@ struct CommandTarget {
     TransferLog& transferLog;
     Choosers& choosers;
     const ListedDatabases& listed;
+    // The Backup Folder window, which only the program's window has.
+    FolderView* backupFolder = nullptr;
 };
 
 // What a click or a menu command runs.

@@ -54,6 +54,7 @@ enum Menu : int {
     Exit,
     About,
     TransferLog,
+    BackupFolder,
 };
 
 // The chooser of databases: its OK and Cancel are the dialog's own IDOK and IDCANCEL.

@@ -193,6 +193,53 @@ constexpr const char* listDidNotFinish =
     "The List on {port} at {time} did not finish. Press List again: the names to choose from are those the "
     "organizer listed.";
 
+// What a backup file's header says: why a file is not one
+constexpr const char* headerTooShort = "too short for a header: {size} bytes";
+constexpr const char* nameNotTerminated = "name not terminated";
+constexpr const char* recordListPastEnd = "record list runs past the end";
+// A file the system would not let be read, with the failure as uncaughtFailure shows it
+constexpr const char* fileNotRead = "not read: {failure}";
+// A header's time, and one that is 0
+constexpr const char* dateAndMinute = "{year}-{month}-{day} {time}";
+constexpr const char* never = "never";
+// The kinds of database
+constexpr const char* kindApplication = "application";
+constexpr const char* kindDatabase = "database";
+constexpr const char* kindClipping = "clipping";
+// The attributes, in the order of their bits, and what stands between two
+constexpr const char* attributeResource = "resource";
+constexpr const char* attributeReadOnly = "read-only";
+constexpr const char* attributeBackup = "backup";
+constexpr const char* attributeInstallNewer = "OK to install newer";
+constexpr const char* attributeResetAfterInstall = "reset after install";
+constexpr const char* attributeCopyPrevented = "copy-prevented";
+constexpr const char* attributeHidden = "hidden";
+constexpr const char* attributeLaunchableData = "launchable data";
+constexpr const char* attributeOpen = "open";
+constexpr const char* attributeSeparator = ", ";
+// On the organizer, beside the newest List
+constexpr const char* onOrganizerYes = "yes";
+constexpr const char* onOrganizerNo = "no";
+constexpr const char* notInThisFolder = "not in this folder";
+// A size in the Backup Folder window, a file's in bytes and the folder's in the largest unit
+constexpr const char* sizeBytes = "{count} bytes";
+constexpr const char* sizeOneByte = "1 byte";
+constexpr const char* sizeKilobytes = "{count} KB";
+constexpr const char* sizeMegabytes = "{count} MB";
+constexpr const char* sizeGigabytes = "{count} GB";
+// The line above the Backup Folder window's list: the folder, its files, their size and the newest
+// backup; or how far the reading has got
+constexpr const char* folderSummary = "{folder}: {files} files, {size}, last backed up {time}";
+constexpr const char* folderSummaryOneFile = "{folder}: 1 file, {size}, last backed up {time}";
+constexpr const char* folderSummaryNoBackup = "{folder}: {files} files, {size}";
+constexpr const char* folderSummaryOneFileNoBackup = "{folder}: 1 file, {size}";
+constexpr const char* folderListing = "{folder}: reading";
+constexpr const char* folderReading = "{folder}: reading, {read} of {files} files";
+// The second line, before any List of the session
+constexpr const char* pressListToCompare = "Press List to see which of these are still on the organizer.";
+// The Backup Folder command with the directory field empty or naming no folder, the field by its label
+constexpr const char* needBackupFolder = "Enter the folder to show in \"{label}\".";
+
 // Main window: the captions of its controls and menus
 namespace caption {
 constexpr const char* Backup = "Backup";
@@ -233,6 +280,16 @@ constexpr const char* logCopy = "Copy";
 constexpr const char* logSaveAs = "Save As...";
 constexpr const char* logClear = "Clear";
 constexpr const char* logClose = "Close";
+constexpr const char* BackupFolder = "Backup Folder";
+// The Backup Folder window
+constexpr const char* folderWindowTitle = "Backup Folder - Dovra";
+constexpr const char* folderListName = "Backup files";
+constexpr const char* folderInstall = "Install Selected";
+constexpr const char* folderFetch = "Fetch Selected";
+constexpr const char* folderRefresh = "Refresh";
+constexpr const char* folderClose = "Close";
+constexpr const char* folderColumns[] = {"Database", "Kind",     "Type",       "Creator", "Records",        "Size",
+                                         "Modified", "Backed up", "Attributes", "File",    "On the organizer"};
 // The buttons beside the three text fields, and the names screen readers give them
 constexpr const char* choose = "...";
 constexpr const char* ChooseDirectory = "Choose the directory";

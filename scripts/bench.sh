@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Measures Dovra against the floors a bare and a themed Win32 window set, under the tests' private
 # Wine world, and prints the figures as a table, each with its target: start-up, peak working set,
-# transfer latency, the Transfer Log at its bound, copying the whole log, program sizes and a soak of many transfers
+# transfer latency, the Transfer Log at its bound, copying the whole log, the Backup Folder window
+# over 5,000 files, program sizes and a soak of many transfers
 # through the real window. Every speed figure is a ratio of programs measured in turn in this one
 # run, and the machine's load average during the run follows the table. Each phase says on stderr
 # how far it has come.
 #   usage: scripts/bench.sh [PAIRS [SOAK_TRANSFERS [PHASE]]]
-#          (defaults: 20 pairs, 1000 transfers, every phase; PHASE: startup, latency, log, copy, sizes, soak,
-#          console)
+#          (defaults: 20 pairs, 1000 transfers, every phase; PHASE: startup, latency, log, copy, folder,
+#          sizes, soak, console, progress)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${DOVRA_BUILD_DIR:-$root/build}

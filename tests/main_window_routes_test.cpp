@@ -427,7 +427,7 @@ TEST(Layout, StartChoicesAreThoseOfClearFields)
 }
 
 // The Win32 window toggles what the kind column calls a check box, and runs the click of a row.
-TEST(Layout, OnlyTheThirteenButtonsAndTheSevenMenuItemsRunAClickAndTwoBoxesAreCheckBoxes)
+TEST(Layout, OnlyTheThirteenButtonsAndTheEightMenuItemsRunAClickAndTwoBoxesAreCheckBoxes)
 {
     std::set<int> clickable;
     std::set<int> checkBoxes;
@@ -440,7 +440,7 @@ TEST(Layout, OnlyTheThirteenButtonsAndTheSevenMenuItemsRunAClickAndTwoBoxesAreCh
             if (item.click) clickable.insert(item.id);
     EXPECT_EQ(clickable, (std::set<int>{ids::Backup, ids::Restore, ids::Update, ids::Sync, ids::Fetch, ids::Merge,
                                         ids::Install, ids::Delete, ids::List, ids::Purge, ids::Open, ids::Save,
-                                        ids::Saveas, ids::clearem, ids::Exit, ids::About, ids::TransferLog,
+                                        ids::Saveas, ids::clearem, ids::Exit, ids::About, ids::TransferLog, ids::BackupFolder,
                                         ids::ChooseDirectory, ids::ChooseFiles, ids::ChooseDatabases}));
     EXPECT_EQ(checkBoxes, (std::set<int>{ids::ROM, ids::EXCLUDE}));
 }
@@ -453,7 +453,7 @@ TEST(Layout, MenusInTheirOrder)
         for (const MenuItemEntry& item : menu.items) seen.push_back(std::string("  ") + item.caption);
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"File", "  Open Profile", "  Save Profile", "  Save Profile As...",
-                                              "  Clear Fields", "  Exit", "View", "  Transfer Log", "Help",
+                                              "  Clear Fields", "  Exit", "View", "  Transfer Log", "  Backup Folder", "Help",
                                               "  About"}));
 }
 

@@ -23,6 +23,7 @@ add_library(dovra_window STATIC
   windows/dialog_window.cpp
   windows/main_window_win32.cpp
   windows/log_window_win32.cpp
+  windows/backup_folder_win32.cpp
   windows/crash_report_win32.cpp
   windows/dropped_files.cpp
   windows/path_completion.cpp

@@ -1,4 +1,4 @@
-// The lines of another process's Transfer Log window, read as a screen reader or a test tool reads
+// The lines of another process's Transfer Log or Backup Folder window, read as a screen reader or a test tool reads
 // a list: through the list's own messages, with the item and its text in the list's process.
 #pragma once
 
@@ -40,11 +40,12 @@ public:
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
 
-    // The line's text as UTF-8, or "<unreadable>".
-    std::string line(std::size_t index)
+    // The line's text as UTF-8, or "<unreadable>"; of the column given, in a list of several.
+    std::string line(std::size_t index, int column = 0)
     {
         if (!remote_) return "<unreadable>";
         LVITEMW item{};
+        item.iSubItem = column;
         item.pszText = reinterpret_cast<wchar_t*>(static_cast<char*>(remote_) + sizeof(LVITEMW));
         item.cchTextMax = textLength;
         if (!WriteProcessMemory(process_, remote_, &item, sizeof item, nullptr)) return "<unreadable>";

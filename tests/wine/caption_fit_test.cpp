@@ -215,8 +215,8 @@ TEST_F(WindowInProcess, MenusHoldTheirItemsInOrder)
             seen.push_back("  " + menuText(menu, static_cast<UINT>(item)));
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"File", "  Open Profile", "  Save Profile", "  Save Profile As...",
-                                              "  Clear Fields", "  Exit", "View", "  Transfer Log", "Help",
-                                              "  About"}));
+                                              "  Clear Fields", "  Exit", "View", "  Transfer Log",
+                                              "  Backup Folder", "Help", "  About"}));
 }
 
 }  // namespace

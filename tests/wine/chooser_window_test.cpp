@@ -1,6 +1,7 @@
 // The three choosers through the real Dovra.exe with the stand-in pilot-xfer: the chooser of
 // databases after a List, what it offers and preselects, and its keyboard; the command that the
-// chosen names, folder and files give; and the older folder browser where no folder mode is.
+// chosen names, folder and files give; the Backup Folder window before and after a List, and the
+// commands its choices give; and the older folder browser where no folder mode is.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -10,9 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "database_bytes.h"
 #include "dovra_driver.h"
 #include "file_bytes.h"
+#include "folder_window.h"
 #include "log_window.h"
+#include "log_window_lines.h"
 #include "stand_in_log.h"
 #include "temp_folder.h"
 
@@ -209,6 +213,109 @@ TEST_F(ChooserWindow, TheChosenFolderAndFilesReachPilotXfer)
     ASSERT_TRUE(driver::waitFor([&] { return records().size() == 2; }, 20000)) << "the Install never ran";
     EXPECT_EQ(records().at(1).argv, (std::vector<std::string>{"-p", "COM3", "-i", (folder / "a.prc").string(),
                                                               (folder / "my memos.pdb").string()}));
+}
+
+// A backup folder of two databases and a file that is none; its path holds a blank.
+std::filesystem::path backupFolder(const Dovra& dovra)
+{
+    const std::filesystem::path folder = dovra.folder() / "Pilot Backup";
+    std::filesystem::create_directory(folder);
+    putFile(folder / "MemoDB.pdb", databaseBytes({}));
+    putFile(folder / "Saved Preferences.prc",
+            databaseBytes(madeWith([](MadeDatabase& m) { m.name = "Saved Preferences"; m.attributes = 0x0001; })));
+    putFile(folder / "broken.pdb", "too short");
+    return folder;
+}
+
+HWND folderWindow(const Dovra& dovra)
+{
+    HWND found = nullptr;
+    driver::waitFor([&] {
+        return (found = findProcessWindow(dovra.processId(), [](HWND window) {
+                    return IsWindowVisible(window) && className(window) == folderids::windowClass;
+                })) != nullptr;
+    });
+    return found;
+}
+
+// The window's rows once the reading has ended, each as "Database|On the organizer".
+std::vector<std::string> folderRows(HWND window)
+{
+    driver::waitFor([&] { return driver::controlText(window, folderids::Summary).find("reading") == std::string::npos; });
+    const HWND list = GetDlgItem(window, folderids::Files);
+    logwindow::Reader reader(list);
+    std::vector<std::string> rows;
+    for (std::size_t row = 0; row < logwindow::lineCount(list); ++row)
+        rows.push_back(reader.line(row, 0) + "|" + reader.line(row, 10));
+    return rows;
+}
+
+TEST_F(ChooserWindow, TheBackupFolderIsRefusedForAnEmptyOrMissingDirectory)
+{
+    for (const std::string& typed : {std::string("  "), (dovra_.folder() / "missing").string()}) {
+        dovra_.type(ids::BDIR, typed);
+        dovra_.choose(ids::BackupFolder);
+        EXPECT_EQ(dovra_.closeMessageBox(), "Enter the folder to show in \"Backup/Restore/Update/Sync Directory\".")
+            << typed;
+        EXPECT_TRUE(driver::waitFor([&] { return dovra_.focusId() == ids::BDIR; })) << typed;
+    }
+    EXPECT_TRUE(dovra_.showsNoOtherMessageBox());
+    EXPECT_EQ(findProcessWindow(dovra_.processId(), [](HWND window) { return className(window) == folderids::windowClass; }),
+              nullptr) << "the window was made for a refused command";
+}
+
+TEST_F(ChooserWindow, TheBackupFolderSetsItsFilesBesideTheListAndItsChoicesReachPilotXfer)
+{
+    const std::filesystem::path folder = backupFolder(dovra_);
+    dovra_.type(ids::BDIR, folder.string() + "\\");
+    dovra_.choose(ids::BackupFolder);
+    HWND window = folderWindow(dovra_);
+    ASSERT_NE(window, nullptr) << "no Backup Folder window";
+    EXPECT_EQ(GetWindow(window, GW_OWNER), dovra_.window());
+    EXPECT_EQ(folderRows(window), (std::vector<std::string>{"MemoDB|", "Saved Preferences|",
+                                                            "too short for a header: 9 bytes|"}));
+    EXPECT_EQ(driver::controlText(window, folderids::Summary), folder.string() + ": 3 files, 201 bytes");
+    EXPECT_EQ(driver::controlText(window, folderids::Listing),
+              "Press List to see which of these are still on the organizer.");
+    PostMessageW(GetDlgItem(window, folderids::Close), BM_CLICK, 0, 0);
+    ASSERT_TRUE(driver::waitFor([&] { return !IsWindowVisible(window); })) << "Close left it open";
+
+    list();
+    dovra_.choose(ids::BackupFolder);
+    window = folderWindow(dovra_);
+    ASSERT_NE(window, nullptr) << "no Backup Folder window after the List";
+    EXPECT_EQ(folderRows(window),
+              (std::vector<std::string>{"AddressDB|not in this folder", "MemoDB|yes", "Saved Preferences|yes",
+                                        "ToDoDB|not in this folder", "too short for a header: 9 bytes|"}));
+    const std::string listing = driver::controlText(window, folderids::Listing);
+    EXPECT_EQ(listing.rfind("Listed on COM3 at ", 0), 0u) << listing;
+
+    ASSERT_TRUE(driver::waitFor([&] { return dovra_.focus() == GetDlgItem(window, folderids::Files); }))
+        << "the list has no focus";
+    EXPECT_TRUE(pressHeld(VK_CONTROL, 'A', [&] {
+        return SendMessageW(GetDlgItem(window, folderids::Files), LVM_GETSELECTEDCOUNT, 0, 0) == 5;
+    })) << "Ctrl+A";
+    PostMessageW(GetDlgItem(window, folderids::Install), BM_CLICK, 0, 0);
+    PostMessageW(GetDlgItem(window, folderids::Fetch), BM_CLICK, 0, 0);
+    // In the rows' order: the file that is none comes last.
+    const std::string files = "\"" + (folder / "MemoDB.pdb").string() + "\" \"" +
+                              (folder / "Saved Preferences.prc").string() + "\" \"" + (folder / "broken.pdb").string() + "\"";
+    ASSERT_TRUE(driver::waitFor([&] { return dovra_.text(ids::DBNAME) != ""; }));
+    EXPECT_EQ(dovra_.text(ids::FNAME), files);
+    EXPECT_EQ(dovra_.text(ids::DBNAME), "AddressDB MemoDB \"Saved Preferences\" ToDoDB");
+
+    dovra_.click(ids::Fetch);
+    ASSERT_TRUE(driver::waitFor([&] { return records().size() == 2; }, 20000)) << "the Fetch never ran";
+    EXPECT_EQ(records().at(1).argv,
+              (std::vector<std::string>{"-p", "COM3", "-f", "AddressDB", "MemoDB", "Saved Preferences", "ToDoDB"}));
+    ASSERT_TRUE(driver::waitFor([&] { return dovra_.text(ids::StatusBar).rfind("Fetch on COM3 finished", 0) == 0; },
+                                20000))
+        << dovra_.text(ids::StatusBar);
+    dovra_.click(ids::Install);
+    ASSERT_TRUE(driver::waitFor([&] { return records().size() == 3; }, 20000)) << "the Install never ran";
+    EXPECT_EQ(records().at(2).argv,
+              (std::vector<std::string>{"-p", "COM3", "-i", (folder / "MemoDB.pdb").string(),
+                                        (folder / "Saved Preferences.prc").string(), (folder / "broken.pdb").string()}));
 }
 
 // Where the system has no file dialog with a folder mode, the older folder browser starts at the

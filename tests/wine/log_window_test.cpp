@@ -24,6 +24,7 @@
 #include "screen_reader_name.h"
 #include "temp_folder.h"
 #include "transfer_log.h"
+#include "window_places.h"
 
 namespace fs = std::filesystem;
 
@@ -76,16 +77,6 @@ void pressWith(UINT modifier, UINT key)
     press(key);
     keys[modifier] = 0;
     SetKeyboardState(keys);
-}
-
-struct Rect {
-    int left, top, width, height;
-    friend bool operator==(const Rect&, const Rect&) = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Rect& r)
-{
-    return out << "{" << r.left << ", " << r.top << ", " << r.width << ", " << r.height << "}";
 }
 
 template <typename Box>
@@ -158,13 +149,7 @@ protected:
         pump();
     }
 
-    Rect placeOf(int id) const
-    {
-        RECT r{};
-        GetWindowRect(control(id), &r);
-        MapWindowPoints(nullptr, window.handle(), reinterpret_cast<POINT*>(&r), 2);
-        return {r.left, r.top, r.right - r.left, r.bottom - r.top};
-    }
+    Rect placeOf(int id) const { return placeIn(window.handle(), control(id)); }
 
     RECT client() const
     {
@@ -585,14 +570,10 @@ TEST_F(LogWindowTest, TheTextIsInAFixedPitchFont)
     EXPECT_EQ(metrics.tmPitchAndFamily & TMPF_FIXED_PITCH, 0);
 }
 
-struct Edges {
-    int left, top, right, bottom;  // a negative one counts from the client area's right or bottom edge
-};
-
 struct ExpectedPlace {
     int id;
-    Edges at96;
-    Edges at144;
+    ExpectedEdges at96;
+    ExpectedEdges at144;
 };
 
 const ExpectedPlace expectedPlaces[] = {
@@ -603,21 +584,6 @@ const ExpectedPlace expectedPlaces[] = {
     {logids::Clear, {200, -34, 288, -8}, {300, -51, 432, -12}},
     {logids::Close, {-96, -34, -8, -8}, {-144, -51, -12, -12}},
 };
-
-Rect resolved(const Edges& edges, const RECT& client)
-{
-    const auto at = [](int value, int size) { return value < 0 ? size + value : value; };
-    const int left = at(edges.left, client.right);
-    const int top = at(edges.top, client.bottom);
-    return {left, top, at(edges.right, client.right) - left, at(edges.bottom, client.bottom) - top};
-}
-
-LONG fontHeight(HWND control)
-{
-    LOGFONTW font{};
-    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof font, &font);
-    return font.lfHeight;
-}
 
 TEST_F(LogWindowTest, LaysOutAt96DpiAndAgainWhenTheDpiChangesTo144)
 {
@@ -630,11 +596,7 @@ TEST_F(LogWindowTest, LaysOutAt96DpiAndAgainWhenTheDpiChangesTo144)
     EXPECT_EQ(fontHeight(control(logids::Copy)), dpi::messageFont(96).lfHeight);
     EXPECT_EQ(fontHeight(control(logids::Text)), dpi::messageFont(96).lfHeight);
 
-    RECT outer{};
-    GetWindowRect(window.handle(), &outer);
-    RECT suggested{outer.left, outer.top, outer.left + (outer.right - outer.left) * 3 / 2,
-                   outer.top + (outer.bottom - outer.top) * 3 / 2};
-    SendMessageW(window.handle(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    moveTo144Dpi(window.handle());
     const RECT at144 = client();
     EXPECT_GT(at144.right, at96.right);
     for (const ExpectedPlace& place : expectedPlaces)

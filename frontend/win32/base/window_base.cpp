@@ -72,3 +72,10 @@ LRESULT CALLBACK WindowBase::windowProc(HWND window, UINT message, WPARAM wParam
     self->window_ = nullptr;
     return result;
 }
+
+Font createFont(const LOGFONTW& description)
+{
+    Font font(CreateFontIndirectW(&description));
+    if (!font) throw win32Failure(GetLastError());
+    return font;
+}

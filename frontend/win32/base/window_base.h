@@ -57,6 +57,9 @@ struct FontDeleter {
 };
 using Font = std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter>;
 
+// The font described; raises when the system cannot make it.
+Font createFont(const LOGFONTW& description);
+
 // Registers a class of the program's windows, with its procedure and the program's icon resource
 // `iconId`; one that is registered already stands.
 void registerWindowClass(HINSTANCE instance, const std::wstring& name, int iconId);

@@ -11,37 +11,16 @@
 #include "code_page.h"
 #include "common_controls.h"
 #include "dpi.h"
-#include "forged_messages.h"
+#include "list_view.h"
 #include "log_window.h"
-#include "resources.h"
 #include "transfer_log.h"
 #include "win32_failure.h"
 
 namespace {
 
-constexpr DWORD windowStyle = WS_OVERLAPPEDWINDOW;
-constexpr DWORD windowExStyle = WS_EX_CONTROLPARENT;
-
-// The lines scroll both ways rather than wrap: a console's lines keep their columns. The list's
-// window text, which it does not show, is its accessible name.
-ControlClass controlClass(LogControlKind kind)
-{
-    switch (kind) {
-    case LogControlKind::Label: return {L"STATIC", SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0};
-    case LogControlKind::Text:
-        return {WC_LISTVIEWW, LVS_REPORT | LVS_OWNERDATA | LVS_NOCOLUMNHEADER | LVS_SHOWSELALWAYS | WS_TABSTOP,
-                WS_EX_CLIENTEDGE};
-    case LogControlKind::Button: return {L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0};
-    }
-    return {};
-}
-
-HFONT createFont(const LOGFONTW& description)
-{
-    const HFONT font = CreateFontIndirectW(&description);
-    if (!font) throw win32Failure(GetLastError());
-    return font;
-}
+// By LogControlKind. The lines scroll both ways rather than wrap: a console's lines keep their
+// columns. The list's window text, which it does not show, is its accessible name.
+constexpr ControlClass controlClasses[] = {textLineClass, virtualListClass(LVS_NOCOLUMNHEADER), pushButtonClass};
 
 // The message font's size in a fixed-pitch face, so that pilot-xfer's columns line up.
 LOGFONTW fixedPitchFont(UINT dpi)
@@ -51,18 +30,6 @@ LOGFONTW fixedPitchFont(UINT dpi)
     description.lfOutPrecision = OUT_TT_PRECIS;
     std::wcsncpy(description.lfFaceName, L"Courier New", LF_FACESIZE - 1);
     return description;
-}
-
-RECT clientRectAt(UINT dpi, int width, int height)
-{
-    return {0, 0, scaledPixels(width, dpi), scaledPixels(height, dpi)};
-}
-
-SIZE outerSize(UINT dpi, int width, int height)
-{
-    const RECT outer = dpi::windowRectForClient(clientRectAt(dpi, width, height), windowStyle, windowExStyle, false,
-                                                dpi);
-    return {outer.right - outer.left, outer.bottom - outer.top};
 }
 
 // The clipboard holds its own copy; until SetClipboardData takes it, the memory is ours to free.
@@ -91,30 +58,6 @@ void putOnClipboard(HWND window, const std::wstring& text)
     GlobalFree(memory);
     throw win32Failure(error);
 }
-
-// Each change to the list's count, scroll or column moves its scroll bars, which Wine draws there and
-// then, a few milliseconds each; held, everything is drawn once, at the next paint. The list's own
-// WM_SETREDRAW would not do: it keeps its scroll ranges as they were until drawing is on again, so
-// that a line brought into view meanwhile is not. The window's own only leaves the drawing out.
-class HeldDrawing {
-public:
-    explicit HeldDrawing(HWND list) : list_(list), held_(IsWindowVisible(list) != FALSE)
-    {
-        if (held_) DefWindowProcW(list_, WM_SETREDRAW, FALSE, 0);
-    }
-    ~HeldDrawing()
-    {
-        if (!held_) return;
-        DefWindowProcW(list_, WM_SETREDRAW, TRUE, 0);
-        RedrawWindow(list_, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE);
-    }
-    HeldDrawing(const HeldDrawing&) = delete;
-    HeldDrawing& operator=(const HeldDrawing&) = delete;
-
-private:
-    HWND list_;
-    bool held_;
-};
 
 }  // namespace
 
@@ -176,29 +119,19 @@ void LogWindowWin32::showFrom(std::size_t from)
 
 void LogWindowWin32::make()
 {
-    const HINSTANCE instance = GetModuleHandleW(nullptr);
-    const std::wstring className = widen(logids::windowClass);
-    registerWindowClass(instance, className, DOVRA_ICON);
-    create(windowExStyle, className.c_str(), widen(logWindowTitle()).c_str(), windowStyle, owner_, nullptr, instance);
+    makeWindow(logids::windowClass, logWindowTitle(), owner_);
     msgBox_.owner(handle());
     saving_.owner(handle());
-    dpi_ = dpi::forWindow(handle());
     makeFonts();
     if (!initCommonControls(ICC_LISTVIEW_CLASSES)) throw win32Failure(GetLastError());
-    createControls(instance);
-    const SIZE size = outerSize(dpi_, logClientWidth, logClientHeight);
-    SetWindowPos(handle(), nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    layOut();
+    createControls();
+    sizeClientArea(logClientWidth, logClientHeight);
 }
 
-void LogWindowWin32::createControls(HINSTANCE instance)
+void LogWindowWin32::createControls()
 {
     for (const LogControlEntry& item : logWindowLayout()) {
-        const ControlClass kind = controlClass(item.kind);
-        const HWND control = CreateWindowExW(kind.exStyle, kind.name, widen(item.caption).c_str(),
-                                             WS_CHILD | WS_VISIBLE | kind.style, 0, 0, 0, 0, handle(),
-                                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)), instance, nullptr);
-        if (!control) throw win32Failure(GetLastError());
+        const HWND control = makeControl(controlClasses[static_cast<std::size_t>(item.kind)], item.caption, item.id);
         if (item.kind != LogControlKind::Text) continue;
         // Drawn off screen first, so that lines scrolling in do not flicker.
         SendMessageW(control, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_DOUBLEBUFFER, LVS_EX_DOUBLEBUFFER);
@@ -329,11 +262,7 @@ void LogWindowWin32::selectAll()
 
 std::vector<std::size_t> LogWindowWin32::selectedLines() const
 {
-    std::vector<std::size_t> selected;
-    for (LRESULT line = -1;
-         (line = SendMessageW(lines(), LVM_GETNEXTITEM, static_cast<WPARAM>(line), LVNI_SELECTED)) >= 0;)
-        selected.push_back(static_cast<std::size_t>(line));
-    return selected;
+    return selectedItems(lines());
 }
 
 // -1 for every line.
@@ -357,10 +286,7 @@ void LogWindowWin32::anchor(std::size_t line)
 
 void LogWindowWin32::setLineState(std::size_t line, UINT mask, UINT state)
 {
-    LVITEMW item{};
-    item.stateMask = mask;
-    item.state = state;
-    SendMessageW(lines(), LVM_SETITEMSTATE, line, reinterpret_cast<LPARAM>(&item));
+    setItemState(lines(), line, mask, state);
 }
 
 LRESULT LogWindowWin32::onNotify(const NMHDR& header, LPARAM lParam)
@@ -386,7 +312,7 @@ void LogWindowWin32::onKey(WORD key)
     if (key == 'C') commands_.run([&] { copySelected(); });
 }
 
-void LogWindowWin32::onCommand(int id)
+void LogWindowWin32::onClick(int id)
 {
     LogCommands& buttons = *this;
     for (const LogControlEntry& control : logWindowLayout())
@@ -436,45 +362,6 @@ void LogWindowWin32::onDpiChanged(UINT dpi, const RECT& suggested)
 {
     dpi_ = dpi;
     makeFonts();
-    SetWindowPos(handle(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
-                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    moveToSuggested(suggested);
     layOut();
-}
-
-LRESULT LogWindowWin32::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    switch (message) {
-    case WM_COMMAND:
-        if (HIWORD(wParam) == BN_CLICKED) onCommand(LOWORD(wParam));
-        return 0;
-    // Posted ones never get here; one sent from another program may point anywhere.
-    case WM_NOTIFY:
-        if (!ownWritableMemory(reinterpret_cast<const void*>(lParam), sizeof(NMLVDISPINFOW))) return 0;
-        return onNotify(*reinterpret_cast<const NMHDR*>(lParam), lParam);
-    case WM_ACTIVATE:
-        keepFocus(LOWORD(wParam) != WA_INACTIVE);
-        return 0;
-    case WM_SIZE:
-        layOut();
-        return 0;
-    case WM_GETMINMAXINFO: {
-        const SIZE least = outerSize(dpi_, logMinClientWidth, logMinClientHeight);
-        reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {least.cx, least.cy};
-        return 0;
-    }
-    case WM_DPICHANGED: {
-        // The system's comes from this thread; another program's may point anywhere.
-        if (!ownWritableMemory(reinterpret_cast<const void*>(lParam), sizeof(RECT))) return 0;
-        const RECT suggested = *reinterpret_cast<const RECT*>(lParam);
-        commands_.run([&] { onDpiChanged(HIWORD(wParam), suggested); });
-        return 0;
-    }
-    // The close box and Alt+F4; Escape comes as a click on Close.
-    case WM_CLOSE:
-        hide();
-        return 0;
-    default:
-        break;
-    }
-    return DialogWindow::handleMessage(message, wParam, lParam);
 }

@@ -23,10 +23,13 @@
 // It belongs to the main window, so it stays in front of it and goes with it. Its buttons, and the
 // list's Ctrl+C, run as commands of the main window's runner, so that a close of the main window
 // waits for them.
-class LogWindowWin32 : private DialogWindow, public LogView, private LogCommands {
+class LogWindowWin32 : private ResizableWindow, public LogView, private LogCommands {
 public:
     // Holds both; the log may be constructed after this window, before its first use.
-    LogWindowWin32(CommandRunner& commands, TransferLog& log) : commands_(commands), log_(log) {}
+    LogWindowWin32(CommandRunner& commands, TransferLog& log)
+        : ResizableWindow(commands, logMinClientWidth, logMinClientHeight), commands_(commands), log_(log)
+    {
+    }
 
     // The main window, once it exists.
     void owner(HWND window) { owner_ = window; }
@@ -36,17 +39,15 @@ public:
     void open(std::size_t from) override;
 
     // Null until first opened.
-    using DialogWindow::handle;
+    using ResizableWindow::handle;
 
 private:
-    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-
     void make();
     // The lines from `from` on in view, the focus on the first of them.
     void showFrom(std::size_t from);
-    void createControls(HINSTANCE instance);
+    void createControls();
     void makeFonts();
-    void layOut();
+    void layOut() override;
     HWND lines() const;
     void showLineCount();
     void forgetDropped(std::size_t lines);
@@ -60,10 +61,11 @@ private:
     void focus(std::size_t line);
     void anchor(std::size_t line);
     void setLineState(std::size_t line, UINT mask, UINT state);
-    LRESULT onNotify(const NMHDR& header, LPARAM lParam);
+    LRESULT onNotify(const NMHDR& header, LPARAM lParam) override;
     void onKey(WORD key);
-    void onCommand(int id);
-    void onDpiChanged(UINT dpi, const RECT& suggested);
+    void onClick(int id) override;
+    void onDpiChanged(UINT dpi, const RECT& suggested) override;
+    void onClose() override { hide(); }
 
     void copy() override;
     void copySelected();
@@ -75,7 +77,6 @@ private:
     CommandRunner& commands_;
     TransferLog& log_;
     HWND owner_ = nullptr;
-    UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
     Font font_;
     Font textFont_;
     // The list shows the log as it is: from when it was opened until it is hidden, since a hidden

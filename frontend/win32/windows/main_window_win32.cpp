@@ -219,6 +219,7 @@ MainWindowWin32::MainWindowWin32(HINSTANCE instance)
     CommonDialog1.owner(handle());
     choosers_.owner(handle());
     logWindow_.owner(handle());
+    backupFolder_.owner(handle());
 
     dpi_ = dpi::forWindow(handle());
     font_.reset(createCaptionFont(handle(), dpi_));
@@ -478,6 +479,8 @@ LRESULT MainWindowWin32::handleMessage(UINT message, WPARAM wParam, LPARAM lPara
     // A click on the status bar, which may be cut short, opens the log at the entry it tells of, as
     // View > Transfer Log does.
     case WM_NOTIFY: {
+        // Posted ones never get here; one sent from another program may point anywhere.
+        if (!ownWritableMemory(reinterpret_cast<const void*>(lParam), sizeof(NMHDR))) break;
         const NMHDR& header = *reinterpret_cast<const NMHDR*>(lParam);
         if (header.hwndFrom != GetDlgItem(handle(), ids::StatusBar) || header.code != NM_CLICK) break;
         runCommand(target_, ids::TransferLog);

@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "backup_folder_win32.h"
 #include "choosers_win32.h"
 #include "command_line.h"
 #include "file_dialog_win32.h"
@@ -103,5 +104,6 @@ private:
     LogWindowWin32 logWindow_{commands_, transferLog_};
     TransferLog transferLog_{msgBox_, logWindow_, logFile_};
     ChoosersWin32 choosers_{CommonDialog1};
-    CommandTarget target_{form_, commands_, transferLog_, choosers_, listed_};
+    BackupFolderWin32 backupFolder_{commands_, form_, listed_};
+    CommandTarget target_{form_, commands_, transferLog_, choosers_, listed_, &backupFolder_};
 };
