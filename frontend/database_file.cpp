@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "hex_text.h"
 #include "message_format.h"
 #include "messages.h"
 #include "transfer_log.h"
@@ -113,7 +114,6 @@ std::string dateAndMinute(const ClockTime& at)
 
 std::string fourCharacters(std::string_view bytes)
 {
-    static constexpr char hexDigits[] = "0123456789ABCDEF";
     std::string characters;
     for (const char byte : bytes) {
         const auto c = static_cast<unsigned char>(byte);
@@ -122,8 +122,7 @@ std::string fourCharacters(std::string_view bytes)
             continue;
         }
         characters += "\\x";
-        characters += hexDigits[c >> 4];
-        characters += hexDigits[c & 0xF];
+        characters += hexText(c, 2, HexDigits::upper);
     }
     return characters;
 }
