@@ -2,10 +2,10 @@
 
 #include <array>
 
+#include "clock_text.h"
 #include "hex_text.h"
 #include "message_format.h"
 #include "messages.h"
-#include "transfer_log.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "clock_text.h"
 #include "console_lines.h"
 #include "field_rules.h"
 #include "message_format.h"
 #include "messages.h"
-#include "transfer_log.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "clock_text.h"
 #include "console_lines.h"
 #include "device_names.h"
 #include "error_signs.h"
@@ -22,12 +23,6 @@ constexpr std::string_view lineEnd = "\r\n";
 bool isBlank(std::string_view line)
 {
     return line.find_first_not_of(" \t\r") == std::string_view::npos;
-}
-
-std::string clockText(const ClockTime& at)
-{
-    return std::to_string(at.year) + "-" + twoDigits(at.month) + "-" + twoDigits(at.day) + " " + twoDigits(at.hour) +
-           ":" + twoDigits(at.minute) + ":" + twoDigits(at.second);
 }
 
 // The key that stopped the transfer, or nothing when none did.
@@ -146,39 +141,6 @@ std::string failedTransferMessage(const std::string& operation, unsigned long st
     return fill(text::transferFailed, {{"operation", operation}, {"status", std::to_string(status)}});
 }
 
-std::string twoDigits(int number)
-{
-    const std::string digits = std::to_string(number);
-    return digits.size() < 2 ? "0" + digits : digits;
-}
-
-std::string hourAndMinute(const ClockTime& at)
-{
-    return twoDigits(at.hour) + ":" + twoDigits(at.minute);
-}
-
-ClockTime endedAt(const ClockTime& started, std::uint64_t durationMs)
-{
-    constexpr std::uint64_t day = 24 * 60 * 60;
-    const std::uint64_t seconds =
-        (static_cast<std::uint64_t>(started.hour) * 3600 + static_cast<std::uint64_t>(started.minute) * 60 +
-         static_cast<std::uint64_t>(started.second) + durationMs / 1000) % day;
-    ClockTime ended = started;
-    ended.hour = static_cast<int>(seconds / 3600);
-    ended.minute = static_cast<int>(seconds / 60 % 60);
-    ended.second = static_cast<int>(seconds % 60);
-    return ended;
-}
-
-std::string durationText(std::uint64_t milliseconds)
-{
-    const std::uint64_t tenths = (milliseconds + 50) / 100;
-    if (tenths < 600) return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " s";
-    const std::uint64_t seconds = (milliseconds + 500) / 1000;
-    return std::to_string(seconds / 3600) + ":" + twoDigits(static_cast<int>(seconds / 60 % 60)) + ":" +
-           twoDigits(static_cast<int>(seconds % 60));
-}
-
 namespace {
 
 // How it went, and beside it the status it ended with where those words do not say it already.
@@ -196,7 +158,7 @@ std::string entryText(const EndedTransfer& transfer)
     const TransferStart& start = transfer.start;
     const TransferOutcome outcome = howItEnded(transfer);
     std::string entry = fill(outcome.reason.empty() ? text::entryHeader : text::entryHeaderNotStarted,
-                             {{"started", clockText(transfer.startedAt)},
+                             {{"started", dateAndSecond(transfer.startedAt)},
                               {"operation", start.operation},
                               {"port", std::to_string(start.port)},
                               {"speed", std::to_string(start.speed)},

@@ -24,17 +24,6 @@ constexpr std::size_t reportedLineCount = 10;
 // of pilot-xfer, its last command. `operation` is the button's caption.
 std::string failedTransferMessage(const std::string& operation, unsigned long status);
 
-// "12.3 s" under a minute, "1:02:03" from then on.
-std::string durationText(std::uint64_t milliseconds);
-
-// A number of a clock in two digits or more, "07".
-std::string twoDigits(int number);
-// A clock's hour and minute, "21:04".
-std::string hourAndMinute(const ClockTime& at);
-// When what started then and took so long ended, on a clock that wraps at midnight; the date stays
-// the start's.
-ClockTime endedAt(const ClockTime& started, std::uint64_t durationMs);
-
 // The transfer's entry: a header line (when it started, the button, port and speed, how it went and
 // its status, how long it ran), line 2 as pilot-xfer received it, and the lines its console showed; each line
 // ended by CR LF, and a blank line after the entry.

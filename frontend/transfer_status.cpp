@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "clock_text.h"
 #include "message_format.h"
 #include "messages.h"
 #include "transfer_log.h"
@@ -37,15 +38,6 @@ std::string endedAtText(const EndedTransfer& transfer)
 }
 
 }  // namespace
-
-std::string elapsedText(std::uint64_t milliseconds)
-{
-    const std::uint64_t seconds = milliseconds / 1000;
-    const std::uint64_t hours = seconds / 3600;
-    const std::string minutes = std::to_string(seconds / 60 % 60);
-    return (hours > 0 ? std::to_string(hours) + ":" + twoDigits(static_cast<int>(seconds / 60 % 60)) : minutes) + ":" +
-           twoDigits(static_cast<int>(seconds % 60));
-}
 
 std::string endedStatusText(const EndedTransfer& transfer)
 {

@@ -54,9 +54,6 @@ public:
     virtual std::uint64_t milliseconds() const = 0;
 };
 
-// "0:42", "2:05", "1:02:05": whole seconds, the hours only once there is one.
-std::string elapsedText(std::uint64_t milliseconds);
-
 // What the status bar says of a transfer that ended: the button, the port, how it went, when it
 // ended and after how long, and pilot-xfer's line that tells most of it.
 std::string endedStatusText(const EndedTransfer& transfer);

@@ -72,23 +72,6 @@ TEST(TransferLogEntry, SaysInItsFirstLineOfConsoleTextThatTheStartScrolledOut)
                                    "line 4999\r\nline 5000\r\n\r\n");
 }
 
-struct DurationCase {
-    std::uint64_t ms;
-    const char* text;
-};
-
-class Duration : public testing::TestWithParam<DurationCase> {};
-
-TEST_P(Duration, InTenthsUnderAMinuteThenInHoursMinutesAndSeconds)
-{
-    EXPECT_EQ(durationText(GetParam().ms), GetParam().text);
-}
-
-INSTANTIATE_TEST_SUITE_P(Durations, Duration, testing::Values(
-    DurationCase{0, "0.0 s"}, DurationCase{49, "0.0 s"}, DurationCase{50, "0.1 s"}, DurationCase{12345, "12.3 s"},
-    DurationCase{59949, "59.9 s"}, DurationCase{59950, "0:01:00"}, DurationCase{3723000, "1:02:03"},
-    DurationCase{360000000, "100:00:00"}));
-
 TEST(PrintedLines, StartAfterCmdsEchoOfLineTwo)
 {
     const EndedTransfer transfer = endedTransfer("Backup", 0, console("one\ntwo"));

@@ -83,23 +83,6 @@ EndedTransfer endOf(const std::string& operation, int port, unsigned long status
     return ended;
 }
 
-struct ElapsedCase {
-    std::uint64_t ms;
-    const char* text;
-};
-
-class Elapsed : public testing::TestWithParam<ElapsedCase> {};
-
-TEST_P(Elapsed, InWholeSecondsWithHoursOnlyOnceThereIsOne)
-{
-    EXPECT_EQ(elapsedText(GetParam().ms), GetParam().text);
-}
-
-INSTANTIATE_TEST_SUITE_P(Durations, Elapsed, testing::Values(
-    ElapsedCase{0, "0:00"}, ElapsedCase{999, "0:00"}, ElapsedCase{42'000, "0:42"}, ElapsedCase{125'900, "2:05"},
-    ElapsedCase{3'599'999, "59:59"}, ElapsedCase{3'600'000, "1:00:00"}, ElapsedCase{3'725'000, "1:02:05"},
-    ElapsedCase{36'000'000 * 3, "30:00:00"}));
-
 struct EndedCase {
     const char* name;
     EndedTransfer transfer;
