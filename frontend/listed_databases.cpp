@@ -11,13 +11,24 @@
 namespace {
 
 constexpr std::string_view listStart = "Reading list of databases in RAM";
-constexpr std::string_view listEnd = "List complete.";
+constexpr std::string_view listEndStart = "List complete. ";
+constexpr std::string_view listEndFinish = " files found.";
 
 std::string_view trimmedLine(std::string_view line)
 {
     const std::size_t first = line.find_first_not_of(' ');
     if (first == std::string_view::npos) return {};
     return line.substr(first, line.find_last_not_of(' ') - first + 1);
+}
+
+// "List complete. N files found." and nothing else: a database may be named "List complete. 2".
+bool isListEnd(std::string_view line)
+{
+    if (line.size() <= listEndStart.size() + listEndFinish.size()) return false;
+    if (!line.starts_with(listEndStart) || !line.ends_with(listEndFinish)) return false;
+    const std::string_view count =
+        line.substr(listEndStart.size(), line.size() - listEndStart.size() - listEndFinish.size());
+    return std::all_of(count.begin(), count.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 }  // namespace
@@ -35,7 +46,7 @@ std::vector<std::string> listedDatabases(const std::string& output)
             listing = line.starts_with(listStart);
             continue;
         }
-        if (line.starts_with(listEnd)) return names;
+        if (isListEnd(line)) return names;
         if (!line.empty()) names.emplace_back(line);
     }
     return {};

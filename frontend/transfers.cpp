@@ -112,12 +112,6 @@ const char* labelOf(TextField field)
     return "";
 }
 
-// These end or cut a line for cmd before it looks at anything else.
-bool breaksLine(char c)
-{
-    return c == '\r' || c == '\n' || c == '\0' || c == '\x1a';
-}
-
 bool isCmdOperator(char c)
 {
     return c == '&' || c == '|' || c == '<' || c == '>' || c == '^';
@@ -188,11 +182,17 @@ struct Piece {
 
 // What would end or cut the line becomes a blank before the quoting is decided, so that pilot-xfer
 // is given the same arguments whether it was typed, pasted, read from a profile or a variable's value.
-Piece fieldPiece(const Form& form, TextField field, const std::string& typed, bool onePath, const char* refusal,
-                 const std::string& speed)
+std::string expandedOnOneLine(const Form& form, const std::string& typed, const std::string& speed)
 {
     std::string value = expanded(form, typed, speed);
     std::replace_if(value.begin(), value.end(), breaksLine, ' ');
+    return value;
+}
+
+Piece fieldPiece(const Form& form, TextField field, const std::string& typed, bool onePath, const char* refusal,
+                 const std::string& speed)
+{
+    const std::string value = expandedOnOneLine(form, typed, speed);
     const bool blank = trimBlanks(value).empty();
     return {onePath ? oneArgument(value) : value, field, blank ? refusal : nullptr};
 }
@@ -318,6 +318,11 @@ void transfer(Form& form, const Operation& operation)
 
 }  // namespace
 
+bool breaksLine(char c)
+{
+    return c == '\r' || c == '\n' || c == '\0' || c == '\x1a';
+}
+
 std::string escapeForCmd(const std::string& line)
 {
     std::string escaped;
@@ -340,6 +345,12 @@ std::string escapeForCmd(const std::string& line)
 std::string expandedVariables(const Form& form, const std::string& typed)
 {
     return expanded(form, typed, std::to_string(getspeed(form.fields)));
+}
+
+std::string fieldAsReceived(const Form& form, TextField field, const std::string& text)
+{
+    const std::string value = expandedOnOneLine(form, text, std::to_string(getspeed(form.fields)));
+    return namesOnePath(field) ? oneArgument(value) : value;
 }
 
 void Backup_Click(Form& form, int16_t) { transfer(form, backupOperation); }

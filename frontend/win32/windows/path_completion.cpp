@@ -12,6 +12,7 @@
 #include "code_page.h"
 #include "com_library.h"
 #include "system_strings.h"
+#include "transfers.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ std::string withFinalBackslash(const std::string& folder)
     return folder.ends_with('\\') ? folder : folder + '\\';
 }
 
-std::vector<std::string> folderEntries(const std::string& folder)
+std::vector<std::string> folderEntries(const std::string& folder, bool foldersOnly)
 {
     const std::wstring root = widen(folder);
     std::vector<std::string> names;
@@ -129,7 +130,8 @@ std::vector<std::string> folderEntries(const std::string& folder)
     if (search == INVALID_HANDLE_VALUE) return names;
     do {
         const std::wstring name = found.cFileName;
-        if (name != L"." && name != L"..") names.push_back(narrow(name));
+        const bool folderFound = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        if (name != L"." && name != L".." && (folderFound || !foldersOnly)) names.push_back(narrow(name));
     } while (FindNextFileW(search, &found));
     FindClose(search);
     return names;
@@ -137,18 +139,11 @@ std::vector<std::string> folderEntries(const std::string& folder)
 
 }  // namespace
 
-std::vector<std::string> pathOffers(const std::string& typed, bool oneName,
-                                    const std::function<std::string(const std::string&)>& expand)
+std::vector<std::string> pathOffers(const Form& form, TextField field, const std::string& typed)
 {
-    const std::string name = oneName ? typed : nameAtCaret(typed, typed.size()).name;
-    const std::size_t slash = name.find_last_of('\\');
-    const std::string folderTyped = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
-    std::string folder = expand(folderTyped);
+    std::string folder = expandedVariables(form, typedName(field, typed, true).folder);
     if (isRelative(folder)) folder = withFinalBackslash(narrow(currentDirectory())) + folder;
-    folder = withFinalBackslash(folder);
-    std::vector<std::string> candidates;
-    for (const std::string& entry : folderEntries(folder)) candidates.push_back(folderTyped + entry);
-    return completedNames(typed, candidates, oneName);
+    return completedNames(form, field, typed, folderEntries(withFinalBackslash(folder), field == TextField::BDIR), true);
 }
 
 NameCompletion::NameCompletion(HWND textBox, Offers offers) : textBox_(textBox)

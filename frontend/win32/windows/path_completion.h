@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "form.h"
+
 // The whole texts to offer for what is typed up to the caret, in UTF-8.
 using Offers = std::function<std::vector<std::string>(const std::string& typed)>;
 
@@ -36,8 +38,8 @@ private:
     IAutoCompleteDropDown* dropDown_ = nullptr;
 };
 
-// The files and folders that complete the name being typed: the one at the caret, or the whole text
-// for `oneName`. Its %NAME% references are expanded by `expand` before the folder is looked up, and
-// a relative name is looked up in the current folder.
-std::vector<std::string> pathOffers(const std::string& typed, bool oneName,
-                                    const std::function<std::string(const std::string&)>& expand);
+// The entries of the folder typed so far that complete the name being typed: the one at the end of
+// File Name(s), or the directory's whole text, which only a folder completes. Its %NAME% references
+// are expanded as line 2 expands them before the folder is looked up, and a relative name is looked
+// up in the current folder.
+std::vector<std::string> pathOffers(const Form& form, TextField field, const std::string& typed);
