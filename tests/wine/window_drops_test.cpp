@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "choosers.h"
 #include "file_bytes.h"
 #include "main_window.h"
 #include "main_window_win32.h"
@@ -210,8 +211,9 @@ TEST_P(DropDevice, IsRefusedNamingItAndTheWindowAnswers)
 
 INSTANTIATE_TEST_SUITE_P(Names, DropDevice, testing::Values(L"COM3.pxf", L"aux.PXF", L"NUL .pxf", L"com\u00b9.pxf"));
 
-// A path whose %NAME% names a set variable would reach pilot-xfer as another path.
-TEST_F(WindowDrops, APathThatExpansionWouldChangeIsRefusedAndTheFieldKept)
+// A path whose %NAME% names a set variable is written so that no reference is formed: the field
+// splits back into the path, and the first box to come is the About box asked for after the drop.
+TEST_F(WindowDrops, APathWithASetVariablesNameFillsTheFieldAsItIs)
 {
     SetEnvironmentVariableW(L"DOVRA_DROP_TEST", L"changed");
     fs::create_directory(folder() / "Sales %DOVRA_DROP_TEST% files");
@@ -220,11 +222,12 @@ TEST_F(WindowDrops, APathThatExpansionWouldChangeIsRefusedAndTheFieldKept)
     SetWindowTextW(control(ids::FNAME), L"kept");
     const BoxAnswerer boxes;
     ASSERT_TRUE(drop({memo}, ids::FNAME));
+    PostMessageW(window_.handle(), WM_COMMAND, MAKEWPARAM(ids::About, 0), 0);
     ASSERT_TRUE(pumpUntil([&] { return boxes.answered() == 1; }));
     SetEnvironmentVariableW(L"DOVRA_DROP_TEST", nullptr);
-    ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown()[0].substr(0, 11 + memo.string().size()), "The path \"" + memo.string() + "\"");
-    EXPECT_EQ(text(ids::FNAME), "kept");
+    EXPECT_EQ(boxes.shown()[0].substr(0, 10), "Dovra vs 1");
+    EXPECT_EQ(splitNames(text(ids::FNAME)), std::vector<std::string>{memo.string()}) << text(ids::FNAME);
+    EXPECT_EQ(text(ids::FNAME).find("%DOVRA_DROP_TEST%"), std::string::npos) << text(ids::FNAME);
 }
 
 // Files are dragged from Explorer, which is then in front: the drop is taken all the same.
@@ -294,7 +297,8 @@ TEST_F(WindowDrops, DownTakesTheOfferedFolderIntoTheField)
 INSTANTIATE_TEST_SUITE_P(PathFields, Completion, testing::Values(
     Typed{"FolderPrefixInTheDirectory", ids::BDIR, L"\\Pil", 1},
     Typed{"FilePrefixInTheFileNames", ids::FNAME, L"\\my", 1},
-    Typed{"AllOfTheFolderInTheFileNames", ids::FNAME, L"\\", 5}),
+    Typed{"AllOfTheFolderInTheFileNames", ids::FNAME, L"\\", 5},
+    Typed{"OnlyTheFolderInTheDirectory", ids::BDIR, L"\\", 1}),
     [](const testing::TestParamInfo<Typed>& info) { return std::string(info.param.name); });
 
 }  // namespace
