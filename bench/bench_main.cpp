@@ -1,7 +1,8 @@
 // dovra-bench: measures Dovra against the floors that a bare and a themed Win32 window set and
 // prints the figures, each with its target, as a Markdown table; progress goes to stderr.
 //   usage: dovra-bench [--pairs N] [--soak N] [--only PHASE]
-//          (defaults: 20 pairs, 1000 transfers, every phase; PHASE: startup, latency, log, sizes, soak)
+//          (defaults: 20 pairs, 1000 transfers, every phase; PHASE: startup, latency, log, sizes, soak,
+//          choosing)
 #include <windows.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "bench_paths.h"
+#include "choosing.h"
 #include "failure.h"
 #include "latency.h"
 #include "log_size.h"
@@ -33,7 +35,7 @@ struct Options {
     bool runs(const char* phase) const { return only.empty() || only == phase; }
 };
 
-constexpr const char* phases[] = {"startup", "latency", "log", "sizes", "soak"};
+constexpr const char* phases[] = {"startup", "latency", "log", "sizes", "soak", "choosing"};
 
 struct Row {
     std::string figure;
@@ -193,6 +195,7 @@ int main(int argc, char** argv)
             rows.push_back(sizeRow("hotsync-signal.exe", sizes.hotsyncSignal, 100));
         }
         if (options.runs("soak")) addSoakRows(rows, measureSoak(paths, options.soakTransfers));
+        if (options.runs("choosing")) for (const auto& row : measureChoosing(options.pairs)) rows.push_back({row.figure, row.value, row.target, row.holds});
         print(rows, options.runs("soak"));
         return 0;
     } catch (const Failure& failure) {

@@ -347,9 +347,12 @@ std::string expandedVariables(const Form& form, const std::string& typed)
     return expanded(form, typed, std::to_string(getspeed(form.fields)));
 }
 
+// The speed is read from the window only for a text that may name it: a completion asks this of
+// every entry of a folder.
 std::string fieldAsReceived(const Form& form, TextField field, const std::string& text)
 {
-    const std::string value = expandedOnOneLine(form, text, std::to_string(getspeed(form.fields)));
+    const bool references = text.find('%') != std::string::npos;
+    const std::string value = expandedOnOneLine(form, text, references ? std::to_string(getspeed(form.fields)) : "");
     return namesOnePath(field) ? oneArgument(value) : value;
 }
 

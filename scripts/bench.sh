@@ -6,7 +6,8 @@
 # run, and the machine's load average during the run follows the table. Each phase says on stderr
 # how far it has come.
 #   usage: scripts/bench.sh [PAIRS [SOAK_TRANSFERS [PHASE]]]
-#          (defaults: 20 pairs, 1000 transfers, every phase; PHASE: startup, latency, log, sizes, soak)
+#          (defaults: 20 pairs, 1000 transfers, every phase; PHASE: startup, latency, log, sizes, soak,
+#          choosing)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${DOVRA_BUILD_DIR:-$root/build}

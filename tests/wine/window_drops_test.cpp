@@ -19,6 +19,7 @@
 #include "main_window.h"
 #include "main_window_win32.h"
 #include "own_thread_window.h"
+#include "path_completion.h"
 #include "process_windows.h"
 #include "temp_folder.h"
 
@@ -279,6 +280,24 @@ TEST_P(Completion, OffersWhatTheFolderHoldsForATypedPrefix)
     LRESULT shown = 0;
     EXPECT_TRUE(offersShown(control(c.field), folder().wstring() + c.typed, c.offered, shown))
         << shown << " offered (-1: no list of suggestions)";
+}
+
+// A folder past the bound offers that many entries, and the next letter asks the folder again: an
+// entry the first offers left out is found.
+TEST_F(WindowDrops, AFolderPastTheBoundIsAskedAgainAtTheNextLetter)
+{
+    const fs::path many = folder() / "many";
+    fs::create_directory(many);
+    for (int at = 0; at < 1000; ++at) putFile(many / ("f" + std::to_string(1000 + at) + ".pdb"), "");
+    putFile(many / "zeta.pdb", "");
+    const HWND box = control(ids::FNAME);
+    LRESULT shown = 0;
+    EXPECT_TRUE(offersShown(box, many.wstring() + L"\\", static_cast<LRESULT>(completionOfferBound), shown))
+        << shown << " offered (-1: no list of suggestions)";
+    typeInto(box, L"z");
+    HWND list = nullptr;
+    EXPECT_TRUE(pumpUntil([&] { return (list = shownSuggestions()) && SendMessageW(list, LB_GETCOUNT, 0, 0) == 1; }))
+        << (list ? SendMessageW(list, LB_GETCOUNT, 0, 0) : -1) << " offered after z";
 }
 
 // The keyboard picks from the list: Down puts the first offer in the field.

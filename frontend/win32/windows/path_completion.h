@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +15,11 @@
 using Offers = std::function<std::vector<std::string>(const std::string& typed)>;
 
 struct IAutoCompleteDropDown;
+class Listing;
+
+// The most texts offered at once: past it the texts follow each change of the name typed, so that
+// a folder of any size costs the window thread as much as one of this many.
+constexpr std::size_t completionOfferBound = 200;
 
 // The autocomplete of one text box, turned on for as long as the box lives.
 class NameCompletion {
@@ -30,12 +36,14 @@ public:
     HWND textBox() const { return textBox_; }
 
     // For each change of the box's text. The autocomplete asks for new texts only when the text up to
-    // its last backslash changes; a blank or a quote starts a new name too, whose texts differ.
+    // its last backslash changes; a blank or a quote starts a new name too, whose texts differ, and
+    // texts cut at the bound may leave out what the next letter asks for.
     void changed();
 
 private:
     HWND textBox_;
     IAutoCompleteDropDown* dropDown_ = nullptr;
+    Listing* listing_ = nullptr;
 };
 
 // The entries of the folder typed so far that complete the name being typed: the one at the end of
