@@ -48,14 +48,18 @@ std::string joined(const std::vector<std::string>& texts)
 }
 
 // Every percent sign broken, across the names too: a sign at the end of one and another in a later
-// name would otherwise make a reference of the blank between them.
-std::string everyReferenceBroken(const std::vector<std::string>& names)
+// name would otherwise make a reference of the blank between them. A name whose text would end with
+// a backslash is written in quotes, which keep it.
+std::string everyReferenceBroken(const Form& form, TextField field, const std::vector<std::string>& names)
 {
     std::vector<std::string> texts;
     for (std::size_t at = 0; at < names.size(); ++at) {
         const bool percentAfter = std::any_of(names.begin() + static_cast<std::ptrdiff_t>(at) + 1, names.end(),
                                               [](const std::string& name) { return name.find('%') != std::string::npos; });
-        texts.push_back(argumentText(names[at], {}, true, true, percentAfter));
+        std::string text = argumentText(names[at], {}, true, true, percentAfter);
+        if (!carries(form, field, text, {names[at]}))
+            text = '"' + argumentText(names[at], {true, 0}, false, true, percentAfter);
+        texts.push_back(std::move(text));
     }
     return joined(texts);
 }
@@ -131,9 +135,23 @@ ChosenText chosenText(const Form& form, TextField field, const std::vector<std::
     }
     chosen.text = joined(texts);
     if (carries(form, field, chosen.text, carried)) return chosen;
-    chosen.text = everyReferenceBroken(carried);
+    chosen.text = everyReferenceBroken(form, field, carried);
     if (carries(form, field, chosen.text, carried)) return chosen;
-    chosen.leftOut.insert(chosen.leftOut.end(), carried.begin(), carried.end());
+    // Only a name with a percent sign makes a reference, of a variable whose name starts with a
+    // quote: the others keep their texts.
+    std::vector<std::string> plain;
+    std::vector<std::string> plainTexts;
+    for (std::size_t at = 0; at < carried.size(); ++at) {
+        if (carried[at].find('%') != std::string::npos) {
+            chosen.leftOut.push_back(carried[at]);
+        } else {
+            plain.push_back(carried[at]);
+            plainTexts.push_back(texts[at]);
+        }
+    }
+    chosen.text = joined(plainTexts);
+    if (carries(form, field, chosen.text, plain)) return chosen;
+    chosen.leftOut.insert(chosen.leftOut.end(), plain.begin(), plain.end());
     chosen.text.clear();
     return chosen;
 }

@@ -510,9 +510,10 @@ TEST_P(AllChosenNames, ReachPilotXferTogetherInTheirOrder)
     EXPECT_EQ(sentNames(rig, 3), hardNames) << way.what;
     HardRig across;
     across.shell.environment["A B"] = "y";
-    way.choose(across, {"C:\\%A", "B%.prc", "%OS%"});
+    const Names acrossNames{"C:\\%A", "B%.prc", "%OS%", "ends\\"};
+    way.choose(across, acrossNames);
     way.click(across.form, 0);
-    EXPECT_EQ(sentNames(across, 3), (Names{"C:\\%A", "B%.prc", "%OS%"})) << way.what;
+    EXPECT_EQ(sentNames(across, 3), acrossNames) << way.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, AllChosenNames, testing::Values(0u, 1u, 2u));
@@ -526,6 +527,13 @@ TEST(ChosenNames, ThatNoCommandLineCanCarryAreLeftOutNamingThem)
     const ChosenText chosen = chosenText(rig.form, TextField::DBNAME, names);
     EXPECT_EQ(chosen.text, "ok b");
     EXPECT_EQ(chosen.leftOut, (Names{names[1], names[2], names[3], names[4], "%X%"}));
+
+    // Side by side the names make a reference however their signs are broken: those with a sign go.
+    rig.shell.environment[" b "] = "1";
+    rig.shell.environment["\"\" b "] = "2";
+    const ChosenText across = chosenText(rig.form, TextField::DBNAME, {"a%", "b", "%c"});
+    EXPECT_EQ(across.text, "b");
+    EXPECT_EQ(across.leftOut, (Names{"a%", "%c"}));
 
     rig.choosers.files = Names{"C:\\a.prc", "C:\\x\ny.prc"};
     rig.fields.setText(TextField::FNAME, "old.prc");
