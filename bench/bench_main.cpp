@@ -2,7 +2,8 @@
 // prints the figures, each with its target, as a Markdown table; progress goes to stderr.
 //   usage: dovra-bench [--pairs N] [--soak N] [--only PHASE]
 //          (defaults: 20 pairs, 1000 transfers, every phase; PHASE: startup, latency, log, copy, folder,
-//          sizes, soak, console, progress)
+//          sizes, soak, console, progress,
+//          choosing)
 #include <windows.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "bench_paths.h"
+#include "choosing.h"
 #include "console_memory.h"
 #include "failure.h"
 #include "folder_reading.h"
@@ -39,7 +41,7 @@ struct Options {
     bool runs(const char* phase) const { return only.empty() || only == phase; }
 };
 
-constexpr const char* phases[] = {"startup", "latency", "log", "copy", "folder", "sizes", "soak", "console", "progress"};
+constexpr const char* phases[] = {"startup", "latency", "log", "copy", "folder", "sizes", "soak", "console", "progress", "choosing"};
 
 struct Row {
     std::string figure;
@@ -211,6 +213,8 @@ int main(int argc, char** argv)
         if (options.runs("progress"))
             for (const auto& row : progressRows(measureProgress(paths, options.pairs, 3)))
                 rows.push_back({row.figure, row.value, row.target, row.holds});
+        if (options.runs("choosing"))
+            for (const auto& row : measureChoosing(options.pairs)) rows.push_back({row.figure, row.value, row.target, row.holds});
         print(rows, options.runs("soak"));
         return 0;
     } catch (const Failure& failure) {

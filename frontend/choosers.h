@@ -35,12 +35,8 @@ public:
     virtual std::optional<std::vector<std::size_t>> askForDatabases(const DatabaseChoice& choice) = 0;
 };
 
-// The names of a list field as pilot-xfer's command line splits them: at blanks outside double
-// quotes, the quotes taken off.
+// The names of a list field as the C runtime splits them, with no variable expanded.
 std::vector<std::string> splitNames(const std::string& text);
-
-// The names in their order, one blank apart, each in double quotes when it holds a blank.
-std::string joinedNames(const std::vector<std::string>& names);
 
 // The name being typed: what stands between the last blank outside double quotes before the caret
 // and the caret, an opening quote left out.
@@ -51,13 +47,25 @@ struct NameAtCaret {
 };
 NameAtCaret nameAtCaret(const std::string& text, std::size_t caret);
 
-// The texts a completion of the name at the end of `typed` offers: the text before the name, then
-// each candidate that starts with what is typed of it (in any letter case), closed by a quote when
-// its opening quote is typed. The autocomplete shows only texts that start with the whole text typed,
-// so a name with a blank cannot be offered in quotes that are not typed yet. A text of one name, the
-// directory's, is `oneName`: its blanks separate nothing.
-std::vector<std::string> completedNames(const std::string& typed, const std::vector<std::string>& candidates,
-                                        bool oneName = false);
+// What is typed of the name at the end of a field's text, the whole text for the directory: the
+// text before it, its folder up to the last backslash as typed (empty for a name that is not a
+// path) with a quote that opens what follows, and the folder and the rest as the C runtime reads
+// them.
+struct TypedName {
+    std::string before;
+    std::string typedFolder;
+    std::string folder;
+    std::string rest;
+};
+TypedName typedName(TextField field, const std::string& typed, bool isPath);
+
+// The texts a completion of the name at the end of `typed` offers: the text before the name, the
+// folder as typed, then each entry that starts with what is typed after the folder (in any letter
+// case), written so that pilot-xfer receives it as typed: a blank quoted, from the start of the name
+// when nothing of it is typed yet, else from the blank on, since the autocomplete shows only texts
+// that start with the whole text typed. An entry that no text can carry is not offered.
+std::vector<std::string> completedNames(const Form& form, TextField field, const std::string& typed,
+                                        const std::vector<std::string>& entries, bool isPath);
 
 // The folder a dialog starts in: the field's, when it names one that exists, else the current one.
 std::string startFolder(const Form& form, const Choosers& choosers, TextField field);

@@ -30,21 +30,23 @@ bool plainAfterVerbatimPrefix(std::string_view rest)
 }
 
 // \\host\pipe\... and \\host\mailslot\... are reached through the network redirector as a pipe or
-// a mailslot, on this machine too (\\localhost, \\127.0.0.1).
-bool namesPipeShare(std::string_view path)
+// a mailslot, on this machine too (\\localhost, \\127.0.0.1). `afterSlashes` is what follows the two
+// backslashes, or the \\?\UNC\ that stands for them.
+bool namesPipeShare(std::string_view afterSlashes)
 {
-    if (path.substr(0, 2) != "\\\\") return false;
-    const std::size_t hostEnd = path.find('\\', 2);
+    const std::size_t hostEnd = afterSlashes.find('\\');
     if (hostEnd == std::string_view::npos) return false;
-    const std::string_view share = path.substr(hostEnd + 1, path.find('\\', hostEnd + 1) - hostEnd - 1);
+    const std::string_view share =
+        afterSlashes.substr(hostEnd + 1, afterSlashes.find('\\', hostEnd + 1) - hostEnd - 1);
     return share == "PIPE" || share == "MAILSLOT";
 }
 
 bool inDeviceNamespace(std::string_view path)
 {
     if (path.substr(0, 4) == "\\\\.\\" || path.substr(0, 4) == "\\??\\") return true;
+    if (path.substr(0, 8) == "\\\\?\\UNC\\") return namesPipeShare(path.substr(8));
     if (path.substr(0, 4) == "\\\\?\\") return !plainAfterVerbatimPrefix(path.substr(4));
-    return namesPipeShare(path);
+    return path.substr(0, 2) == "\\\\" && namesPipeShare(path.substr(2));
 }
 
 // The digits Windows reads after COM and LPT: 1 to 9, and the superscripts ¹ ² ³ in UTF-8.
@@ -62,12 +64,23 @@ bool isDeviceBase(std::string_view base)
     return base.size() > 3 && (base.substr(0, 3) == "COM" || base.substr(0, 3) == "LPT") && isPortDigit(base.substr(3));
 }
 
-// The last part of the path, without a drive that opens a relative one (C:COM1).
+// The bytes of the UTF-8 character that starts the text: 1 to 4.
+std::size_t firstCharacterSize(std::string_view text)
+{
+    const auto lead = static_cast<unsigned char>(text.front());
+    return lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+}
+
+// The last part of the path, without a drive that opens a relative one (C:COM1). The system takes
+// any one character before a colon for such a drive, a digit or a bracket too (1:NUL, [:COM1); a
+// character beyond the Basic Multilingual Plane is two in its UTF-16 and makes no drive.
 std::string_view lastComponent(std::string_view path)
 {
     const std::size_t separator = path.find_last_of('\\');
     if (separator != std::string_view::npos) return path.substr(separator + 1);
-    if (path.size() >= 2 && isDriveLetter(path[0]) && path[1] == ':') return path.substr(2);
+    if (path.empty()) return path;
+    const std::size_t drive = firstCharacterSize(path);
+    if (drive < 4 && path.size() > drive && path[drive] == ':') return path.substr(drive + 1);
     return path;
 }
 

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
-#include "choosers.h"
+#include "chosen_names.h"
 #include "field_rules.h"
 #include "main_window_ids.h"
 #include "message_format.h"
 #include "messages.h"
 #include "profiles.h"
-#include "transfers.h"
 
 namespace {
 
@@ -27,23 +26,11 @@ std::string dropRefusedMessage()
     return fill(text::dropRefused, {{"directory", text::caption::Label1}, {"files", text::caption::Label2}});
 }
 
-bool changedByExpansion(const Form& form, const std::string& text)
+void setField(Form& form, TextField field, const std::vector<DroppedItem>& items)
 {
-    return expandedVariables(form, text) != text;
-}
-
-// The first path that its own expansion changes; the whole text when only paths side by side make
-// a reference between them.
-std::string changedPath(const Form& form, const std::vector<DroppedItem>& items, const std::string& fieldText)
-{
-    const auto changed = std::find_if(items.begin(), items.end(),
-                                      [&form](const DroppedItem& item) { return changedByExpansion(form, item.path); });
-    return changed == items.end() ? fieldText : changed->path;
-}
-
-void setField(Form& form, TextField field, const std::vector<DroppedItem>& items, const std::string& value)
-{
-    if (!refusedForExpansion(form, items, value)) form.fields.setText(field, value);
+    std::vector<std::string> paths;
+    for (const DroppedItem& item : items) paths.push_back(item.path);
+    if (const auto text = wholeChosenText(form, field, paths)) form.fields.setText(field, *text);
 }
 
 }  // namespace
@@ -65,24 +52,9 @@ DropAction dropAction(DropTarget target, const std::vector<DroppedItem>& items)
     if (items.size() == 1 && isProfile(items.front())) return {OpenProfile, items.front().path};
     const bool anyFolder = std::any_of(items.begin(), items.end(), [](const DroppedItem& item) { return item.folder; });
     const auto profiles = std::count_if(items.begin(), items.end(), isProfile);
-    if (target == DropTarget::Directory && items.size() == 1 && anyFolder) return {SetDirectory, items.front().path};
-    if (target == DropTarget::FileNames && !items.empty() && !anyFolder && profiles < 2)
-        return {SetFileNames, fileNamesText(items)};
+    if (target == DropTarget::Directory && items.size() == 1 && anyFolder) return {SetDirectory, {}};
+    if (target == DropTarget::FileNames && !items.empty() && !anyFolder && profiles < 2) return {SetFileNames, {}};
     return {Refuse, {}};
-}
-
-std::string fileNamesText(const std::vector<DroppedItem>& items)
-{
-    std::vector<std::string> paths;
-    for (const DroppedItem& item : items) paths.push_back(item.path);
-    return joinedNames(paths);
-}
-
-bool refusedForExpansion(Form& form, const std::vector<DroppedItem>& items, const std::string& fieldText)
-{
-    if (!changedByExpansion(form, fieldText)) return false;
-    form.msgBox.show(fill(text::pathExpands, {{"path", changedPath(form, items, fieldText)}}));
-    return true;
 }
 
 void dropFiles(Form& form, DropTarget target, const std::vector<DroppedItem>& items)
@@ -90,8 +62,8 @@ void dropFiles(Form& form, DropTarget target, const std::vector<DroppedItem>& it
     const DropAction action = dropAction(target, items);
     switch (action.kind) {
     case DropAction::Kind::OpenProfile: openProfile(form, action.text); return;
-    case DropAction::Kind::SetDirectory: setField(form, TextField::BDIR, items, action.text); return;
-    case DropAction::Kind::SetFileNames: setField(form, TextField::FNAME, items, action.text); return;
+    case DropAction::Kind::SetDirectory: setField(form, TextField::BDIR, items); return;
+    case DropAction::Kind::SetFileNames: setField(form, TextField::FNAME, items); return;
     case DropAction::Kind::Refuse: form.msgBox.show(dropRefusedMessage()); return;
     }
 }

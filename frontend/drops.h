@@ -21,7 +21,7 @@ struct DropAction {
     enum class Kind { OpenProfile, SetDirectory, SetFileNames, Refuse };
 
     Kind kind;
-    // The profile to open or the field's new text; empty for a refusal.
+    // The profile to open; empty for the others, whose fields take the dropped paths.
     std::string text;
 
     friend bool operator==(const DropAction&, const DropAction&) = default;
@@ -31,14 +31,6 @@ struct DropAction {
 // names. Every other drop is refused.
 DropAction dropAction(DropTarget target, const std::vector<DroppedItem>& items);
 
-// The paths in their order, separated by one blank, each in double quotes when it holds a blank.
-std::string fileNamesText(const std::vector<DroppedItem>& items);
-
-// True, with one message that names the path, when the paths, set as the field's text, would reach
-// pilot-xfer changed: a part between two percent signs names a set variable, and line 2 would carry
-// its value in the file's place. The field is left as it was. For dropped and chosen paths alike.
-bool refusedForExpansion(Form& form, const std::vector<DroppedItem>& items, const std::string& fieldText);
-
-// Carries out the drop's action; a refusal changes nothing and says what may be dropped where, or
-// which path would not reach pilot-xfer as it is.
+// Carries out the drop's action: a field takes the paths as chosen names do. A refusal changes
+// nothing and says what may be dropped where, or which path no command line can carry.
 void dropFiles(Form& form, DropTarget target, const std::vector<DroppedItem>& items);

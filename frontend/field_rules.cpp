@@ -45,6 +45,15 @@ std::string trimBlanks(const std::string& value)
     return value.substr(first, last - first + 1);
 }
 
+// Text is UTF-8, in which no byte of a longer character is a blank or a backslash, so these byte
+// rules hold for every script.
+std::string normalisedField(const std::string& typed)
+{
+    std::string normalised = trimBlanks(typed);
+    if (!normalised.empty() && normalised.back() == '\\') normalised.pop_back();
+    return normalised;
+}
+
 bool checkvars(FormFields& fields, std::string& var2check)
 {
     var2check = trimBlanks(upperCase(var2check));
@@ -55,10 +64,7 @@ bool checkvars(FormFields& fields, std::string& var2check)
     // Blanks alone are not empty here: the test is made before trimming.
     if (typed.empty()) return false;
 
-    // Text is UTF-8, in which no byte of a longer character is a blank or a backslash, so these
-    // byte rules hold for every script.
-    std::string normalised = trimBlanks(typed);
-    if (!normalised.empty() && normalised.back() == '\\') normalised.pop_back();
+    const std::string normalised = normalisedField(typed);
     fields.setText(*field, normalised);
     // What normalisation empties would write a command without its argument.
     return !normalised.empty();

@@ -19,6 +19,8 @@ std::string trimBlanks(const std::string& value);
 // Trims the field named by the key and removes one final backslash; true when text is left. The key
 // comes back upper-cased and trimmed. Texts are UTF-8.
 bool checkvars(FormFields& fields, std::string& var2check);
+// The text checkvars leaves in a field: blanks trimmed, one final backslash removed.
+std::string normalisedField(const std::string& typed);
 
 // The checkvars key of a field: "BDIR", "FNAME" or "DBNAME".
 std::string keyOf(TextField field);

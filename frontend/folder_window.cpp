@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "backup_folder.h"
-#include "drops.h"
+#include "chosen_names.h"
 #include "field_rules.h"
 #include "message_format.h"
 #include "messages.h"
@@ -90,16 +90,18 @@ void showBackupFolder(Form& form, const Choosers& choosers, FolderView& view, co
     view.open(folder, listed.newest());
 }
 
+// The same text choosing the files in the file dialog gives.
 void installSelected(Form& form, const std::vector<std::string>& paths)
 {
     if (paths.empty()) return;
-    std::vector<DroppedItem> items;
-    for (const std::string& path : paths) items.push_back({path, false});
-    const std::string value = fileNamesText(items);
-    if (!refusedForExpansion(form, items, value)) form.fields.setText(TextField::FNAME, value);
+    if (const auto text = wholeChosenText(form, TextField::FNAME, paths)) form.fields.setText(TextField::FNAME, *text);
 }
 
+// As the chooser writes them: a name no command line can carry is left out, and said.
 void fetchSelected(Form& form, const std::vector<std::string>& names)
 {
-    if (!names.empty()) form.fields.setText(TextField::DBNAME, joinedNames(names));
+    if (names.empty()) return;
+    const ChosenText text = chosenText(form, TextField::DBNAME, names);
+    form.fields.setText(TextField::DBNAME, text.text);
+    if (!text.leftOut.empty()) sayNotCarried(form, text.leftOut.front());
 }

@@ -12,12 +12,24 @@ namespace {
 
 // pilot-xfer's first line when ROM's databases are listed too.
 constexpr std::string_view romToo = " and ROM";
+constexpr std::string_view listEndStart = "List complete. ";
+constexpr std::string_view listEndFinish = " files found.";
 
 std::string_view trimmedLine(std::string_view line)
 {
     const std::size_t first = line.find_first_not_of(' ');
     if (first == std::string_view::npos) return {};
     return line.substr(first, line.find_last_not_of(' ') - first + 1);
+}
+
+// "List complete. N files found." and nothing else: a database may be named "List complete. 2".
+bool isListEnd(std::string_view line)
+{
+    if (line.size() <= listEndStart.size() + listEndFinish.size()) return false;
+    if (!line.starts_with(listEndStart) || !line.ends_with(listEndFinish)) return false;
+    const std::string_view count =
+        line.substr(listEndStart.size(), line.size() - listEndStart.size() - listEndFinish.size());
+    return std::all_of(count.begin(), count.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 bool listsRomToo(std::string_view output)
@@ -43,7 +55,7 @@ std::string portAndTime(const DatabaseListing& listing, const char* listed)
 
 bool endsList(std::string_view line)
 {
-    return trimmedLine(line).starts_with(listingEnd);
+    return isListEnd(trimmedLine(line));
 }
 
 std::optional<NameLines> listedNameLines(const std::vector<std::string_view>& lines, bool startScrolledOut)

@@ -173,10 +173,10 @@ constexpr const char* startUsage =
 constexpr const char* dropRefused =
     "Only these can be dropped on Dovra: one profile (.pxf) anywhere on the window, one folder on "
     "\"{directory}\", or files on \"{files}\".";
-// A dropped or chosen path that variable expansion would change
-constexpr const char* pathExpands =
-    "The path \"{path}\" holds the name of a set variable between two % signs, and pilot-xfer would be "
-    "given that variable's value in its place. Please rename the file or folder and try again.";
+// A dropped or chosen name that no command line can give pilot-xfer as it is (a line break in it)
+constexpr const char* nameNotCarried =
+    "\"{name}\" cannot be given to pilot-xfer as it is: no command line can carry it. Please rename it "
+    "and try again.";
 // The "..." beside File Name(s): the file dialog's filters
 constexpr const char* chosenFilesFilter = "Organizer files (*.prc;*.pdb;*.pqa)|*.prc;*.pdb;*.pqa|All files (*.*)|*.*";
 // The "..." beside DB Name(s) before any List of the session

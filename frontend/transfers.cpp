@@ -121,12 +121,6 @@ const char* labelOf(TextField field)
     return "";
 }
 
-// These end or cut a line for cmd before it looks at anything else.
-bool breaksLine(char c)
-{
-    return c == '\r' || c == '\n' || c == '\0' || c == '\x1a';
-}
-
 bool isCmdOperator(char c)
 {
     return c == '&' || c == '|' || c == '<' || c == '>' || c == '^';
@@ -197,11 +191,17 @@ struct Piece {
 
 // What would end or cut the line becomes a blank before the quoting is decided, so that pilot-xfer
 // is given the same arguments whether it was typed, pasted, read from a profile or a variable's value.
-Piece fieldPiece(const Form& form, TextField field, const std::string& typed, bool onePath, const char* refusal,
-                 const std::string& speed)
+std::string expandedOnOneLine(const Form& form, const std::string& typed, const std::string& speed)
 {
     std::string value = expanded(form, typed, speed);
     std::replace_if(value.begin(), value.end(), breaksLine, ' ');
+    return value;
+}
+
+Piece fieldPiece(const Form& form, TextField field, const std::string& typed, bool onePath, const char* refusal,
+                 const std::string& speed)
+{
+    const std::string value = expandedOnOneLine(form, typed, speed);
     const bool blank = trimBlanks(value).empty();
     return {onePath ? oneArgument(value) : value, field, blank ? refusal : nullptr};
 }
@@ -327,6 +327,11 @@ void transfer(Form& form, const Operation& operation)
 
 }  // namespace
 
+bool breaksLine(char c)
+{
+    return c == '\r' || c == '\n' || c == '\0' || c == '\x1a';
+}
+
 std::string escapeForCmd(const std::string& line)
 {
     std::string escaped;
@@ -349,6 +354,15 @@ std::string escapeForCmd(const std::string& line)
 std::string expandedVariables(const Form& form, const std::string& typed)
 {
     return expanded(form, typed, std::to_string(getspeed(form.fields)));
+}
+
+// The speed is read from the window only for a text that may name it: a completion asks this of
+// every entry of a folder.
+std::string fieldAsReceived(const Form& form, TextField field, const std::string& text)
+{
+    const bool references = text.find('%') != std::string::npos;
+    const std::string value = expandedOnOneLine(form, text, references ? std::to_string(getspeed(form.fields)) : "");
+    return namesOnePath(field) ? oneArgument(value) : value;
 }
 
 void Backup_Click(Form& form, int16_t) { transfer(form, backupOperation); }

@@ -8,7 +8,8 @@
 # how far it has come.
 #   usage: scripts/bench.sh [PAIRS [SOAK_TRANSFERS [PHASE]]]
 #          (defaults: 20 pairs, 1000 transfers, every phase; PHASE: startup, latency, log, copy, folder,
-#          sizes, soak, console, progress)
+#          sizes, soak, console, progress,
+#          choosing)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${DOVRA_BUILD_DIR:-$root/build}

@@ -8,7 +8,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${DOVRA_BUILD_DIR:-$root/build}/fuzz
 seconds=${1:-5}
-targets=(profile_reader_fuzz command_line_fuzz console_output_fuzz console_report_fuzz drop_block_fuzz database_header_fuzz code_page_fuzz)
+targets=(profile_reader_fuzz command_line_fuzz chosen_names_fuzz console_output_fuzz console_report_fuzz drop_block_fuzz database_header_fuzz code_page_fuzz)
 
 "$root/scripts/install-deps.sh"
 cmake -S "$root/fuzz" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -69,7 +69,14 @@ INSTANTIATE_TEST_SUITE_P(Devices, DeviceName, testing::Values(
     NameCase{"\\??\\C:\\x.pxf", true},
     NameCase{"\\\\localhost\\pipe\\dovra", true},
     NameCase{"\\\\127.0.0.1\\PIPE\\x.pxf", true},
-    NameCase{"\\\\host\\mailslot\\m", true}));
+    NameCase{"\\\\host\\mailslot\\m", true},
+    // Any one character before a colon is a drive to the system, whose relative path the name is.
+    NameCase{"1:NUL", true},
+    NameCase{"[:COM1", true},
+    NameCase{"_:AUX.txt", true},
+    NameCase{"\xC3\xA9:con", true},
+    NameCase{"\\\\?\\UNC\\host\\pipe\\x", true},
+    NameCase{"\\\\?\\unc\\localhost\\MailSlot\\m", true}));
 
 INSTANTIATE_TEST_SUITE_P(Files, DeviceName, testing::Values(
     NameCase{"home.pxf", false},
@@ -93,6 +100,8 @@ INSTANTIATE_TEST_SUITE_P(Files, DeviceName, testing::Values(
     NameCase{"\\\\server\\share\\home.pxf", false},
     NameCase{"\\\\server\\pipes\\home.pxf", false},
     NameCase{"C:\\pipe\\x.pxf", false},
-    NameCase{"home.pxf:COM1", false}));
+    NameCase{"home.pxf:COM1", false},
+    NameCase{"\xF0\x9F\x98\x80:NUL", false},
+    NameCase{"\\\\?\\UNC\\host\\pipes\\x", false}));
 
 }  // namespace

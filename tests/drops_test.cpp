@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "chosen_names.h"
 #include "drops.h"
 #include "fake_file_dialog.h"
 #include "form_rig.h"
@@ -55,12 +56,12 @@ INSTANTIATE_TEST_SUITE_P(Drops, Drop, testing::Values(
     DropCase{"profile on the directory", DropTarget::Directory, {profile}, {Kind::OpenProfile, profile.path}},
     DropCase{"profile on the file names", DropTarget::FileNames, {profile}, {Kind::OpenProfile, profile.path}},
     DropCase{"profile in capitals", DropTarget::Elsewhere, {file("C:\\P\\HOME.PXF")}, {Kind::OpenProfile, "C:\\P\\HOME.PXF"}},
-    DropCase{"folder named like a profile", DropTarget::Directory, {folder("C:\\old.pxf")}, {Kind::SetDirectory, "C:\\old.pxf"}},
-    DropCase{"folder on the directory", DropTarget::Directory, {folder("C:\\Pilot Backup")}, {Kind::SetDirectory, "C:\\Pilot Backup"}},
+    DropCase{"folder named like a profile", DropTarget::Directory, {folder("C:\\old.pxf")}, {Kind::SetDirectory, ""}},
+    DropCase{"folder on the directory", DropTarget::Directory, {folder("C:\\Pilot Backup")}, {Kind::SetDirectory, ""}},
     DropCase{"files on the file names", DropTarget::FileNames, {file("C:\\a.prc"), file("C:\\My Files\\b.pdb")},
-             {Kind::SetFileNames, "C:\\a.prc \"C:\\My Files\\b.pdb\""}},
+             {Kind::SetFileNames, ""}},
     DropCase{"a file and a profile on the file names", DropTarget::FileNames, {file("C:\\a.prc"), profile},
-             {Kind::SetFileNames, "C:\\a.prc \"C:\\My Profiles\\home.pxf\""}},
+             {Kind::SetFileNames, ""}},
     DropCase{"several profiles", DropTarget::Elsewhere, {profile, file("C:\\b.pxf")}, {Kind::Refuse, ""}},
     DropCase{"several profiles on the file names", DropTarget::FileNames, {profile, file("C:\\b.pxf")}, {Kind::Refuse, ""}},
     DropCase{"file on the directory", DropTarget::Directory, {file("C:\\a.prc")}, {Kind::Refuse, ""}},
@@ -84,7 +85,10 @@ class FileNames : public testing::TestWithParam<NamesCase> {};
 
 TEST_P(FileNames, AreJoinedByOneBlankQuotedWhereTheyHoldOne)
 {
-    EXPECT_EQ(fileNamesText(GetParam().items), GetParam().text);
+    FormRig rig;
+    dropFiles(rig.form, DropTarget::FileNames, GetParam().items);
+    EXPECT_EQ(rig.fields.text(TextField::FNAME), GetParam().text);
+    EXPECT_TRUE(rig.msgBox.shown.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Drops, FileNames, testing::Values(
@@ -155,14 +159,14 @@ TEST_F(DropOnForm, ARefusalChangesNothingAndSaysWhatMayBeDroppedWhere)
 }
 
 // A dropped path reaches pilot-xfer through line 2, which replaces %NAME% of every set variable
-// (and %PILOTRATE%, %CD%): one that would come out as another path is refused, naming it, and the
-// field keeps its text. One that expansion leaves as it is fills the field.
+// (and %PILOTRATE%, %CD%): such a path is written so that no reference is made of it, and reaches
+// pilot-xfer as it is; one that expansion leaves as it is fills the field as it is.
 struct ExpansionCase {
     const char* what;
     DropTarget target;
     Items items;
-    // The path the refusal names; empty when the drop fills the field.
-    std::string refused;
+    // The field's text after the drop.
+    std::string text;
 };
 
 void PrintTo(const ExpansionCase& c, std::ostream* out) { *out << c.what; }
@@ -179,41 +183,43 @@ protected:
     FormRig rig;
 };
 
-TEST_P(DropExpansion, RefusesAPathThatWouldReachPilotXferChanged)
+TEST_P(DropExpansion, WritesAPathSoThatItReachesPilotXferUnchanged)
 {
     const auto& c = GetParam();
     const TextField field = c.target == DropTarget::Directory ? TextField::BDIR : TextField::FNAME;
-    const std::string before = rig.fields.text(field);
     dropFiles(rig.form, c.target, c.items);
-    if (c.refused.empty()) {
-        EXPECT_TRUE(rig.msgBox.shown.empty()) << rig.msgBox.shown.front();
-        EXPECT_EQ(rig.fields.text(field), dropAction(c.target, c.items).text);
-        return;
-    }
-    EXPECT_EQ(rig.msgBox.shown,
-              std::vector<std::string>{"The path \"" + c.refused +
-                                       "\" holds the name of a set variable between two % signs, and pilot-xfer would "
-                                       "be given that variable's value in its place. Please rename the file or folder "
-                                       "and try again."});
-    EXPECT_EQ(rig.fields.text(field), before);
+    EXPECT_TRUE(rig.msgBox.shown.empty()) << rig.msgBox.shown.front();
+    EXPECT_EQ(rig.fields.text(field), c.text);
+    std::vector<std::string> paths;
+    for (const DroppedItem& item : c.items) paths.push_back(item.path);
+    EXPECT_EQ(receivedNames(rig.form, field, rig.fields.text(field)), paths);
     EXPECT_TRUE(rig.shell.events.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Drops, DropExpansion, testing::Values(
     ExpansionCase{"a set variable in a file's folder", DropTarget::FileNames,
-                  {file("C:\\Sales %OS% files\\memo.pdb")}, "C:\\Sales %OS% files\\memo.pdb"},
+                  {file("C:\\Sales %OS% files\\memo.pdb")}, "\"C:\\Sales \"%\"OS% files\\memo.pdb\""},
     ExpansionCase{"a set variable in another letter case", DropTarget::FileNames,
-                  {file("C:\\a.prc"), file("C:\\%os%.pdb")}, "C:\\%os%.pdb"},
-    ExpansionCase{"a set variable in a folder", DropTarget::Directory, {folder("D:\\%Sales%")}, "D:\\%Sales%"},
-    ExpansionCase{"the speed line 1 sets", DropTarget::Directory, {folder("C:\\%PILOTRATE%")}, "C:\\%PILOTRATE%"},
-    ExpansionCase{"the working folder", DropTarget::FileNames, {file("C:\\x\\%CD%.prc")}, "C:\\x\\%CD%.prc"},
+                  {file("C:\\a.prc"), file("C:\\%os%.pdb")}, "C:\\a.prc C:\\%\"os%.pdb\""},
+    ExpansionCase{"a set variable in a folder", DropTarget::Directory, {folder("D:\\%Sales%")}, "D:\\%\"Sales%\""},
+    ExpansionCase{"the speed line 1 sets", DropTarget::Directory, {folder("C:\\%PILOTRATE%")}, "C:\\%\"PILOTRATE%\""},
+    ExpansionCase{"the working folder", DropTarget::FileNames, {file("C:\\x\\%CD%.prc")}, "C:\\x\\%\"CD%.prc\""},
     // Each path alone is unchanged; side by side, "A B" between them names a set variable.
     ExpansionCase{"a reference across two paths", DropTarget::FileNames, {file("C:\\%A"), file("B%.prc")},
-                  "C:\\%A B%.prc"},
-    ExpansionCase{"a variable that is not set", DropTarget::FileNames, {file("C:\\50%off%.pdb")}, ""},
-    ExpansionCase{"one percent sign", DropTarget::Directory, {folder("C:\\100% done")}, ""},
-    ExpansionCase{"two percent signs together", DropTarget::FileNames, {file("C:\\a%%OS.pdb")}, ""},
-    ExpansionCase{"a batch argument", DropTarget::FileNames, {file("C:\\%1OS%.pdb")}, ""},
-    ExpansionCase{"an edited reference", DropTarget::FileNames, {file("C:\\%OS:~0,3%.pdb")}, ""}));
+                  "C:\\%\"A\" B%.prc"},
+    ExpansionCase{"a variable that is not set", DropTarget::FileNames, {file("C:\\50%off%.pdb")}, "C:\\50%off%.pdb"},
+    ExpansionCase{"one percent sign", DropTarget::Directory, {folder("C:\\100% done")}, "C:\\100% done"},
+    ExpansionCase{"two percent signs together", DropTarget::FileNames, {file("C:\\a%%OS.pdb")}, "C:\\a%%OS.pdb"},
+    ExpansionCase{"a batch argument", DropTarget::FileNames, {file("C:\\%1OS%.pdb")}, "C:\\%1OS%.pdb"},
+    ExpansionCase{"an edited reference", DropTarget::FileNames, {file("C:\\%OS:~0,3%.pdb")}, "C:\\%OS:~0,3%.pdb"}));
+
+TEST_F(DropOnForm, APathNoCommandLineCarriesIsRefusedNamingItAndChangesNothing)
+{
+    rig.fields.setText(TextField::FNAME, "old.prc");
+    dropFiles(rig.form, DropTarget::FileNames, {file("C:\\a.prc"), file("C:\\b\nc.prc")});
+    EXPECT_EQ(rig.msgBox.shown, std::vector<std::string>{"\"C:\\b\nc.prc\" cannot be given to pilot-xfer as it is: no "
+                                                         "command line can carry it. Please rename it and try again."});
+    EXPECT_EQ(rig.fields.text(TextField::FNAME), "old.prc");
+}
 
 }  // namespace

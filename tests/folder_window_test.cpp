@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "chosen_names.h"
 #include "fake_choosers.h"
 #include "fake_log.h"
 #include "folder_window.h"
@@ -115,15 +116,22 @@ TEST(FolderButtons, PutTheSelectedFilesAndNamesInTheFieldsAsTheDialogAndChooserD
     EXPECT_TRUE(rig.msgBox.shown.empty());
 }
 
-TEST(FolderButtons, RefuseAFileWhosePathExpansionWouldChange)
+// A path or name that line 2 would expand, or that the command line splits, reaches pilot-xfer as
+// it is named, as from the dialog and the chooser; one no command line can carry is said.
+TEST(FolderButtons, GivePilotXferEachPathAndNameAsNamed)
 {
     Rig rig;
     rig.shell.environment["OS"] = "Windows_NT";
-    rig.fields.setText(TextField::FNAME, "old");
-    installSelected(rig.form, {"D:\\Pilot\\a%OS%b.pdb"});
-    EXPECT_EQ(rig.fields.text(TextField::FNAME), "old");
+    const std::vector<std::string> paths = {"D:\\Pilot\\a%OS%b.pdb", "D:\\My \"Pilot\"\\x.prc"};
+    installSelected(rig.form, paths);
+    EXPECT_EQ(receivedNames(rig.form, TextField::FNAME, rig.fields.text(TextField::FNAME)), paths)
+        << rig.fields.text(TextField::FNAME);
+    fetchSelected(rig.form, {"%OS%", "say \"hi\"", "two\nlines"});
+    EXPECT_EQ(receivedNames(rig.form, TextField::DBNAME, rig.fields.text(TextField::DBNAME)),
+              (std::vector<std::string>{"%OS%", "say \"hi\""}))
+        << rig.fields.text(TextField::DBNAME);
     ASSERT_EQ(rig.msgBox.shown.size(), 1u);
-    EXPECT_NE(rig.msgBox.shown[0].find("D:\\Pilot\\a%OS%b.pdb"), std::string::npos) << rig.msgBox.shown[0];
+    EXPECT_NE(rig.msgBox.shown[0].find("two"), std::string::npos) << rig.msgBox.shown[0];
 }
 
 class RecordingCommands : public FolderCommands {

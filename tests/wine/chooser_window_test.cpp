@@ -183,6 +183,72 @@ TEST_F(ChooserWindow, DatabaseNamesCompleteFromTheNewestList)
         << SendMessageW(shown, LB_GETCOUNT, 0, 0) << " offered";
 }
 
+// Names a List printed that a command line only carries written for it: each chosen reaches
+// pilot-xfer as one argument, exactly.
+TEST_F(ChooserWindow, HardNamesChosenReachPilotXferAsListed)
+{
+    const std::vector<std::string> hard{"my memo.pdb", "say \"hi\" now", "a\"b", "x y\\", "%PATH%", "a%OS%b",
+                                        "100%", "^&|<>!", "a ^ b & c", "\\\"x\\\"", "List complete. Backup"};
+    std::string output = "   Reading list of databases in RAM...\r\n";
+    for (const std::string& name : hard) output += "   " + name + "\r\n";
+    putFile(files_.path() / "output.txt", output + "   List complete. 11 files found.\r\n");
+    list();
+    const HWND chooser = openChooser();
+    ASSERT_NE(chooser, nullptr) << "no chooser";
+    EXPECT_EQ(items(chooser), hard);
+    EXPECT_TRUE(pressHeld(VK_CONTROL, 'A', [&] { return selected(chooser).size() == hard.size(); })) << "Ctrl+A";
+    dovra_.press(VK_RETURN);
+    ASSERT_TRUE(driver::waitFor([&] { return !IsWindow(chooser); })) << "Enter left the chooser open";
+    dovra_.click(ids::Fetch);
+    ASSERT_TRUE(driver::waitFor([&] { return records().size() == 2; }, 20000)) << "the Fetch never ran";
+    std::vector<std::string> expected{"-p", "COM3", "-f"};
+    expected.insert(expected.end(), hard.begin(), hard.end());
+    EXPECT_EQ(records().at(1).argv, expected) << dovra_.text(ids::DBNAME);
+}
+
+// A file name completed in File Name(s) reaches pilot-xfer as the folder holds it: its blank inside
+// the name, its %NAME% not expanded.
+TEST_F(ChooserWindow, CompletedFileNamesReachPilotXferAsTheFolderHoldsThem)
+{
+    SetEnvironmentVariableW(L"OS", L"Windows_NT");
+    const std::filesystem::path folder = dovra_.folder() / "w9";
+    std::filesystem::create_directory(folder);
+    for (const char* name : {"my memo.pdb", "a%OS%b.pdb"}) putFile(folder / name, "");
+    ASSERT_TRUE(dovra_.select(ids::COMR + 2));
+    const HWND box = dovra_.control(ids::FNAME);
+    PostMessageW(box, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+    PostMessageW(box, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+    ASSERT_TRUE(driver::waitFor([&] { return dovra_.focusId() == ids::FNAME; }));
+    std::size_t transfers = 0;
+    for (const char* name : {"my memo.pdb", "a%OS%b.pdb"}) {
+        dovra_.type(ids::FNAME, "");
+        for (const char c : (folder / std::string(name, 1)).string()) {
+            PostMessageW(box, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(c)), 1);
+            PostMessageW(box, WM_KEYUP, VkKeyScanW(static_cast<wchar_t>(c)) & 0xFF, 0xC0000001);
+        }
+        ASSERT_TRUE(driver::waitFor([&] {
+            return findProcessWindow(dovra_.processId(), [](HWND top) {
+                       return IsWindowVisible(top) && className(top) != "#32770" &&
+                              FindWindowExW(top, nullptr, L"ListBox", nullptr) != nullptr;
+                   }) != nullptr;
+        })) << "no list of suggestions for " << name;
+        PostMessageW(box, WM_KEYDOWN, VK_DOWN, 1);
+        PostMessageW(box, WM_KEYUP, VK_DOWN, 0xC0000001);
+        const std::string typed = (folder / std::string(name, 1)).string();
+        ASSERT_TRUE(driver::waitFor([&] { return dovra_.text(ids::FNAME).size() > typed.size(); }))
+            << dovra_.text(ids::FNAME);
+        dovra_.click(ids::Install);
+        ASSERT_TRUE(driver::waitFor([&] { return records().size() == transfers + 1; }, 20000))
+            << "the Install never ran";
+        ++transfers;
+        EXPECT_EQ(records().back().argv, (std::vector<std::string>{"-p", "COM3", "-i", (folder / name).string()}))
+            << dovra_.text(ids::FNAME);
+        ASSERT_TRUE(driver::waitFor([&] { return dovra_.text(ids::StatusBar).rfind("Install on COM3 finished", 0) == 0; },
+                                    20000))
+            << dovra_.text(ids::StatusBar);
+    }
+}
+
 // A folder and files chosen in their dialogs reach pilot-xfer as the fields then hold them: the
 // folder as one argument, each file as one.
 TEST_F(ChooserWindow, TheChosenFolderAndFilesReachPilotXfer)

@@ -15,10 +15,12 @@
 #include <thread>
 #include <vector>
 
+#include "choosers.h"
 #include "file_bytes.h"
 #include "main_window.h"
 #include "main_window_win32.h"
 #include "own_thread_window.h"
+#include "path_completion.h"
 #include "process_windows.h"
 #include "temp_folder.h"
 
@@ -211,8 +213,9 @@ TEST_P(DropDevice, IsRefusedNamingItAndTheWindowAnswers)
 
 INSTANTIATE_TEST_SUITE_P(Names, DropDevice, testing::Values(L"COM3.pxf", L"aux.PXF", L"NUL .pxf", L"com\u00b9.pxf"));
 
-// A path whose %NAME% names a set variable would reach pilot-xfer as another path.
-TEST_F(WindowDrops, APathThatExpansionWouldChangeIsRefusedAndTheFieldKept)
+// A path whose %NAME% names a set variable is written so that no reference is formed: the field
+// splits back into the path, and the first box to come is the About box asked for after the drop.
+TEST_F(WindowDrops, APathWithASetVariablesNameFillsTheFieldAsItIs)
 {
     SetEnvironmentVariableW(L"DOVRA_DROP_TEST", L"changed");
     fs::create_directory(folder() / "Sales %DOVRA_DROP_TEST% files");
@@ -221,11 +224,12 @@ TEST_F(WindowDrops, APathThatExpansionWouldChangeIsRefusedAndTheFieldKept)
     SetWindowTextW(control(ids::FNAME), L"kept");
     const BoxAnswerer boxes;
     ASSERT_TRUE(drop({memo}, ids::FNAME));
+    PostMessageW(window_.handle(), WM_COMMAND, MAKEWPARAM(ids::About, 0), 0);
     ASSERT_TRUE(pumpUntil([&] { return boxes.answered() == 1; }));
     SetEnvironmentVariableW(L"DOVRA_DROP_TEST", nullptr);
-    ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown()[0].substr(0, 11 + memo.string().size()), "The path \"" + memo.string() + "\"");
-    EXPECT_EQ(text(ids::FNAME), "kept");
+    EXPECT_EQ(boxes.shown()[0].substr(0, 10), "Dovra vs 1");
+    EXPECT_EQ(splitNames(text(ids::FNAME)), std::vector<std::string>{memo.string()}) << text(ids::FNAME);
+    EXPECT_EQ(text(ids::FNAME).find("%DOVRA_DROP_TEST%"), std::string::npos) << text(ids::FNAME);
 }
 
 // Files are dragged from Explorer, which is then in front: the drop is taken all the same.
@@ -340,6 +344,24 @@ TEST_P(Completion, OffersWhatTheFolderHoldsForATypedPrefix)
         << shown << " offered (-1: no list of suggestions)";
 }
 
+// A folder past the bound offers that many entries, and the next letter asks the folder again: an
+// entry the first offers left out is found.
+TEST_F(WindowDrops, AFolderPastTheBoundIsAskedAgainAtTheNextLetter)
+{
+    const fs::path many = folder() / "many";
+    fs::create_directory(many);
+    for (int at = 0; at < 1000; ++at) putFile(many / ("f" + std::to_string(1000 + at) + ".pdb"), "");
+    putFile(many / "zeta.pdb", "");
+    const HWND box = control(ids::FNAME);
+    LRESULT shown = 0;
+    EXPECT_TRUE(offersShown(box, many.wstring() + L"\\", static_cast<LRESULT>(completionOfferBound), shown))
+        << shown << " offered (-1: no list of suggestions)";
+    typeInto(box, L"z");
+    HWND list = nullptr;
+    EXPECT_TRUE(pumpUntil([&] { return (list = shownSuggestions()) && SendMessageW(list, LB_GETCOUNT, 0, 0) == 1; }))
+        << (list ? SendMessageW(list, LB_GETCOUNT, 0, 0) : -1) << " offered after z";
+}
+
 // The keyboard picks from the list: Down puts the first offer in the field.
 TEST_F(WindowDrops, DownTakesTheOfferedFolderIntoTheField)
 {
@@ -356,7 +378,8 @@ TEST_F(WindowDrops, DownTakesTheOfferedFolderIntoTheField)
 INSTANTIATE_TEST_SUITE_P(PathFields, Completion, testing::Values(
     Typed{"FolderPrefixInTheDirectory", ids::BDIR, L"\\Pil", 1},
     Typed{"FilePrefixInTheFileNames", ids::FNAME, L"\\my", 1},
-    Typed{"AllOfTheFolderInTheFileNames", ids::FNAME, L"\\", 5}),
+    Typed{"AllOfTheFolderInTheFileNames", ids::FNAME, L"\\", 5},
+    Typed{"OnlyTheFolderInTheDirectory", ids::BDIR, L"\\", 1}),
     [](const testing::TestParamInfo<Typed>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "database_chooser_win32.h"
 
 #include <exception>
+#include <vector>
 #include <string>
 
 #include "accessible_name.h"
@@ -80,12 +81,29 @@ struct Chooser {
     std::exception_ptr failure;
 };
 
+// Each run of names chosen side by side is selected at once: one by one, ten thousand names took
+// half a second under Wine.
+void selectChosen(HWND list, const std::vector<std::size_t>& selected)
+{
+    for (std::size_t first = 0; first < selected.size();) {
+        std::size_t last = first;
+        while (last + 1 < selected.size() && selected[last + 1] == selected[last] + 1) ++last;
+        SendMessageW(list, LB_SELITEMRANGEEX, static_cast<WPARAM>(selected[first]), static_cast<LPARAM>(selected[last]));
+        first = last + 1;
+    }
+}
+
+// The list is drawn once it is filled, not at each name.
 void fill(HWND dialog, const Chooser& chooser)
 {
     const HWND list = GetDlgItem(dialog, ids::chooserids::List);
+    SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+    SendMessageW(list, LB_INITSTORAGE, chooser.choice.names.size(), 0);
     for (const std::string& name : chooser.choice.names)
         SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(name).c_str()));
-    for (const std::size_t index : chooser.choice.selected) SendMessageW(list, LB_SETSEL, TRUE, static_cast<LPARAM>(index));
+    selectChosen(list, chooser.choice.selected);
+    SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list, nullptr, TRUE);
     if (!chooser.choice.selected.empty())
         SendMessageW(list, LB_SETCARETINDEX, static_cast<WPARAM>(chooser.choice.selected.front()), FALSE);
     // The system names a list by the label before it only in some of its versions.

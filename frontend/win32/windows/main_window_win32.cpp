@@ -354,13 +354,13 @@ NameCompletion* MainWindowWin32::completionOf(int id) const
 // List printed, which the file system cannot complete.
 Offers MainWindowWin32::offersFor(int id)
 {
-    const auto expand = [this](const std::string& typed) { return expandedVariables(form_, typed); };
     switch (id) {
-    case ids::BDIR: return [expand](const std::string& typed) { return pathOffers(typed, true, expand); };
-    case ids::FNAME: return [expand](const std::string& typed) { return pathOffers(typed, false, expand); };
+    case ids::BDIR: return [this](const std::string& typed) { return pathOffers(form_, TextField::BDIR, typed); };
+    case ids::FNAME: return [this](const std::string& typed) { return pathOffers(form_, TextField::FNAME, typed); };
     case ids::DBNAME:
         return [this](const std::string& typed) {
-            return listed_.newest() ? completedNames(typed, listed_.newest()->names) : std::vector<std::string>();
+            return listed_.newest() ? completedNames(form_, TextField::DBNAME, typed, listed_.newest()->names, false)
+                                    : std::vector<std::string>();
         };
     default: return nullptr;
     }

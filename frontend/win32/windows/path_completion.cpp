@@ -12,6 +12,7 @@
 #include "code_page.h"
 #include "com_library.h"
 #include "system_strings.h"
+#include "transfers.h"
 
 namespace {
 
@@ -25,6 +26,8 @@ std::wstring typedUpToCaret(HWND textBox)
     text.resize(std::min<std::size_t>(caret, text.size()));
     return text;
 }
+
+}  // namespace
 
 // The texts to offer, as the autocomplete asks for them. It expands the text up to its last
 // backslash, then enumerates and keeps the texts that start with the whole text typed; Wine's shell
@@ -91,14 +94,18 @@ public:
         return S_OK;
     }
 
-private:
     ~Listing() = default;
 
+    // True when the texts last given may leave some out: they then follow each change.
+    bool cut() const { return cut_; }
+
+private:
     void refill()
     {
         texts_.clear();
         next_ = 0;
         for (const std::string& offer : offers_(narrow(typedUpToCaret(textBox_)))) texts_.push_back(widen(offer));
+        cut_ = texts_.size() >= completionOfferBound;
     }
 
     LONG references_ = 1;
@@ -106,7 +113,10 @@ private:
     Offers offers_;
     std::vector<std::wstring> texts_;
     std::size_t next_ = 0;
+    bool cut_ = false;
 };
+
+namespace {
 
 // Neither a drive nor the root of one nor a share: the system takes such a name as one in the
 // current folder.
@@ -120,35 +130,42 @@ std::string withFinalBackslash(const std::string& folder)
     return folder.ends_with('\\') ? folder : folder + '\\';
 }
 
-std::vector<std::string> folderEntries(const std::string& folder)
+// The system matches the start of the name, in any letter case, unless it holds a character that
+// it would read as a wildcard, which no name of a file holds.
+std::wstring searchPattern(const std::string& folder, const std::string& start)
 {
-    const std::wstring root = widen(folder);
+    const bool plain = start.find_first_of("*?<>\"") == std::string::npos;
+    return widen(folder) + (plain ? widen(start) : std::wstring()) + L"*";
+}
+
+// At most `completionOfferBound` entries, so that a folder of any size costs the window thread as
+// little as one of that many.
+std::vector<std::string> folderEntries(const std::string& folder, const std::string& start, bool foldersOnly)
+{
     std::vector<std::string> names;
     WIN32_FIND_DATAW found{};
-    const HANDLE search = FindFirstFileW((root + L"*").c_str(), &found);
+    const HANDLE search = FindFirstFileExW(searchPattern(folder, start).c_str(), FindExInfoBasic, &found,
+                                           foldersOnly ? FindExSearchLimitToDirectories : FindExSearchNameMatch,
+                                           nullptr, FIND_FIRST_EX_LARGE_FETCH);
     if (search == INVALID_HANDLE_VALUE) return names;
     do {
         const std::wstring name = found.cFileName;
-        if (name != L"." && name != L"..") names.push_back(narrow(name));
-    } while (FindNextFileW(search, &found));
+        const bool folderFound = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        if (name != L"." && name != L".." && (folderFound || !foldersOnly)) names.push_back(narrow(name));
+    } while (names.size() < completionOfferBound && FindNextFileW(search, &found));
     FindClose(search);
     return names;
 }
 
 }  // namespace
 
-std::vector<std::string> pathOffers(const std::string& typed, bool oneName,
-                                    const std::function<std::string(const std::string&)>& expand)
+std::vector<std::string> pathOffers(const Form& form, TextField field, const std::string& typed)
 {
-    const std::string name = oneName ? typed : nameAtCaret(typed, typed.size()).name;
-    const std::size_t slash = name.find_last_of('\\');
-    const std::string folderTyped = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
-    std::string folder = expand(folderTyped);
+    const TypedName name = typedName(field, typed, true);
+    std::string folder = expandedVariables(form, name.folder);
     if (isRelative(folder)) folder = withFinalBackslash(narrow(currentDirectory())) + folder;
-    folder = withFinalBackslash(folder);
-    std::vector<std::string> candidates;
-    for (const std::string& entry : folderEntries(folder)) candidates.push_back(folderTyped + entry);
-    return completedNames(typed, candidates, oneName);
+    return completedNames(form, field, typed,
+                          folderEntries(withFinalBackslash(folder), name.rest, field == TextField::BDIR), true);
 }
 
 NameCompletion::NameCompletion(HWND textBox, Offers offers) : textBox_(textBox)
@@ -156,6 +173,7 @@ NameCompletion::NameCompletion(HWND textBox, Offers offers) : textBox_(textBox)
     const Com& system = com();
     if (!system.ready) return;
     auto* listing = new Listing(textBox, std::move(offers));
+    listing_ = listing;
     IAutoComplete2* autoComplete = nullptr;
     // The autocomplete holds what it needs for as long as the text box lives.
     if (SUCCEEDED(system.createInstance(CLSID_AutoComplete, nullptr, CLSCTX_INPROC_SERVER, IID_IAutoComplete2,
@@ -165,17 +183,18 @@ NameCompletion::NameCompletion(HWND textBox, Offers offers) : textBox_(textBox)
             autoComplete->QueryInterface(IID_IAutoCompleteDropDown, reinterpret_cast<void**>(&dropDown_));
         autoComplete->Release();
     }
-    listing->Release();
 }
 
 NameCompletion::~NameCompletion()
 {
     if (dropDown_) dropDown_->Release();
+    if (listing_) listing_->Release();
 }
 
 void NameCompletion::changed()
 {
     if (!dropDown_) return;
     const std::wstring typed = typedUpToCaret(textBox_);
-    if (!typed.empty() && (typed.back() == L' ' || typed.back() == L'"')) dropDown_->ResetEnumerator();
+    if (listing_->cut() || (!typed.empty() && (typed.back() == L' ' || typed.back() == L'"')))
+        dropDown_->ResetEnumerator();
 }
