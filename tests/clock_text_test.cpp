@@ -2,44 +2,38 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 
 #include "clock_text.h"
 
 namespace {
 
+// A finished duration rounds to the nearest tenth or second; a running one counts only the whole
+// seconds passed.
 struct DurationCase {
+    std::string (*text)(std::uint64_t milliseconds);
     std::uint64_t ms;
-    const char* text;
+    const char* expected;
 };
 
 class Duration : public testing::TestWithParam<DurationCase> {};
 
-TEST_P(Duration, InTenthsUnderAMinuteThenInHoursMinutesAndSeconds)
+TEST_P(Duration, IsWrittenInWholeSecondsByItsRule)
 {
-    EXPECT_EQ(durationText(GetParam().ms), GetParam().text);
+    EXPECT_EQ(GetParam().text(GetParam().ms), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Durations, Duration, testing::Values(
-    DurationCase{0, "0.0 s"}, DurationCase{49, "0.0 s"}, DurationCase{50, "0.1 s"}, DurationCase{12345, "12.3 s"},
-    DurationCase{59949, "59.9 s"}, DurationCase{59950, "0:01:00"}, DurationCase{3723000, "1:02:03"},
-    DurationCase{360000000, "100:00:00"}));
-
-struct ElapsedCase {
-    std::uint64_t ms;
-    const char* text;
-};
-
-class Elapsed : public testing::TestWithParam<ElapsedCase> {};
-
-TEST_P(Elapsed, InWholeSecondsWithHoursOnlyOnceThereIsOne)
-{
-    EXPECT_EQ(elapsedText(GetParam().ms), GetParam().text);
-}
-
-INSTANTIATE_TEST_SUITE_P(Durations, Elapsed, testing::Values(
-    ElapsedCase{0, "0:00"}, ElapsedCase{999, "0:00"}, ElapsedCase{42'000, "0:42"}, ElapsedCase{125'900, "2:05"},
-    ElapsedCase{3'599'999, "59:59"}, ElapsedCase{3'600'000, "1:00:00"}, ElapsedCase{3'725'000, "1:02:05"},
-    ElapsedCase{36'000'000 * 3, "30:00:00"}));
+    // Finished: in tenths under a minute, then in hours, minutes and seconds.
+    DurationCase{durationText, 0, "0.0 s"}, DurationCase{durationText, 49, "0.0 s"},
+    DurationCase{durationText, 50, "0.1 s"}, DurationCase{durationText, 12345, "12.3 s"},
+    DurationCase{durationText, 59949, "59.9 s"}, DurationCase{durationText, 59950, "0:01:00"},
+    DurationCase{durationText, 3723000, "1:02:03"}, DurationCase{durationText, 360000000, "100:00:00"},
+    // Running: the hours only once there is one.
+    DurationCase{elapsedText, 0, "0:00"}, DurationCase{elapsedText, 999, "0:00"},
+    DurationCase{elapsedText, 42'000, "0:42"}, DurationCase{elapsedText, 125'900, "2:05"},
+    DurationCase{elapsedText, 3'599'999, "59:59"}, DurationCase{elapsedText, 3'600'000, "1:00:00"},
+    DurationCase{elapsedText, 3'725'000, "1:02:05"}, DurationCase{elapsedText, 36'000'000 * 3, "30:00:00"}));
 
 struct EndedAtCase {
     ClockTime started;
