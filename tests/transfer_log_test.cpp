@@ -116,7 +116,7 @@ TEST_P(ErrorSign, IsFoundInItsLineAndToldByTheBoxAndTheStatusBar)
 
 INSTANTIATE_TEST_SUITE_P(Signs, ErrorSign, testing::Values(
     // A line that starts with ERROR, after the indent, in any letter case
-    SignCase{"ERROR: Insufficient space to install this file on your Palm.", true},
+    SignCase{"ERROR: Insufficient space to install this file on your ...", true},
     SignCase{"error: cannot open file", true},
     SignCase{"Error", true},
     SignCase{"   ERROR: Unable to open 'C:\\a.prc'!", true, "ERROR: Unable to open 'C:\\a.prc'!"},
@@ -136,18 +136,18 @@ INSTANTIATE_TEST_SUITE_P(Signs, ErrorSign, testing::Values(
     SignCase{"12 files backed up, 0 skipped, 00 files failed.", false},
     SignCase{"files failed.", false},
     // A database that could not be backed up, deleted or fetched
-    SignCase{"   [-][fail][psys] Failed, unable to retrieve 'MemoDB' from the handheld.", true,
-             "[-][fail][psys] Failed, unable to retrieve 'MemoDB' from the handheld."},
+    SignCase{"   [-][fail][psys] Failed, unable to retrieve 'MemoDB' from the ...", true,
+             "[-][fail][psys] Failed, unable to retrieve 'MemoDB' from the ..."},
     SignCase{"Deleting 'LockedDB'... Failed, unable to delete database", true},
     SignCase{"Failed, unable to create file.", true},
-    SignCase{"Failed, unable to fetch database from the handheld.", true},
+    SignCase{"Failed, unable to fetch database from the ...", true},
     SignCase{"   Unable to locate app/database 'NoSuchDB', fetch skipped.", true,
              "Unable to locate app/database 'NoSuchDB', fetch skipped."},
     // A file that Restore or Merge could not take, or not open
     SignCase{"Restoring bk/MemoDB.pdb... failed.", true},
     SignCase{"Merging C:\\memo.pdb... failed.  ", true, "Merging C:\\memo.pdb... failed."},
     SignCase{"Unable to open 'bk/MemoDB.pdb'!", true},
-    SignCase{"Insufficient space to install this file on your Palm.", true},
+    SignCase{"Insufficient space to install this file on your ...", true},
     // A cancel on the organizer, a broken connection
     SignCase{"   CANCEL: Exiting on cancel, some files were not installed", true,
              "CANCEL: Exiting on cancel, some files were not installed"},
@@ -199,10 +199,10 @@ const ReportCase reportCases[] = {
      "Install failed: pilot-xfer was not found. It is looked for in the current folder, then on the PATH.\r\n\r\n"
      "'pilot-xfer' is not recognized as an internal or external command,\r\noperable program or batch file."},
     {"StatusZeroWithAnErrorLine",
-     endedTransfer("Install", 0, console("Installing a.prc\nERROR: Insufficient space to install this file on your Palm.\n"
+     endedTransfer("Install", 0, console("Installing a.prc\nERROR: Insufficient space to install this file on your ...\n"
                                  "Installing b.prc\nerror: b.prc is damaged\nTime elapsed: 0:00:05")),
      "Install finished with errors:\r\n"
-     "ERROR: Insufficient space to install this file on your Palm.\r\nerror: b.prc is damaged"},
+     "ERROR: Insufficient space to install this file on your ...\r\nerror: b.prc is damaged"},
     {"StatusZeroWithFilesFailed",
      endedTransfer("Backup", 0, console("[+][n][RAM ] Backing up 'MemoDB', 1234 bytes, 2 KiB...\n"
                                 "12 files backed up, 0 skipped, 2 files failed.")),
@@ -215,9 +215,9 @@ const ReportCase reportCases[] = {
      "ERROR 10\r\nERROR 11\r\nERROR 12"},
     {"StatusZeroNamesTheFailedFileAboveTheCount",
      endedTransfer("Backup", 0, console("   [+][1   ][psys] Backing up 'AddressDB', 1234 bytes, 2 KiB... \n"
-                                "   [-][fail][psys] Failed, unable to retrieve 'MemoDB' from the handheld.\n"
+                                "   [-][fail][psys] Failed, unable to retrieve 'MemoDB' from the ...\n"
                                 "   RAM backup complete. 1 files backed up, 0 skipped, 1 file failed.\n")),
-     "Backup finished with errors:\r\n   [-][fail][psys] Failed, unable to retrieve 'MemoDB' from the handheld.\r\n"
+     "Backup finished with errors:\r\n   [-][fail][psys] Failed, unable to retrieve 'MemoDB' from the ...\r\n"
      "   RAM backup complete. 1 files backed up, 0 skipped, 1 file failed."},
     {"TheCountLastBelowTheNewestNamesThatFit",
      endedTransfer("Backup", 0, console("RAM backup complete. 0 files backed up, 0 skipped, 11 files failed.\n" +
@@ -249,10 +249,10 @@ const ReportCase reportCases[] = {
      "Sync was stopped with Ctrl+Break."},
     // A failure earlier than the last lines comes first, then the newest lines that fit.
     {"CtrlCWithAFailureBeforeTheLastTenLines",
-     endedTransfer("Backup", 0, console("   [-][fail][psys] Failed, unable to retrieve 'MemoDB' from the handheld.\n" +
+     endedTransfer("Backup", 0, console("   [-][fail][psys] Failed, unable to retrieve 'MemoDB' from the ...\n" +
                                         numbered(1, 12) + "^C"),
                    TransferEnding::StoppedWithCtrlC),
-     "Backup was stopped with Ctrl+C.\r\n\r\n   [-][fail][psys] Failed, unable to retrieve 'MemoDB' from the handheld.\r\n"
+     "Backup was stopped with Ctrl+C.\r\n\r\n   [-][fail][psys] Failed, unable to retrieve 'MemoDB' from the ...\r\n"
      "line 5\r\nline 6\r\nline 7\r\nline 8\r\nline 9\r\nline 10\r\nline 11\r\nline 12\r\n^C"},
     {"StatusThreeWithFailuresBeforeTheLastLines",
      endedTransfer("Restore", 3, console("Restoring a.pdb... failed.\n" + numbered(1, 3) + "Restoring b.pdb... failed.\n" +

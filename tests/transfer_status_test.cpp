@@ -331,13 +331,13 @@ const CountCase countCases[] = {
      1,
      {{1000, begun(1, "MemoDB", false)},
       {1000, begun(1, "MemoDB", false) +
-                 "\n   [-][fail][memo] Failed, unable to retrieve 'MemoDB' from the handheld.\n"
+                 "\n   [-][fail][memo] Failed, unable to retrieve 'MemoDB' from the ...\n"
                  "   [-][skip][psys] Skipping OS file 'Graffiti ShortCuts'.\n"
                  "   [-][excl][todo] Excluding 'ToDoDB'\n"
                  "   [-][unch] Unchanged, skipping C:\\Backup\\AddressDB.pdb"}},
      "Backup on COM1 running: 4 of about 5 databases, 'AddressDB.pdb', 0:02"},
     {"AFailureAfterAWholeLineIsAnotherDatabase", "Backup", "pilot-xfer -p COM1 -b C:\\Backup", listOf(fiveNames), 1,
-     {{1000, begun(1, "MemoDB") + "\n   [-][fail][addr] Failed, unable to retrieve 'AddressDB' from the handheld."}},
+     {{1000, begun(1, "MemoDB") + "\n   [-][fail][addr] Failed, unable to retrieve 'AddressDB' from the ..."}},
      "Backup on COM1 running: 2 of about 5 databases, 'AddressDB', 0:01"},
     // The organizer gained databases since its List.
     {"ATotalBelowTheCountBecomesTheCount", "Update", "pilot-xfer -p COM1 -u C:\\Backup",

@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Fit{"short", "Ready.", 400, false},
                     Fit{"an end with pilot-xfer's line",
                         "Backup on COM3 finished with errors at 21:07 after 0:03: [-][fail][psys] Failed, unable to "
-                        "retrieve 'MemoDB' from the handheld.",
+                        "retrieve 'MemoDB' from the ...",
                         400, true},
                     Fit{"cut at a blank",
                         "Backup on COM3 running, 0:05;                                      "

@@ -417,13 +417,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "Backup finished with errors:\r\n12 files backed up, 0 skipped, 2 files failed.", true,
                   "Backup on COM3 finished with errors", ": 12 files backed up, 0 skipped, 2 files failed."},
         FailedRun{"a file named above the count", nullptr,
-                  "   [-][fail][psys] Failed, unable to retrieve 'MemoDB' from the handheld.\r\n"
+                  "   [-][fail][psys] Failed, unable to retrieve 'MemoDB' from the ...\r\n"
                   "   RAM backup complete. 1 files backed up, 0 skipped, 1 file failed.\r\n",
                   true,
-                  "Backup finished with errors:\r\n   [-][fail][psys] Failed, unable to retrieve 'MemoDB' from the "
-                  "handheld.\r\n   RAM backup complete. 1 files backed up, 0 skipped, 1 file failed.",
+                  "Backup finished with errors:\r\n   [-][fail][psys] Failed, unable to retrieve 'MemoDB' from the ..."
+                  "\r\n   RAM backup complete. 1 files backed up, 0 skipped, 1 file failed.",
                   true, "Backup on COM3 finished with errors",
-                  ": [-][fail][psys] Failed, unable to retrieve 'MemoDB' from the handheld."}),
+                  ": [-][fail][psys] Failed, unable to retrieve 'MemoDB' from the ..."}),
     [](const testing::TestParamInfo<FailedRun>& info) { return "case" + std::to_string(info.index); });
 
 // However the List ended, its log window comes to the front showing its entry.
