@@ -7,7 +7,6 @@
 #include "command_line.h"
 #include "field_rules.h"
 #include "messages.h"
-#include "transfers.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "cmd_line.h"
 #include "command_line.h"
 #include "field_rules.h"
 #include "message_format.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "cmd_line.h"
 #include "ended_transfer.h"
-#include "transfers.h"
 
 // Known only to the window and the one console owner it gave it to: a report without it is not the
 // owner's.

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cmd_line.h"
 #include "command_line.h"
 #include "field_rules.h"
 #include "message_format.h"
@@ -326,11 +327,6 @@ void transfer(Form& form, const Operation& operation)
 }
 
 }  // namespace
-
-bool breaksLine(char c)
-{
-    return c == '\r' || c == '\n' || c == '\0' || c == '\x1a';
-}
 
 std::string escapeForCmd(const std::string& line)
 {

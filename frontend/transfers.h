@@ -44,9 +44,6 @@ void Purge_Click(Form& form, int16_t Index);
 //   CR, LF, NUL and Ctrl-Z that are still there become blanks.
 std::string escapeForCmd(const std::string& line);
 
-// CR, LF, NUL and Ctrl-Z end or cut a line for cmd before it looks at anything else.
-bool breaksLine(char c);
-
 // The text with its variable references replaced as line 2 replaces those of a field, %PILOTRATE%
 // with the chosen speed.
 std::string expandedVariables(const Form& form, const std::string& typed);
@@ -54,6 +51,3 @@ std::string expandedVariables(const Form& form, const std::string& typed);
 // The field's text after the flag of line 2 as pilot-xfer receives it: expanded, what would end the
 // line made blanks, and the directory as one argument.
 std::string fieldAsReceived(const Form& form, TextField field, const std::string& text);
-
-// cmd reads no more of a line than this; the rest it runs as a command of its own.
-constexpr std::size_t longestCommandLine = 8191;

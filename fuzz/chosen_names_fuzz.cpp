@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "chosen_names.h"
+#include "cmd_line.h"
 #include "command_file_checker.h"
 #include "fuzz_support.h"
 #include "rigs.h"

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cmd_line.h"
 #include "code_page.h"
 #include "code_page_model.h"
 #include "command_file_checker.h"
