@@ -53,10 +53,11 @@ ShellWin32::ShellWin32(EndedTransferReport onEnded, std::wstring consoleProgram)
     : onEnded_(std::move(onEnded)), consoleProgram_(std::move(consoleProgram)),
       watch_(
           [this] {
-              removeFinished();
+              noteEnds();
+              watch_.tidyLater();
               showReports();
           },
-          [this](const COPYDATASTRUCT& data) { onConsoleReport(data); })
+          [this](const COPYDATASTRUCT& data) { onConsoleReport(data); }, [this] { removeFinished(); })
 {
 }
 
@@ -248,6 +249,14 @@ void ShellWin32::takePortClaim(CommandFile& file, HANDLE process)
     claim->second.shareWith(process);
     file.portClaim.emplace(std::move(claim->second));
     portClaims_.erase(claim);
+}
+
+// The ends are told before anything is tidied: the command file's deletion and the wait's end are
+// seen by nobody, and would hold up the entry by a few milliseconds.
+void ShellWin32::noteEnds()
+{
+    for (CommandFile& file : files_)
+        if (finished(file)) noteEnd(file);
 }
 
 // Runs from the message loop too, where a failure has no one to go to: a file that cannot be
