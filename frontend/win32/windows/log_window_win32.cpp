@@ -90,13 +90,45 @@ void putOnClipboard(HWND window, const std::wstring& text)
     throw win32Failure(error);
 }
 
+// What the list's frame draws of its scroll bars: whether each shows, and where.
+struct ScrollBars {
+    LONG shown;
+    SCROLLINFO vertical;
+    SCROLLINFO horizontal;
+
+    bool operator==(const ScrollBars& other) const
+    {
+        const auto same = [](const SCROLLINFO& a, const SCROLLINFO& b) {
+            return a.nMin == b.nMin && a.nMax == b.nMax && a.nPage == b.nPage && a.nPos == b.nPos;
+        };
+        return shown == other.shown && same(vertical, other.vertical) && same(horizontal, other.horizontal);
+    }
+};
+
+SCROLLINFO scrollInfo(HWND window, int bar)
+{
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    if (!GetScrollInfo(window, bar, &info)) return SCROLLINFO{};
+    return info;
+}
+
+ScrollBars scrollBarsOf(HWND window)
+{
+    return {GetWindowLongW(window, GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL), scrollInfo(window, SB_VERT),
+            scrollInfo(window, SB_HORZ)};
+}
+
 // Each change to the list's count, scroll or column moves its scroll bars, which Wine draws there and
 // then, a few milliseconds each; held, everything is drawn once, at the next paint. The list's own
 // WM_SETREDRAW would not do: it keeps its scroll ranges as they were until drawing is on again, so
-// that a line brought into view meanwhile is not. The window's own only leaves the drawing out.
+// that a line brought into view meanwhile is not. The window's own only leaves the drawing out. The
+// frame, which holds the scroll bars, is drawn again only when they changed: Wine takes some 8 ms
+// to draw it.
 class HeldDrawing {
 public:
-    explicit HeldDrawing(HWND list) : list_(list), held_(IsWindowVisible(list) != FALSE)
+    explicit HeldDrawing(HWND list) : list_(list), held_(IsWindowVisible(list) != FALSE), bars_(scrollBarsOf(list))
     {
         if (held_) DefWindowProcW(list_, WM_SETREDRAW, FALSE, 0);
     }
@@ -104,7 +136,8 @@ public:
     {
         if (!held_) return;
         DefWindowProcW(list_, WM_SETREDRAW, TRUE, 0);
-        RedrawWindow(list_, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE);
+        const UINT frame = scrollBarsOf(list_) == bars_ ? 0 : RDW_FRAME;
+        RedrawWindow(list_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | frame);
     }
     HeldDrawing(const HeldDrawing&) = delete;
     HeldDrawing& operator=(const HeldDrawing&) = delete;
@@ -112,11 +145,12 @@ public:
 private:
     HWND list_;
     bool held_;
+    ScrollBars bars_;
 };
 
 }  // namespace
 
-void LogWindowWin32::appended(const LogChange& change)
+void LogWindowWin32::appended(const LogChange& change, std::optional<std::size_t> openAt)
 {
     forgetDropped(change.droppedLines);
     const SessionLog& log = log_.lines();
@@ -126,9 +160,13 @@ void LogWindowWin32::appended(const LogChange& change)
         if (text.size() > entry.widest.size()) entry.widest.swap(text);
     }
     widths_.push_back(std::move(entry));
+    if (openAt) {
+        open(*openAt, &change);
+        return;
+    }
     if (!current_) return;
     const HeldDrawing held(lines());
-    follow(change);
+    scrollTo(follow(change));
     fitColumn();
 }
 
@@ -143,31 +181,42 @@ void LogWindowWin32::cleared()
 
 void LogWindowWin32::open(std::size_t from)
 {
+    open(from, nullptr);
+}
+
+void LogWindowWin32::open(std::size_t from, const LogChange* change)
+{
     if (!handle()) make();
-    showFrom(from);
-    if (IsIconic(handle())) ShowWindow(handle(), SW_RESTORE);
-    ShowWindow(handle(), SW_SHOW);
-    SetWindowPos(handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    SetForegroundWindow(handle());
+    showFrom(from, change);
     focusOnActivation(lines());
     SetFocus(lines());
 }
 
-// A window that was closed takes the log's count as it is now.
-void LogWindowWin32::showFrom(std::size_t from)
+// A window that was closed takes the log's count as it is now; an open one follows the change, as
+// it follows any append.
+void LogWindowWin32::showFrom(std::size_t from, const LogChange* change)
 {
     {
         const HeldDrawing held(lines());
-        if (!current_) {
-            showLineCount();
-            fitColumn();
-        }
+        if (!current_) showLineCount();
+        else if (change) follow(*change);
+        if (!current_ || change) fitColumn();
         current_ = true;
         scrollTo(from);
+        bringUp();
     }
     // Once the list shows again, so that the line a screen reader is told of is one it can see.
     const std::size_t count = log_.lines().lineCount();
     if (count > 0) focus(std::min(from, count - 1));
+}
+
+// While the list's drawing is held, so that it is drawn once, as it ends up. The foreground window
+// comes to the top; one that the system keeps from the foreground is at least raised.
+void LogWindowWin32::bringUp()
+{
+    if (IsIconic(handle())) ShowWindow(handle(), SW_RESTORE);
+    if (!IsWindowVisible(handle())) ShowWindow(handle(), SW_SHOW);
+    if (!SetForegroundWindow(handle())) SetWindowPos(handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
 void LogWindowWin32::make()
@@ -273,10 +322,10 @@ void LogWindowWin32::fitColumn()
     if (SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0) != width) SendMessageW(list, LVM_SETCOLUMNWIDTH, 0, width);
 }
 
-// The list takes the new count; one that showed the newest line goes on showing it, and one the user
-// scrolled up stays at the lines it showed, its selection and focus with them, though older lines
-// went.
-void LogWindowWin32::follow(const LogChange& change)
+// The list takes the new count, and the line to scroll to for its view to follow: one that showed
+// the newest line goes on showing it, and one the user scrolled up stays at the lines it showed, its
+// selection and focus with them, though older lines went.
+std::size_t LogWindowWin32::follow(const LogChange& change)
 {
     const HWND list = lines();
     const auto shown = static_cast<std::size_t>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
@@ -296,7 +345,7 @@ void LogWindowWin32::follow(const LogChange& change)
         if (focused >= 0) focus(moved(static_cast<std::size_t>(focused)));
     }
     // The list may move its top when its count changes.
-    scrollTo(atNewest ? log_.lines().lineCount() : moved(top));
+    return atNewest ? log_.lines().lineCount() : moved(top);
 }
 
 // The line at the list's top as far as the list lets it scroll; at the line count, the newest line
