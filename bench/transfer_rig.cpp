@@ -2,6 +2,7 @@
 
 #include "child_process.h"
 #include "main_window_ids.h"
+#include "process_tree.h"
 #include "stopwatch.h"
 #include "win32_failure.h"
 
@@ -50,10 +51,24 @@ void TransferRig::awaitEnd(std::size_t recordsBefore, int buttonId) const
     waitForChildrenToExit(dovra_.processId(), transferTimeoutMs);
 }
 
+namespace {
+
+// What still runs under Dovra, by name, or "nothing": where a transfer that left no record got to.
+std::string runningUnder(DWORD processId)
+{
+    std::string names;
+    for (const PROCESSENTRY32& each : descendantsOf(processId))
+        names += (names.empty() ? "" : ", ") + std::string(each.szExeFile);
+    return names.empty() ? "nothing" : names;
+}
+
+}  // namespace
+
 void TransferRig::waitForRecord(std::size_t recordsBefore, int buttonId) const
 {
     if (standIn_.waitForRecords(recordsBefore + 1, transferTimeoutMs)) return;
     const HWND box = dovra_.messageBox(0);
     throw Failure(WAIT_TIMEOUT, "no stand-in record after the click on button " + std::to_string(buttonId) +
-                                    (box ? "; Dovra shows: " + driver::controlText(box, 0xFFFF) : ""));
+                                    (box ? "; Dovra shows: " + driver::controlText(box, 0xFFFF) : "") +
+                                    "; running under Dovra: " + runningUnder(dovra_.processId()));
 }
