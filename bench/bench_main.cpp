@@ -20,6 +20,7 @@
 
 #include "bench_paths.h"
 #include "bench_table.h"
+#include "end_spread.h"
 #include "failure.h"
 #include "latency.h"
 #include "log_size.h"
@@ -36,6 +37,7 @@ constexpr Phase phases[] = {
     {"startup", startupPhase},
     {"latency", latencyPhase},
     {"log", logPhase},
+    {"ends", endSpreadPhase},
     {"sizes", sizesPhase},
     {"soak", soakPhase},
 };

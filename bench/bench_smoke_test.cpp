@@ -283,6 +283,25 @@ TEST(BenchTable, EveryPhaseWritesItsRowsIntoTheTableFileAsPrinted)
             << row;
 }
 
+struct PercentileCase {
+    std::vector<double> values;
+    double fraction;
+    double expected;
+};
+
+TEST(Percentile, IsTheValueAtTheNearestRank)
+{
+    std::vector<double> twenty, twoHundred;
+    for (int i = 20; i >= 1; --i) twenty.push_back(i);
+    for (int i = 1; i <= 200; ++i) twoHundred.push_back(i);
+    const PercentileCase cases[] = {
+        {{7}, 0.95, 7}, {{3, 1, 2}, 0.5, 2}, {twenty, 0.95, 19}, {twenty, 1.0, 20}, {twoHundred, 0.95, 190},
+        {{4, 1}, 0.01, 1},
+    };
+    for (const PercentileCase& c : cases)
+        EXPECT_EQ(percentile(c.values, c.fraction), c.expected) << c.values.size() << " values at " << c.fraction;
+}
+
 struct SpreadCase {
     std::vector<double> values;
     Spread<double> expected;

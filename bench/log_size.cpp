@@ -25,27 +25,12 @@
 namespace {
 
 constexpr unsigned timeoutMs = 20000;
-const BenchTransfer list{ids::List, text::caption::List};
-const BenchTransfer backup{ids::Backup, text::caption::Backup};
 
 void roundTrip(HWND window)
 {
     DWORD_PTR answer = 0;
     if (!SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, timeoutMs, &answer))
         throw Failure(WAIT_TIMEOUT, "a window did not answer");
-}
-
-HWND shownLogWindow(const TransferRig& rig)
-{
-    const HWND window = logWindowOf(rig.dovra().processId());
-    if (!window || !IsWindowVisible(window)) throw Failure(ERROR_INVALID_WINDOW_HANDLE, "no Transfer Log window shows");
-    return window;
-}
-
-// As a click on one of the log window's buttons comes; handled when the send returns.
-void clickLogButton(HWND window, int id)
-{
-    SendMessageW(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(window, id)));
 }
 
 // From View > Transfer Log to the window drawn, as the user waits for it: the menu's command is
@@ -85,7 +70,7 @@ void fill(const TransferRig& rig, std::size_t fillBytes)
     Progress progress("log size", static_cast<int>(fillBytes / 1024), "KB of Backup entries to fill the log with");
     for (std::size_t filled = 0;;) {
         const std::size_t before = logLines(window);
-        const LogEntryRound round = timeEndToLogEntry(rig, backup, backupLines, Stalls::Unwatched);
+        const LogEntryRound round = timeEndToLogEntry(rig, benchBackup, backupLines, Stalls::Unwatched);
         filled += round.entry.size();
         progress.done(static_cast<int>(std::min(filled, fillBytes) / 1024));
         if (filled < fillBytes) continue;
@@ -161,13 +146,6 @@ std::vector<double> ratios(const Timed& timed)
     return each;
 }
 
-// The rig's log emptied before its round, as the Clear button does it.
-LogEntryRound intoEmptyLog(const TransferRig& rig, const BenchTransfer& transfer, int lines, Stalls stalls)
-{
-    clickLogButton(shownLogWindow(rig), logids::Clear);
-    return timeEndToLogEntry(rig, transfer, lines, stalls);
-}
-
 }  // namespace
 
 LogSizeFigures measureLogSize(const BenchPaths& paths, int rounds, std::size_t fillBytes, FailedRounds& failed)
@@ -177,7 +155,7 @@ LogSizeFigures measureLogSize(const BenchPaths& paths, int rounds, std::size_t f
     const TransferRig small(paths);
     fill(full, fillBytes);
     // Both windows open on the same newest entry, so that they draw the same lines.
-    for (const TransferRig* rig : {&full, &small}) timeEndToLogEntry(*rig, list, listLines, Stalls::Unwatched);
+    for (const TransferRig* rig : {&full, &small}) timeEndToLogEntry(*rig, benchList, listLines, Stalls::Unwatched);
 
     Progress progress("log size", rounds,
                       "rounds of opening each window, a List and a Backup into each, and the floor's end");
@@ -202,8 +180,8 @@ LogSizeFigures measureLogSize(const BenchPaths& paths, int rounds, std::size_t f
         const bool ended = failed.run("end-to-entry round " + std::to_string(round + 1), [&] {
             for (int step = 0; step < 3; ++step) {
                 switch ((round + step) % 3) {
-                case 0: fullMs = timeEndToLogEntry(full, list, listLines, Stalls::Unwatched).milliseconds; break;
-                case 1: empty = intoEmptyLog(small, list, listLines, Stalls::Unwatched); break;
+                case 0: fullMs = timeEndToLogEntry(full, benchList, listLines, Stalls::Unwatched).milliseconds; break;
+                case 1: empty = intoEmptyLog(small, benchList, listLines, Stalls::Unwatched); break;
                 default: floorMs = floor.time(); break;
                 }
             }
@@ -219,8 +197,8 @@ LogSizeFigures measureLogSize(const BenchPaths& paths, int rounds, std::size_t f
         double stalls[2] = {};
         if (failed.run("stall round " + std::to_string(round + 1), [&] {
                 for (const bool isFull : {fullFirst, !fullFirst}) {
-                    const LogEntryRound appended = isFull ? timeEndToLogEntry(full, backup, backupLines, Stalls::Watched)
-                                                          : intoEmptyLog(small, backup, backupLines, Stalls::Watched);
+                    const LogEntryRound appended = isFull ? timeEndToLogEntry(full, benchBackup, backupLines, Stalls::Watched)
+                                                          : intoEmptyLog(small, benchBackup, backupLines, Stalls::Watched);
                     stalls[isFull] = appended.longestStallMs;
                 }
             })) {

@@ -7,7 +7,8 @@
 # come. At the end the table, with the machine, the date and the load average during the run, is
 # written into bench/README.md between its two marker lines, as the bench printed it.
 #   usage: scripts/bench.sh [PAIRS [SOAK_TRANSFERS [PHASE]]]
-#          (defaults: 20 pairs, 1000 transfers, every phase; `dovra-bench.exe --phases` lists them)
+#          (defaults: 20 pairs, 1000 transfers, every phase; PHASE: startup, latency, log, ends, sizes
+#          or soak, which `dovra-bench.exe --phases` lists)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${DOVRA_BUILD_DIR:-$root/build}
