@@ -2,6 +2,7 @@
 
 #include "child_process.h"
 #include "main_window_ids.h"
+#include "messages.h"
 #include "process_tree.h"
 #include "stopwatch.h"
 #include "win32_failure.h"
@@ -23,6 +24,23 @@ driver::Options inWindowFolder(const BenchPaths& paths)
     return options;
 }
 
+// The fixed words of the status bar's text while a transfer runs, between its port and its time.
+std::string runningWords()
+{
+    const std::string pattern = text::statusRunning;
+    const std::size_t from = pattern.find("{port}") + std::string("{port}").size();
+    return pattern.substr(from, pattern.find("{elapsed}") - from);
+}
+
+// What still runs under Dovra, by name, or "nothing": where a transfer that left no record got to.
+std::string runningUnder(DWORD processId)
+{
+    std::string names;
+    for (const PROCESSENTRY32& each : descendantsOf(processId))
+        names += (names.empty() ? "" : ", ") + std::string(each.szExeFile);
+    return names.empty() ? "nothing" : names;
+}
+
 }  // namespace
 
 TransferRig::TransferRig(const BenchPaths& paths, int linesPrinted)
@@ -41,28 +59,29 @@ double TransferRig::transfer(int buttonId) const
     dovra_.click(buttonId);
     waitForRecord(before, buttonId);
     const double milliseconds = clock.milliseconds();
-    waitForChildrenToExit(dovra_.processId(), transferTimeoutMs);
+    waitForEndTaken();
     return milliseconds;
 }
 
 void TransferRig::awaitEnd(std::size_t recordsBefore, int buttonId) const
 {
     waitForRecord(recordsBefore, buttonId);
-    waitForChildrenToExit(dovra_.processId(), transferTimeoutMs);
+    waitForEndTaken();
 }
 
-namespace {
-
-// What still runs under Dovra, by name, or "nothing": where a transfer that left no record got to.
-std::string runningUnder(DWORD processId)
+// The window says that a transfer runs from its start until it has taken the end, which gives the
+// port back: a click before that would find the port still busy, as a person's would.
+void TransferRig::waitForEndTaken() const
 {
-    std::string names;
-    for (const PROCESSENTRY32& each : descendantsOf(processId))
-        names += (names.empty() ? "" : ", ") + std::string(each.szExeFile);
-    return names.empty() ? "nothing" : names;
+    waitForChildrenToExit(dovra_.processId(), transferTimeoutMs);
+    const std::string running = runningWords();
+    const Stopwatch waited;
+    while (dovra_.text(ids::StatusBar).find(running) != std::string::npos) {
+        if (waited.milliseconds() > transferTimeoutMs)
+            throw Failure(WAIT_TIMEOUT, "the window still shows a transfer running after its console ended");
+        Sleep(1);
+    }
 }
-
-}  // namespace
 
 void TransferRig::waitForRecord(std::size_t recordsBefore, int buttonId) const
 {
