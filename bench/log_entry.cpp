@@ -171,6 +171,10 @@ LogEntryRound timeEndToLogEntry(const TransferRig& rig, const BenchTransfer& tra
     if (stalls == Stalls::Watched) stallWatch.emplace(rig.dovra().window());
     LogEntryRound round;
     const HWND list = waitForLastLine(dovra, roundLine, owner.get(), sinceEnd, round);
+    // Drawn, as a person sees it: what the list still has to paint is painted before this returns.
+    // Found before its paint or after it, by how the reads fell between Dovra's messages, the entry
+    // is timed alike.
+    RedrawWindow(list, nullptr, nullptr, RDW_UPDATENOW);
     round.milliseconds = sinceEnd.milliseconds();
     if (round.ownerEndMs == 0 && WaitForSingleObject(owner.get(), roundTimeoutMs) == WAIT_OBJECT_0)
         round.ownerEndMs = sinceEnd.milliseconds();

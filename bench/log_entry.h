@@ -1,5 +1,6 @@
 // End to log entry: from the end of a transfer's interpreter until the ended transfer's entry is
-// among the lines of Dovra's Transfer Log window, with the main window's longest stall meanwhile.
+// among the lines of Dovra's Transfer Log window and drawn, with the main window's longest stall
+// meanwhile.
 #pragma once
 
 #include <string>
