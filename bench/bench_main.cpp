@@ -9,6 +9,9 @@
 //          lists the phases, one a line)
 #include <windows.h>
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -167,6 +170,8 @@ bool runPhase(const Phase& phase, const BenchRun& run, Table& table)
 int main(int argc, char** argv)
 {
     try {
+        // The bytes printed are the table file's: no CR added before each line feed.
+        _setmode(_fileno(stdout), _O_BINARY);
         const Options options = parse(argc, argv);
         if (options.listPhases) {
             for (const Phase& phase : phases) std::printf("%s\n", phase.name);

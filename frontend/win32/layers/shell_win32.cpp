@@ -54,7 +54,12 @@ ShellWin32::ShellWin32(EndedTransferReport onEnded, std::wstring consoleProgram)
       watch_(
           [this] {
               noteEnds();
-              watch_.tidyLater();
+              // Once the entries have been drawn; at once when none will be, as the thread is to
+              // quit, and its loop would take WM_QUIT before any timer.
+              if (threadIsQuitting())
+                  removeFinished();
+              else
+                  watch_.tidyLater();
               showReports();
           },
           [this](const COPYDATASTRUCT& data) { onConsoleReport(data); }, [this] { removeFinished(); })
