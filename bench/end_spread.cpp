@@ -1,5 +1,7 @@
 #include "end_spread.h"
 
+#include <windows.h>
+
 #include <algorithm>
 #include <string>
 
@@ -23,6 +25,7 @@ std::vector<Row> endSpreadPhase(const BenchRun& run, FailedRounds& failed)
         });
         progress.done(end + 1);
     }
+    if (times.empty()) throw Failure(WAIT_TIMEOUT, "no List's entry came");
     const double missing = static_cast<double>(ends) - static_cast<double>(times.size());
     const double slowest = *std::max_element(times.begin(), times.end());
     return {
