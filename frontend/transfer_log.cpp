@@ -276,9 +276,10 @@ void TransferLog::transferEnded(const EndedTransfer& transfer)
         entry += fileNote(failure);
     }
     const LogChange change = lines_.append(entry);
-    view_.appended(change);
     // The box is modal: the log is complete before it shows, and a List's window opens behind it.
-    if (transfer.start.operation == text::caption::List) view_.open(lines_.lineCount() - change.addedLines);
+    std::optional<std::size_t> openAt;
+    if (transfer.start.operation == text::caption::List) openAt = lines_.lineCount() - change.addedLines;
+    view_.appended(change, openAt);
     const std::string report = failureReport(transfer);
     if (!report.empty()) msgBox_.showError(report);
 }

@@ -407,6 +407,7 @@ TEST_P(ListEnding, OpensTheViewAtItsEntryHoweverItEnded)
     const std::string list = entryText(GetParam());
     EXPECT_EQ(rig.log.lines().line(3), list.substr(0, list.find("\r\n")));
     EXPECT_EQ(rig.view.appends.size(), 2u) << "the entry reaches an open view before it is shown";
+    EXPECT_EQ(rig.view.calls, 2) << "the view is told once of each entry, also of the one that opens it";
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, ListEnding, testing::Values(

@@ -58,10 +58,16 @@ ShellWin32::ShellWin32(EndedTransferReport onEnded, std::wstring consoleProgram)
       watch_(
           [this] {
               tellConsoleTexts();
-              removeFinished();
+              noteEnds();
+              // Once the entries have been drawn; at once when none will be, as the thread is to
+              // quit, and its loop would take WM_QUIT before any timer.
+              if (threadIsQuitting())
+                  removeFinished();
+              else
+                  watch_.tidyLater();
               showReports();
           },
-          [this](const COPYDATASTRUCT& data) { onConsoleReport(data); })
+          [this](const COPYDATASTRUCT& data) { onConsoleReport(data); }, [this] { removeFinished(); })
 {
 }
 
@@ -214,7 +220,10 @@ void ShellWin32::release(const std::string& path, TaskId task)
     // Not one of ours: nothing of ours reads it, and it is not ours to delete.
     if (file == files_.end()) file = files_.insert(files_.end(), CommandFile(path));
     file->released = true;
-    if (finished(*file)) remove(file);
+    if (!finished(*file)) return;
+    noteEnd(*file);
+    watch_.notify();
+    remove(file);
 }
 
 std::optional<std::string> ShellWin32::transferRunningOn(int port) const
@@ -277,10 +286,20 @@ void ShellWin32::takePortClaim(CommandFile& file, HANDLE process)
     portClaims_.erase(claim);
 }
 
+// The ends are told before anything is tidied: the command file's deletion and the wait's end are
+// seen by nobody, and would hold up the entry by a few milliseconds. The watch's call shows them
+// next, so no second call is asked for.
+void ShellWin32::noteEnds()
+{
+    for (CommandFile& file : files_)
+        if (finished(file)) noteEnd(file);
+}
+
 // Runs from the message loop too, where a failure has no one to go to: a file that cannot be
 // deleted now is tried again later, and at exit.
 void ShellWin32::removeFinished()
 {
+    const std::size_t reported = reports_.size();
     for (auto file = files_.begin(); file != files_.end();) {
         auto next = std::next(file);
         if (finished(*file)) noteEnd(*file);
@@ -292,10 +311,11 @@ void ShellWin32::removeFinished()
         }
         file = next;
     }
+    if (reports_.size() > reported) watch_.notify();
 }
 
 // Called once the owner has ended. The report waits for the message loop, so that no transfer's
-// handler is interrupted by it. A console that ended without saying that its interpreter had ended
+// handler is interrupted by it: whoever notes an end outside the watch's own call has it shown. A console that ended without saying that its interpreter had ended
 // was closed, or its owner killed: what it showed last is what is left.
 void ShellWin32::noteEnd(CommandFile& file)
 {
@@ -319,7 +339,6 @@ void ShellWin32::noteEnd(CommandFile& file)
     }
     file.last.reset();
     reports_.push_back(std::move(ended));
-    watch_.notify();
 }
 
 // Runs while the console's owner waits for it: it only takes note, of its own owner's reports only,
