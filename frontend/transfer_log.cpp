@@ -37,7 +37,8 @@ const char* stoppingKey(TransferEnding ending)
     case TransferEnding::StoppedWithCtrlC: return text::keyCtrlC;
     case TransferEnding::StoppedWithCtrlBreak: return text::keyCtrlBreak;
     case TransferEnding::Exited:
-    case TransferEnding::ConsoleClosed: break;
+    case TransferEnding::ConsoleClosed:
+    case TransferEnding::OwnerEnded: break;
     }
     return nullptr;
 }
@@ -234,6 +235,7 @@ TransferOutcome howItEnded(const EndedTransfer& transfer)
     const ToldLines told = toldLines(transfer);
     const std::string line = tellingLine(told);
     if (transfer.ending == TransferEnding::ConsoleClosed) return {text::endedConsoleClosed, line, false, {}};
+    if (transfer.ending == TransferEnding::OwnerEnded) return {text::endedOwnerEnded, line, true, {}};
     if (const char* key = stoppingKey(transfer.ending)) return {fill(text::endedStoppedWith, {{"key", key}}), line, true, {}};
     if (transfer.status == programNotFound) return {text::endedNotStarted, {}, true, text::notFoundReason};
     if (transfer.status != 0)
@@ -249,6 +251,10 @@ std::string failureReport(const EndedTransfer& transfer)
     // The user ended it and saw what it had printed; the log keeps it.
     if (transfer.ending == TransferEnding::ConsoleClosed) return {};
     const ToldLines told = toldLines(transfer);
+    // Nobody ended it, and its console may never have been looked at.
+    if (transfer.ending == TransferEnding::OwnerEnded)
+        return joined(fill(text::ownerEndedMessage, {{"operation", transfer.start.operation}}), reportedLines(told),
+                      "\r\n\r\n");
     const char* key = stoppingKey(transfer.ending);
     if (key || transfer.status != 0) {
         const std::string first = key ? fill(text::wasStoppedWith, {{"operation", transfer.start.operation}, {"key", key}})

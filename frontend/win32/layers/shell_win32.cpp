@@ -44,6 +44,39 @@ HWND consoleOf(const ConsoleReport& report)
     return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(report.console));
 }
 
+// Opened while the window is there and still belongs to it, so that the process is the window's.
+HANDLE processOfWindow(HWND window)
+{
+    DWORD id = 0;
+    if (!GetWindowThreadProcessId(window, &id) || id == 0) return nullptr;
+    const HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
+    DWORD still = 0;
+    if (process && (!GetWindowThreadProcessId(window, &still) || still != id)) {
+        CloseHandle(process);
+        return nullptr;
+    }
+    return process;
+}
+
+std::optional<ULONGLONG> exitTime(HANDLE process)
+{
+    FILETIME created{}, exited{}, kernel{}, user{};
+    if (WaitForSingleObject(process, 0) != WAIT_OBJECT_0 || !GetProcessTimes(process, &created, &exited, &kernel, &user))
+        return std::nullopt;
+    return (static_cast<ULONGLONG>(exited.dwHighDateTime) << 32) | exited.dwLowDateTime;
+}
+
+// Wine ends a console that is closed with its window's process and, at that same time, every
+// process attached to it; an owner killed or crashed ends first, and its console's window only once
+// the interpreter and pilot-xfer have gone with the owner's job, a millisecond or more later.
+bool endedNoLaterThan(HANDLE first, HANDLE then)
+{
+    if (!first) return false;
+    const auto firstEnded = exitTime(first);
+    const auto thenEnded = exitTime(then);
+    return firstEnded && thenEnded && *firstEnded <= *thenEnded;
+}
+
 ClockTime localTimeNow()
 {
     SYSTEMTIME now{};
@@ -326,7 +359,7 @@ void ShellWin32::noteEnd(CommandFile& file)
     EndedTransfer ended;
     ended.start = file.transfer;
     ended.startedAt = file.startedAtClock;
-    ended.ending = transferEnding(last);
+    ended.ending = transferEnding(last, endedNoLaterThan(file.consoleWindowProcess, file.process));
     const bool interpreterEnded = last && last->ended;
     ended.durationMs = (interpreterEnded ? file.endedAt : GetTickCount64()) - file.startedAt;
     DWORD ownerStatus = 0;
@@ -353,6 +386,8 @@ void ShellWin32::onConsoleReport(const COPYDATASTRUCT& data)
     });
     if (file == files_.end()) return;
     file->last = std::move(report);
+    if (!file->consoleWindowProcess && file->last->console)
+        file->consoleWindowProcess = processOfWindow(consoleOf(*file->last));
     if (onReport_ && !file->reportUntold) {
         file->reportUntold = true;
         watch_.notify();
@@ -407,7 +442,9 @@ void ShellWin32::closeHandles(CommandFile& file)
 {
     if (file.wait) ProcessEndWatch::unwatch(file.wait);
     if (file.process) CloseHandle(file.process);
+    if (file.consoleWindowProcess) CloseHandle(file.consoleWindowProcess);
     file.written.reset();
     file.wait = nullptr;
     file.process = nullptr;
+    file.consoleWindowProcess = nullptr;
 }

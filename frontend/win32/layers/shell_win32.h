@@ -91,6 +91,7 @@ private:
         ULONGLONG startedAt = 0;
         // What its console last reported: its text is the newest one.
         std::optional<ConsoleReport> last;
+        HANDLE consoleWindowProcess = nullptr;  // once a report has named its console's window
         ULONGLONG endedAt = 0;  // when the report that the interpreter had ended came
         bool reportUntold = false;  // the newest report is still to be told through onReport
         bool released = false;
