@@ -1,30 +1,37 @@
 // dovra-bench: measures Dovra against the floors that a bare and a themed Win32 window set and
-// prints the figures, each with its target, as a Markdown table; progress goes to stderr.
-//   usage: dovra-bench [--pairs N] [--soak N] [--only PHASE]
-//          (defaults: 20 pairs, 1000 transfers, every phase; PHASE: startup, latency, log, copy, folder,
-//          sizes, soak, console, progress,
-//          choosing)
+// prints the figures, each with its target, as a Markdown table: its head at once, and each phase's
+// rows as soon as that phase has ended, on stdout and in the table file when one is named. Progress
+// goes to stderr. A round that fails is left out of its phase's figures and named in a row of its
+// own; a phase that fails says so in a row, and the next one runs.
+//   usage: dovra-bench [--pairs N] [--soak N] [--only PHASE] [--log-fill KB] [--table FILE]
+//          dovra-bench --phases
+//          (defaults: 20 pairs, 1000 transfers, every phase, the log filled to its bound; --phases
+//          lists the phases, one a line)
 #include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <iterator>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <memory>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "bench_paths.h"
+#include "bench_table.h"
 #include "choosing.h"
 #include "console_memory.h"
+#include "end_spread.h"
 #include "failure.h"
 #include "folder_reading.h"
 #include "latency.h"
 #include "log_copy.h"
 #include "log_size.h"
 #include "progress_cost.h"
-#include "resource_counts.h"
 #include "sizes.h"
 #include "soak.h"
 #include "startup.h"
@@ -32,156 +39,140 @@
 
 namespace {
 
+// The phases in the order they run, one row each: the name that --only takes and the table's first
+// column shows, and the function that measures it and makes its rows.
+constexpr Phase phases[] = {
+    {"startup", startupPhase},
+    {"latency", latencyPhase},
+    {"log", logPhase},
+    {"copy", copyPhase},
+    {"folder", folderPhase},
+    {"ends", endSpreadPhase},
+    {"sizes", sizesPhase},
+    {"soak", soakPhase},
+    {"console", consolePhase},
+    {"progress", progressPhase},
+    {"choosing", choosingPhase},
+};
+
 struct Options {
     int pairs = 20;
     int soakTransfers = 1000;
+    std::size_t logFillBytes = sessionLogBound;
     // Empty for every phase.
     std::string only;
+    std::string tableFile;
+    bool listPhases = false;
 
-    bool runs(const char* phase) const { return only.empty() || only == phase; }
+    bool runs(const Phase& phase) const { return only.empty() || only == phase.name; }
 };
 
-constexpr const char* phases[] = {"startup", "latency", "log", "copy", "folder", "sizes", "soak", "console", "progress", "choosing"};
-
-struct Row {
-    std::string figure;
-    std::string value;
-    std::string target;
-    bool holds;
-};
-
-std::string format(const char* pattern, double a, double b = 0, double c = 0)
+bool isPhase(const char* name)
 {
-    char text[160];
-    std::snprintf(text, sizeof text, pattern, a, b, c);
-    return text;
+    return std::any_of(std::begin(phases), std::end(phases),
+                       [&](const Phase& phase) { return std::strcmp(phase.name, name) == 0; });
 }
 
 Options parse(int argc, char** argv)
 {
     Options options;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        int value = std::atoi(argv[i + 1]);
-        if (std::strcmp(argv[i], "--only") == 0 &&
-            std::any_of(std::begin(phases), std::end(phases),
-                        [&](const char* phase) { return std::strcmp(phase, argv[i + 1]) == 0; }))
-            options.only = argv[i + 1];
-        else if (std::strcmp(argv[i], "--pairs") == 0 && value > 0)
-            options.pairs = value;
-        else if (std::strcmp(argv[i], "--soak") == 0 && value >= 2)
-            options.soakTransfers = value;
-        else
-            throw Failure(ERROR_INVALID_PARAMETER, std::string("unknown option or bad value: ") + argv[i]);
+    if (argc == 2 && std::strcmp(argv[1], "--phases") == 0) {
+        options.listPhases = true;
+        return options;
     }
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const char* option = argv[i];
+        const char* text = argv[i + 1];
+        const int value = std::atoi(text);
+        if (std::strcmp(option, "--only") == 0 && isPhase(text))
+            options.only = text;
+        else if (std::strcmp(option, "--pairs") == 0 && value > 0)
+            options.pairs = value;
+        else if (std::strcmp(option, "--soak") == 0 && value >= 2)
+            options.soakTransfers = value;
+        else if (std::strcmp(option, "--log-fill") == 0 && value > 0)
+            options.logFillBytes = static_cast<std::size_t>(value) * 1024;
+        else if (std::strcmp(option, "--table") == 0)
+            options.tableFile = text;
+        else
+            throw Failure(ERROR_INVALID_PARAMETER, std::string("unknown option or bad value: ") + option);
+    }
+    if (argc % 2 == 0) throw Failure(ERROR_INVALID_PARAMETER, std::string("no value for ") + argv[argc - 1]);
     return options;
+}
+
+// Markdown's cell: a bar inside would end it.
+std::string cell(std::string text)
+{
+    std::replace(text.begin(), text.end(), '|', '/');
+    return text;
+}
+
+// Stdout and the table file, each flushed at every write, so that what is written survives a run
+// that ends early.
+class Table {
+public:
+    explicit Table(const std::string& file)
+    {
+        if (file.empty()) return;
+        file_.reset(std::fopen(file.c_str(), "wb"));
+        if (!file_) throw Failure(ERROR_OPEN_FAILED, "the table file cannot be written: " + file);
+    }
+
+    void write(const std::string& text)
+    {
+        std::fputs(text.c_str(), stdout);
+        std::fflush(stdout);
+        if (!file_) return;
+        std::fputs(text.c_str(), file_.get());
+        std::fflush(file_.get());
+    }
+
+    void head() { write("| Phase | Figure | Value | Target | Holds |\n| --- | --- | --- | --- | --- |\n"); }
+
+    // A row without a target is a note, and holds nothing.
+    void row(const char* phase, const Row& row)
+    {
+        const char* holds = row.target.empty() ? "" : row.holds ? "yes" : "**no**";
+        write("| " + std::string(phase) + " | " + cell(row.figure) + " | " + cell(row.value) + " | " +
+              cell(row.target) + " | " + holds + " |\n");
+    }
+
+private:
+    std::unique_ptr<std::FILE, decltype(&std::fclose)> file_{nullptr, &std::fclose};
+};
+
+std::string failureText(const std::exception& error)
+{
+    if (const auto* failure = dynamic_cast<const Failure*>(&error))
+        return "error " + std::to_string(failure->number()) + ": " + failure->what();
+    return error.what();
 }
 
 std::string joined(const std::vector<std::string>& names)
 {
     std::string text;
-    for (const auto& name : names) text += (text.empty() ? "" : ", ") + name;
+    for (const auto& name : names) text += (text.empty() ? "" : "; ") + name;
     return text;
 }
 
-Row sizeRow(const char* program, const ProgramSize& size, double limitKb)
+// The phase's rows, then its failed rounds when there were any; false when it failed or any of its
+// rounds did.
+bool runPhase(const Phase& phase, const BenchRun& run, Table& table)
 {
-    double kb = static_cast<double>(size.bytes) / 1024.0;
-    std::string value = format("%.0f KB", kb);
-    if (!size.windows7Faults.empty()) value += "; " + joined(size.windows7Faults);
-    return {std::string(program) + " size", value, format("<= %.0f KB, only what Windows 7 has", limitKb),
-            kb <= limitKb && size.windows7Faults.empty()};
-}
-
-Row countRow(const char* what, DWORD first, DWORD last, int stretch)
-{
-    return {std::string("Soak: ") + what + format(", least of first / last %.0f", stretch),
-            format("%.0f / %.0f", first, last), "no growth", last <= first};
-}
-
-struct Floor {
-    const char* name;
-    const FloorFigures& figures;
-    double startupLimit;
-};
-
-void addStartupRows(std::vector<Row>& rows, const StartupFigures& s)
-{
-    const Floor floors[] = {{"bare window", s.bare, 1.10}, {"themed window", s.themed, 1.00}};
-    for (const Floor& floor : floors) {
-        const FloorFigures& f = floor.figures;
-        rows.push_back(
-            {std::string("Start-up, Dovra / ") + floor.name + format(" (median and quartiles of %.0f rounds)", s.pairs),
-             format("%.2f (%.2f to %.2f", f.timeRatio, f.timeRatioLowerQuartile, f.timeRatioUpperQuartile) +
-                 format("; %.0f ms / %.0f ms)", s.dovraMs, f.floorMs),
-             format("<= %.2f", floor.startupLimit), f.timeRatio <= floor.startupLimit});
+    FailedRounds failed;
+    bool ran = true;
+    try {
+        for (const Row& row : phase.rows(run, failed)) table.row(phase.name, row);
+    } catch (const std::exception& error) {
+        table.row(phase.name, {"The phase", "ended early: " + failureText(error), "runs to its end", false});
+        ran = false;
     }
-    for (const Floor& floor : floors) {
-        const FloorFigures& f = floor.figures;
-        rows.push_back({std::string("Peak working set, Dovra / ") + floor.name,
-                        format("%.2f (%.1f MB / %.1f MB)", f.memoryRatio, s.dovraPeakBytes / 1048576.0,
-                               f.floorPeakBytes / 1048576.0),
-                        "<= 1.20", f.memoryRatio <= 1.20});
-    }
-}
-
-void addLatencyRows(std::vector<Row>& rows, const LatencyFigures& l)
-{
-    rows.push_back({format("Transfer latency, Backup click / direct start (median of %.0f pairs)", l.pairs),
-                    format("%.2f (%.0f ms / %.0f ms)", l.ratio, l.clickMs, l.directMs), "<= 1.20",
-                    l.ratio <= 1.20});
-}
-
-// A ratio's median, its quartiles, and the medians of the two sides' own times.
-std::string ratioValue(const Spread<double>& ratio, double measuredMs, double againstMs)
-{
-    return format("%.2f (%.2f to %.2f", ratio.median, ratio.lowerQuartile, ratio.upperQuartile) +
-           format("; %.1f ms / %.1f ms)", measuredMs, againstMs);
-}
-
-void addLogSizeRows(std::vector<Row>& rows, const LogSizeFigures& f)
-{
-    const std::string full = format("log at its bound (%.0f lines, %.2f MB)", static_cast<double>(f.fullLines),
-                                    static_cast<double>(f.fullBytes) / 1048576.0);
-    const std::string rounds = format(" (median and quartiles of %.0f rounds)", f.rounds);
-    rows.push_back({"Opening the Transfer Log, " + full + " / one entry" + rounds,
-                    ratioValue(f.openRatio, f.openFullMs, f.openOneMs), "<= 1.20", f.openRatio.median <= 1.20});
-    rows.push_back({format("End to log entry of a %.0f-line List, ", listLines) + full + " / empty log" + rounds,
-                    ratioValue(f.entryRatio, f.entryFullMs, f.entryEmptyMs), "<= 1.20", f.entryRatio.median <= 1.20});
-    rows.push_back({format("End to log entry of a %.0f-line List, empty log / floor (a bare program told of its "
-                           "child's end)",
-                           listLines) +
-                        rounds,
-                    ratioValue(f.floorRatio, f.entryEmptyMs, f.floorMs), "<= 3.00", f.floorRatio.median <= 3.00});
-    rows.push_back({format("End to log entry of a %.0f-line List, empty log (median of %.0f)", listLines, f.rounds),
-                    format("%.1f ms (the console's owner ended after %.1f ms)", f.entryEmptyMs,
-                           f.ownerEndEmptyMs),
-                    "<= 50 ms on an unloaded machine", f.entryEmptyMs <= 50});
-    rows.push_back({format("Main window's longest stall in a %.0f-line Backup's append, empty log / ", backupLines) +
-                        full + format(" (median of %.0f each; longest of all)", f.rounds),
-                    format("%.1f ms / %.1f ms", f.stallEmptyMs, f.stallFullMs) +
-                        format(" (%.1f ms / %.1f ms)", f.longestStallEmptyMs, f.longestStallFullMs),
-                    "<= 50 ms", f.stallEmptyMs <= 50 && f.stallFullMs <= 50});
-}
-
-void addSoakRows(std::vector<Row>& rows, const SoakFigures& s)
-{
-    rows.push_back({"Soak: transfers / stand-in records (with the wrong flag)",
-                    format("%.0f / %.0f (%.0f)", s.transfers, static_cast<double>(s.records),
-                           static_cast<double>(s.misrouted)),
-                    "equal (0)", s.records == static_cast<std::size_t>(s.transfers) && s.misrouted == 0});
-    rows.push_back({"Soak: command file left behind", s.commandFileLeft ? "yes" : "no", "no", !s.commandFileLeft});
-    rows.push_back(countRow("handles", s.first.handles, s.last.handles, s.stretch));
-    rows.push_back(countRow("GDI objects", s.first.gdiObjects, s.last.gdiObjects, s.stretch));
-    rows.push_back(countRow("USER objects", s.first.userObjects, s.last.userObjects, s.stretch));
-}
-
-void print(const std::vector<Row>& rows, bool soaked)
-{
-    std::printf("| Figure | Value | Target | Holds |\n| --- | --- | --- | --- |\n");
-    for (const auto& row : rows)
-        std::printf("| %s | %s | %s | %s |\n", row.figure.c_str(), row.value.c_str(), row.target.c_str(),
-                    row.holds ? "yes" : "**no**");
-    if (soaked) std::printf("\nResource counts: %s.\n", resourceCountsSource().c_str());
+    if (failed.count() > 0)
+        table.row(phase.name, {"Failed rounds", format("%.0f: ", static_cast<double>(failed.count())) +
+                                                    joined(failed.names()),
+                               "none", false});
+    return ran && failed.count() == 0;
 }
 
 }  // namespace
@@ -189,39 +180,23 @@ void print(const std::vector<Row>& rows, bool soaked)
 int main(int argc, char** argv)
 {
     try {
-        Options options = parse(argc, argv);
-        BenchPaths paths = locateBenchPaths();
-        std::vector<Row> rows;
-        if (options.runs("startup")) addStartupRows(rows, measureStartup(paths, options.pairs));
-        if (options.runs("latency")) addLatencyRows(rows, measureLatency(paths, options.pairs));
-        if (options.runs("log")) addLogSizeRows(rows, measureLogSize(paths, options.pairs, sessionLogBound));
-        if (options.runs("copy")) {
-            const LogCopyRow copy = logCopyRow(measureLogCopy(options.pairs));
-            rows.push_back({copy.figure, copy.value, copy.target, copy.holds});
+        // The bytes printed are the table file's: no CR added before each line feed.
+        _setmode(_fileno(stdout), _O_BINARY);
+        const Options options = parse(argc, argv);
+        if (options.listPhases) {
+            for (const Phase& phase : phases) std::printf("%s\n", phase.name);
+            return 0;
         }
-        if (options.runs("folder"))
-            for (const FolderBenchRow& row : measureBackupFolder(paths, options.pairs))
-                rows.push_back({row.figure, row.value, row.target, row.holds});
-        if (options.runs("sizes")) {
-            SizeFigures sizes = measureSizes(paths);
-            rows.push_back(sizeRow("Dovra.exe", sizes.dovra, 400));
-            rows.push_back(sizeRow("hotsync-signal.exe", sizes.hotsyncSignal, 100));
-        }
-        if (options.runs("soak")) addSoakRows(rows, measureSoak(paths, options.soakTransfers));
-        if (options.runs("console"))
-            rows.push_back(std::make_from_tuple<Row>(consoleMemoryRow(measureConsoleMemory(paths, 3)).fields()));
-        if (options.runs("progress"))
-            for (const auto& row : progressRows(measureProgress(paths, options.pairs, 3)))
-                rows.push_back({row.figure, row.value, row.target, row.holds});
-        if (options.runs("choosing"))
-            for (const auto& row : measureChoosing(options.pairs)) rows.push_back({row.figure, row.value, row.target, row.holds});
-        print(rows, options.runs("soak"));
-        return 0;
-    } catch (const Failure& failure) {
-        std::fprintf(stderr, "dovra-bench: error %ld: %s\n", failure.number(), failure.what());
-        return 2;
+        const BenchPaths paths = locateBenchPaths();
+        const BenchRun run{paths, options.pairs, options.soakTransfers, options.logFillBytes};
+        Table table(options.tableFile);
+        table.head();
+        bool allRan = true;
+        for (const Phase& phase : phases)
+            if (options.runs(phase)) allRan = runPhase(phase, run, table) && allRan;
+        return allRan ? 0 : 1;
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "dovra-bench: %s\n", error.what());
+        std::fprintf(stderr, "dovra-bench: %s\n", failureText(error).c_str());
         return 2;
     }
 }

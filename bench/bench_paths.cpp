@@ -34,6 +34,7 @@ BenchPaths locateBenchPaths()
 {
     BenchPaths paths;
     paths.buildRoot = folderOf(folderOf(ownPath()));
+    paths.driver = paths.buildRoot + "\\bench\\dovra-bench.exe";
     paths.dovra = paths.buildRoot + "\\bin\\Dovra.exe";
     paths.hotsyncSignal = paths.buildRoot + "\\bin\\hotsync-signal.exe";
     paths.bareWindow = paths.buildRoot + "\\bench\\bare-window.exe";

@@ -6,6 +6,8 @@
 
 struct BenchPaths {
     std::string buildRoot;
+    // The driver itself, dovra-bench.exe.
+    std::string driver;
     std::string dovra;
     std::string hotsyncSignal;
     std::string bareWindow;

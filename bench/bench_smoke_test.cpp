@@ -7,11 +7,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
 #include <iterator>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "bench_paths.h"
+#include "bench_table.h"
 #include "child_process.h"
 #include "console_memory.h"
 #include "folder_reading.h"
@@ -25,18 +29,22 @@
 #include "soak.h"
 #include "startup.h"
 #include "stats.h"
+#include "temp_folder.h"
 #include "transfer_log.h"
 
 namespace {
 
 class BenchSmoke : public testing::Test {
 protected:
+    void TearDown() override { EXPECT_EQ(failed.names(), std::vector<std::string>{}); }
+
     BenchPaths paths = locateBenchPaths();
+    FailedRounds failed;
 };
 
 TEST_F(BenchSmoke, StartupTimesAndMeasuresDovraAndBothFloors)
 {
-    StartupFigures figures = measureStartup(paths, 3);
+    StartupFigures figures = measureStartup(paths, 3, failed);
     EXPECT_EQ(figures.pairs, 3);
     EXPECT_GT(figures.dovraMs, 0);
     EXPECT_GT(figures.dovraPeakBytes, 1u << 20);
@@ -110,7 +118,7 @@ TEST_F(BenchSmoke, ThemedFloorHasDovrasControlsAndCommonControls)
 
 TEST_F(BenchSmoke, LatencyRunsTheSameCommandBothWays)
 {
-    LatencyFigures figures = measureLatency(paths, 2);
+    LatencyFigures figures = measureLatency(paths, 2, failed);
     EXPECT_GT(figures.clickMs, 0);
     EXPECT_GT(figures.directMs, 0);
     EXPECT_EQ(figures.clickCommand, figures.directCommand);
@@ -121,8 +129,10 @@ TEST_F(BenchSmoke, LatencyRunsTheSameCommandBothWays)
 TEST_F(BenchSmoke, LogSizeTimesBothWindowsAndTheFloorAndFindsTheListsLogEntry)
 {
     const std::size_t filled = 100 * 1024;
-    const LogSizeFigures figures = measureLogSize(paths, 2, filled);
+    const LogSizeFigures figures = measureLogSize(paths, 2, filled, failed);
     EXPECT_EQ(figures.rounds, 2);
+    EXPECT_EQ(figures.openRounds, 2);
+    EXPECT_EQ(figures.stallRounds, 2);
     EXPECT_GE(figures.fullBytes, filled);
     EXPECT_GT(figures.fullLines, static_cast<std::size_t>(2 * backupLines));
     for (const Spread<double>* ratio : {&figures.openRatio, &figures.entryRatio, &figures.floorRatio}) {
@@ -160,9 +170,9 @@ TEST_F(BenchSmoke, LogCopyFillsTheLogToItsBoundAndTimesTheKeysAndTheFloor)
 // Every figure a time or a ratio above zero: the window read the whole folder, or it raised.
 TEST_F(BenchSmoke, BackupFolderTimesTheWindowAndTheFloorOverTheWholeFolder)
 {
-    const std::vector<FolderBenchRow> rows = measureBackupFolder(paths, 2);
+    const std::vector<Row> rows = measureBackupFolder(paths, 2);
     ASSERT_EQ(rows.size(), 4u);
-    for (const FolderBenchRow& row : rows) {
+    for (const Row& row : rows) {
         EXPECT_GT(std::stod(row.value), 0) << row.figure << ": " << row.value;
         EXPECT_FALSE(row.target.empty()) << row.figure;
     }
@@ -170,7 +180,7 @@ TEST_F(BenchSmoke, BackupFolderTimesTheWindowAndTheFloorOverTheWholeFolder)
 
 TEST_F(BenchSmoke, SoakAccountsForEveryTransferAndLeavesNoCommandFile)
 {
-    SoakFigures figures = measureSoak(paths, 20);
+    SoakFigures figures = measureSoak(paths, 20, failed);
     EXPECT_EQ(figures.records, 20u);
     EXPECT_EQ(figures.misrouted, 0u);
     EXPECT_FALSE(figures.commandFileLeft);
@@ -255,6 +265,94 @@ TEST(ResourceCounts, SeeHandlesGdiObjectsAndWindowsComeAndGo)
     EXPECT_LE(after.handles, before.handles);
     EXPECT_LE(after.gdiObjects, before.gdiObjects);
     EXPECT_LE(after.userObjects, before.userObjects);
+}
+
+// A round that raises is named with its failure and leaves the rounds after it to run.
+TEST(FailedRounds, NameEachRoundThatRaisedAndRunTheRest)
+{
+    FailedRounds failed;
+    int ran = 0;
+    EXPECT_TRUE(failed.run("round 1", [&] { ++ran; }));
+    EXPECT_FALSE(failed.run("round 2", [&] { throw Failure(258, "no record"); }));
+    EXPECT_FALSE(failed.run("round 3", [&] { throw std::invalid_argument("median of no values"); }));
+    EXPECT_TRUE(failed.run("round 4", [&] { ++ran; }));
+    EXPECT_EQ(ran, 2);
+    EXPECT_EQ(failed.names(), (std::vector<std::string>{"round 2 (error 258: no record)",
+                                                         "round 3 (median of no values)"}));
+}
+
+// The driver as scripts/bench.sh runs it, its standard output into a file through the interpreter;
+// the process's exit status.
+DWORD runDriver(const BenchPaths& paths, const std::string& arguments, const std::string& output, DWORD timeoutMs)
+{
+    const ChildProcess driver("cmd.exe /s /c \"\"" + paths.driver + "\" " + arguments + " >\"" + output + "\"\"",
+                              paths.windowFolder, CREATE_NO_WINDOW);
+    if (!driver.waitForExit(timeoutMs)) return WAIT_TIMEOUT;
+    DWORD status = 0;
+    GetExitCodeProcess(driver.handle(), &status);
+    return status;
+}
+
+std::string fileText(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    return lines;
+}
+
+// One round of every phase the driver lists: each phase's rows are in the table file, none of them
+// a failure, and the file holds exactly what the driver printed.
+TEST(BenchTable, EveryPhaseWritesItsRowsIntoTheTableFileAsPrinted)
+{
+    const BenchPaths paths = locateBenchPaths();
+    const TempFolder folder("bench-table");
+    const std::string listed = folder.file("phases.txt");
+    ASSERT_EQ(runDriver(paths, "--phases", listed, 20000), 0u);
+    const std::vector<std::string> phases = linesOf(fileText(listed));
+    ASSERT_FALSE(phases.empty());
+
+    const std::string table = folder.file("table.md");
+    const std::string printed = folder.file("printed.md");
+    EXPECT_EQ(runDriver(paths, "--pairs 1 --soak 12 --log-fill 100 --table \"" + table + "\"", printed, 240000), 0u);
+    const std::string written = fileText(table);
+    EXPECT_EQ(written, fileText(printed));
+    const std::vector<std::string> rows = linesOf(written);
+    ASSERT_GE(rows.size(), 2u) << written;
+    EXPECT_EQ(rows[0], "| Phase | Figure | Value | Target | Holds |");
+    for (const std::string& phase : phases) {
+        const std::string start = "| " + phase + " | ";
+        EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const std::string& row) { return row.rfind(start, 0) == 0; }))
+            << phase << " has no row in:\n" << written;
+    }
+    for (const std::string& row : rows)
+        EXPECT_TRUE(row.find("| The phase |") == std::string::npos && row.find("| Failed rounds |") == std::string::npos)
+            << row;
+}
+
+struct PercentileCase {
+    std::vector<double> values;
+    double fraction;
+    double expected;
+};
+
+TEST(Percentile, IsTheValueAtTheNearestRank)
+{
+    std::vector<double> twenty, twoHundred;
+    for (int i = 20; i >= 1; --i) twenty.push_back(i);
+    for (int i = 1; i <= 200; ++i) twoHundred.push_back(i);
+    const PercentileCase cases[] = {
+        {{7}, 0.95, 7}, {{3, 1, 2}, 0.5, 2}, {twenty, 0.95, 19}, {twenty, 1.0, 20}, {twoHundred, 0.95, 190},
+        {{4, 1}, 0.01, 1},
+    };
+    for (const PercentileCase& c : cases)
+        EXPECT_EQ(percentile(c.values, c.fraction), c.expected) << c.values.size() << " values at " << c.fraction;
 }
 
 struct SpreadCase {

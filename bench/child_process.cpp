@@ -46,13 +46,14 @@ std::vector<DWORD> childrenOf(DWORD parentId)
     return children;
 }
 
-// A process seen only once it has ended is one whose end was missed: there is no telling when it came.
+// Null for one that has ended: an earlier one of the same name that the snapshot still lists, or one
+// whose end was missed, which the wait then tells by its time limit.
 HANDLE openIfRunning(DWORD processId)
 {
     const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, processId);
     if (!process || WaitForSingleObject(process, 0) == WAIT_TIMEOUT) return process;
     CloseHandle(process);
-    throw Failure(ERROR_PROCESS_ABORTED, "a watched process had ended before it was seen running");
+    return nullptr;
 }
 
 }  // namespace

@@ -37,6 +37,6 @@ void closeAndWait(HWND window, const ChildProcess& process, DWORD timeoutMs);
 void waitForChildrenToExit(DWORD parentId, DWORD timeoutMs);
 
 // Waits until a process of this file name runs among the process's children, theirs and so on, and
-// opens it to wait on; the caller closes the handle. Raises Failure when none runs within the
-// timeout, or when the first one seen had already ended.
+// opens it to wait on; the caller closes the handle. One that has already ended is passed over: the
+// snapshot may still list the last round's. Raises Failure when none runs within the timeout.
 HANDLE openRunningDescendant(DWORD ancestorId, const std::string& exeName, DWORD timeoutMs);

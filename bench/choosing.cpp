@@ -29,13 +29,6 @@ constexpr std::size_t smallFolder = 50;
 constexpr std::size_t largeFolder = 50000;
 constexpr std::size_t chosenNames = 10000;
 
-std::string format(const char* pattern, double a, double b = 0, double c = 0)
-{
-    char text[160];
-    std::snprintf(text, sizeof text, pattern, a, b, c);
-    return text;
-}
-
 void makeFiles(const fs::path& folder, std::size_t count)
 {
     fs::create_directory(folder);
@@ -156,7 +149,7 @@ double chooserStall(HWND owner, int chosen)
 
 }  // namespace
 
-std::vector<ChoosingRow> measureChoosing(int rounds)
+std::vector<Row> measureChoosing(int rounds)
 {
     TempFolder temp{"bench-choosing"};
     const fs::path small = temp.path() / "small";
@@ -188,4 +181,9 @@ std::vector<ChoosingRow> measureChoosing(int rounds)
                 chosenNames) + of,
          format("%.1f ms / %.1f ms", chosen, none), "<= 100 ms", chosen >= 0 && chosen <= 100},
     };
+}
+
+std::vector<Row> choosingPhase(const BenchRun& run, FailedRounds&)
+{
+    return measureChoosing(run.rounds);
 }

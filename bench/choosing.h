@@ -5,12 +5,10 @@
 #include <string>
 #include <vector>
 
-struct ChoosingRow {
-    std::string figure;
-    std::string value;
-    std::string target;
-    bool holds;
-};
+#include "bench_table.h"
 
 // Each figure the median of `rounds`, taken in this process on a window of Dovra's own.
-std::vector<ChoosingRow> measureChoosing(int rounds);
+std::vector<Row> measureChoosing(int rounds);
+
+// The phase's rows, for the driver's table.
+std::vector<Row> choosingPhase(const BenchRun& run, FailedRounds& failed);

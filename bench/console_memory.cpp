@@ -113,13 +113,6 @@ Peaks measureRound(const TransferRig& rig, const BenchPaths& paths)
     return peaks;
 }
 
-std::string format(const char* pattern, double a, double b = 0, double c = 0)
-{
-    char text[200];
-    std::snprintf(text, sizeof text, pattern, a, b, c);
-    return text;
-}
-
 }  // namespace
 
 ConsoleMemoryFigures measureConsoleMemory(const BenchPaths& paths, int rounds)
@@ -138,11 +131,16 @@ ConsoleMemoryFigures measureConsoleMemory(const BenchPaths& paths, int rounds)
     return {rounds, spread(transfers).median, spread(usuals).median, spread(ratios).median};
 }
 
-ConsoleMemoryRow consoleMemoryRow(const ConsoleMemoryFigures& f)
+Row consoleMemoryRow(const ConsoleMemoryFigures& f)
 {
     return {format("Console host's peak working set, a transfer's console / a usual console (%.0f lines printed; "
                    "median of %.0f)",
                    linesPrinted, f.rounds),
             format("%.2f (%.1f MB / %.1f MB)", f.ratio, f.transferPeakBytes / 1048576.0, f.usualPeakBytes / 1048576.0),
             "<= 2.00", f.ratio <= 2.0};
+}
+
+std::vector<Row> consolePhase(const BenchRun& run, FailedRounds&)
+{
+    return {consoleMemoryRow(measureConsoleMemory(run.paths, 3))};
 }

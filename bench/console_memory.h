@@ -4,19 +4,9 @@
 #pragma once
 
 #include <string>
-#include <tuple>
 
 #include "bench_paths.h"
-
-// The figure's row of the bench's table, with whether it holds.
-struct ConsoleMemoryRow {
-    std::string figure;
-    std::string value;
-    std::string target;
-    bool holds = false;
-
-    auto fields() const { return std::make_tuple(figure, value, target, holds); }
-};
+#include "bench_table.h"
 
 // The medians over the rounds, in bytes, and of the rounds' ratios.
 struct ConsoleMemoryFigures {
@@ -28,4 +18,7 @@ struct ConsoleMemoryFigures {
 
 // Raises Failure.
 ConsoleMemoryFigures measureConsoleMemory(const BenchPaths& paths, int rounds);
-ConsoleMemoryRow consoleMemoryRow(const ConsoleMemoryFigures& figures);
+Row consoleMemoryRow(const ConsoleMemoryFigures& figures);
+
+// The phase's rows, for the driver's table.
+std::vector<Row> consolePhase(const BenchRun& run, FailedRounds& failed);

@@ -27,13 +27,6 @@ namespace {
 
 constexpr unsigned timeoutMs = 20000;
 
-std::string format(const char* pattern, double a, double b = 0, double c = 0, double d = 0)
-{
-    char text[200];
-    std::snprintf(text, sizeof text, pattern, a, b, c, d);
-    return text;
-}
-
 // The milliseconds a message to the window waits for its thread.
 double roundTrip(HWND window)
 {
@@ -124,7 +117,7 @@ WindowRound timeWindow(const driver::Dovra& dovra)
 
 }  // namespace
 
-std::vector<FolderBenchRow> measureBackupFolder(const BenchPaths& paths, int rounds)
+std::vector<Row> measureBackupFolder(const BenchPaths& paths, int rounds)
 {
     const TempFolder folder("bench-folder");
     const std::string bytes = databaseBytes({});
@@ -169,4 +162,9 @@ std::vector<FolderBenchRow> measureBackupFolder(const BenchPaths& paths, int rou
          stallMs <= 50},
         {of + ": the longest sort by a column" + medians, format("%.1f ms", sortMs), "<= 50 ms", sortMs <= 50},
     };
+}
+
+std::vector<Row> folderPhase(const BenchRun& run, FailedRounds&)
+{
+    return measureBackupFolder(run.paths, run.rounds);
 }

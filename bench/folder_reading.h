@@ -7,16 +7,12 @@
 #include <vector>
 
 #include "bench_paths.h"
+#include "bench_table.h"
 
 constexpr int benchFolderFiles = 5000;
 
-// One row of the bench's table.
-struct FolderBenchRow {
-    std::string figure;
-    std::string value;
-    std::string target;
-    bool holds;
-};
-
 // Dovra and the floor in turn, round after round, each round beginning with the other. Raises Failure.
-std::vector<FolderBenchRow> measureBackupFolder(const BenchPaths& paths, int rounds);
+std::vector<Row> measureBackupFolder(const BenchPaths& paths, int rounds);
+
+// The phase's rows, for the driver's table.
+std::vector<Row> folderPhase(const BenchRun& run, FailedRounds& failed);

@@ -52,31 +52,42 @@ std::string commandOf(const std::vector<StandInRecord>& records)
 
 }  // namespace
 
-LatencyFigures measureLatency(const BenchPaths& paths, int pairs)
+LatencyFigures measureLatency(const BenchPaths& paths, int pairs, FailedRounds& failed)
 {
     TransferRig rig(paths);
     LatencyFigures figures;
     std::vector<double> ratios, clicks, directs;
     Progress progress("latency", pairs, "pairs of a Backup click and a direct start");
     for (int pair = 0; pair < pairs; ++pair) {
-        double click, direct;
-        if (pair % 2 == 0) {
-            click = rig.transfer(ids::Backup);
-            figures.clickCommand = commandOf(rig.standIn().records());
-            direct = startDirectly(paths, rig.standIn());
-            figures.directCommand = commandOf(rig.standIn().records());
-        } else {
-            direct = startDirectly(paths, rig.standIn());
-            click = rig.transfer(ids::Backup);
+        double click = 0, direct = 0;
+        const bool complete = failed.run("latency pair " + std::to_string(pair + 1), [&] {
+            if (pair % 2 == 0) {
+                click = rig.transfer(ids::Backup);
+                figures.clickCommand = commandOf(rig.standIn().records());
+                direct = startDirectly(paths, rig.standIn());
+                figures.directCommand = commandOf(rig.standIn().records());
+            } else {
+                direct = startDirectly(paths, rig.standIn());
+                click = rig.transfer(ids::Backup);
+            }
+        });
+        if (complete) {
+            ratios.push_back(click / direct);
+            clicks.push_back(click);
+            directs.push_back(direct);
         }
-        ratios.push_back(click / direct);
-        clicks.push_back(click);
-        directs.push_back(direct);
         progress.done(pair + 1);
     }
-    figures.pairs = pairs;
+    figures.pairs = static_cast<int>(ratios.size());
     figures.ratio = median(ratios);
     figures.clickMs = median(clicks);
     figures.directMs = median(directs);
     return figures;
+}
+
+std::vector<Row> latencyPhase(const BenchRun& run, FailedRounds& failed)
+{
+    const LatencyFigures l = measureLatency(run.paths, run.rounds, failed);
+    return {{format("Transfer latency, Backup click / direct start (median of %.0f pairs)", l.pairs),
+             format("%.2f (%.0f ms / %.0f ms)", l.ratio, l.clickMs, l.directMs), "<= 1.20", l.ratio <= 1.20}};
 }

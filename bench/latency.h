@@ -5,10 +5,11 @@
 #include <string>
 
 #include "bench_paths.h"
+#include "bench_table.h"
 
 struct LatencyFigures {
+    // The pairs that completed, and the medians over them.
     int pairs = 0;
-    // Medians over the pairs.
     double ratio = 0;
     double clickMs = 0;
     double directMs = 0;
@@ -18,5 +19,9 @@ struct LatencyFigures {
     std::string directCommand;
 };
 
-// The event both sides wait for is the stand-in's record appearing in its log. Raises Failure.
-LatencyFigures measureLatency(const BenchPaths& paths, int pairs);
+// The event both sides wait for is the stand-in's record appearing in its log. A pair that fails goes
+// to `failed`; raises Failure when Dovra does not come up, or when no pair is left.
+LatencyFigures measureLatency(const BenchPaths& paths, int pairs, FailedRounds& failed);
+
+// The transfer latency row.
+std::vector<Row> latencyPhase(const BenchRun& run, FailedRounds& failed);

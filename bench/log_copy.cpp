@@ -117,7 +117,7 @@ LogCopyFigures measureLogCopy(int rounds)
     return figures;
 }
 
-LogCopyRow logCopyRow(const LogCopyFigures& f)
+Row logCopyRow(const LogCopyFigures& f)
 {
     return {text("Ctrl+A then Ctrl+C in the Transfer Log, log at its bound (%.0f lines, %.2f M characters) / its "
                  "text converted and put on the clipboard alone (median and quartiles of %.0f rounds)",
@@ -125,4 +125,9 @@ LogCopyRow logCopyRow(const LogCopyFigures& f)
             text("%.2f (%.2f to %.2f", f.ratio.median, f.ratio.lowerQuartile, f.ratio.upperQuartile) +
                 text("; %.1f ms / %.1f ms)", f.copyMs, f.floorMs),
             "<= 100 ms", f.copyMs <= 100};
+}
+
+std::vector<Row> copyPhase(const BenchRun& run, FailedRounds&)
+{
+    return {logCopyRow(measureLogCopy(run.rounds))};
 }

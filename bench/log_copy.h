@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 
+#include "bench_table.h"
 #include "stats.h"
 
 struct LogCopyFigures {
@@ -19,17 +20,12 @@ struct LogCopyFigures {
     Spread<double> ratio{};
 };
 
-// A figure of the bench's table, in its own words.
-struct LogCopyRow {
-    std::string figure;
-    std::string value;
-    std::string target;
-    bool holds;
-};
-
 // In the bench's own process: the window made as Dovra makes it, its log filled with Backups of
 // 1,000 lines until an entry has gone past the bound. Raises Failure when the clipboard does not
 // end up holding the whole log.
 LogCopyFigures measureLogCopy(int rounds);
 
-LogCopyRow logCopyRow(const LogCopyFigures& figures);
+Row logCopyRow(const LogCopyFigures& figures);
+
+// The phase's rows, for the driver's table.
+std::vector<Row> copyPhase(const BenchRun& run, FailedRounds& failed);

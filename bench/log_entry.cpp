@@ -8,9 +8,12 @@
 #include <memory>
 #include <optional>
 
+#include "bench_table.h"
 #include "child_process.h"
 #include "log_window.h"
 #include "log_window_lines.h"
+#include "main_window_ids.h"
+#include "messages.h"
 #include "process_windows.h"
 #include "stall_watch.h"
 #include "stopwatch.h"
@@ -23,6 +26,9 @@ constexpr unsigned roundTimeoutMs = 20000;
 // The round's own line is among the entry's last lines: it is the last that pilot-xfer printed, and
 // only the blank line that ends the entry, and what the console showed after it, follow.
 constexpr std::size_t lastLinesLookedAt = 8;
+// The window has the whole report once the console's owner has ended: an entry it has not shown this
+// long after is late, a fault, and counted as the round's failure.
+constexpr double lateEntryMs = 3000;
 
 HWND logLines(DWORD processId)
 {
@@ -50,6 +56,9 @@ HWND waitForLastLine(DWORD processId, const std::string& wanted, HANDLE owner, c
             round.ownerEndMs = waited.milliseconds();
         if (!list && (list = logLines(processId))) reader = std::make_unique<logwindow::Reader>(list);
         if (list && endsWithLine(list, *reader, wanted)) return list;
+        if (round.ownerEndMs > 0 && waited.milliseconds() - round.ownerEndMs > lateEntryMs)
+            throw Failure(WAIT_TIMEOUT, "no entry ending in \"" + wanted + "\" in the Transfer Log window " +
+                                            format("%.0f ms after the console's owner ended", lateEntryMs));
         Sleep(1);
     }
     throw Failure(WAIT_TIMEOUT, "no entry ending in \"" + wanted + "\" in the Transfer Log window");
@@ -80,9 +89,30 @@ int roundsMade = 0;
 
 }  // namespace
 
+const BenchTransfer benchList{ids::List, text::caption::List};
+const BenchTransfer benchBackup{ids::Backup, text::caption::Backup};
+
 HWND logWindowOf(DWORD processId)
 {
     return findProcessWindow(processId, [](HWND candidate) { return className(candidate) == logids::windowClass; });
+}
+
+HWND shownLogWindow(const TransferRig& rig)
+{
+    const HWND window = logWindowOf(rig.dovra().processId());
+    if (!window || !IsWindowVisible(window)) throw Failure(ERROR_INVALID_WINDOW_HANDLE, "no Transfer Log window shows");
+    return window;
+}
+
+void clickLogButton(HWND window, int id)
+{
+    SendMessageW(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(window, id)));
+}
+
+LogEntryRound intoEmptyLog(const TransferRig& rig, const BenchTransfer& transfer, int lines, Stalls stalls)
+{
+    clickLogButton(shownLogWindow(rig), logids::Clear);
+    return timeEndToLogEntry(rig, transfer, lines, stalls);
 }
 
 LogEntryRound timeEndToLogEntry(const TransferRig& rig, const BenchTransfer& transfer, int lines, Stalls stalls)
@@ -110,6 +140,10 @@ LogEntryRound timeEndToLogEntry(const TransferRig& rig, const BenchTransfer& tra
     if (stalls == Stalls::Watched) stallWatch.emplace(rig.dovra().window());
     LogEntryRound round;
     const HWND list = waitForLastLine(dovra, roundLine, owner.get(), sinceEnd, round);
+    // Drawn, as a person sees it: what the list still has to paint is painted before this returns.
+    // Found before its paint or after it, by how the reads fell between Dovra's messages, the entry
+    // is timed alike.
+    RedrawWindow(list, nullptr, nullptr, RDW_UPDATENOW);
     round.milliseconds = sinceEnd.milliseconds();
     if (round.ownerEndMs == 0 && WaitForSingleObject(owner.get(), roundTimeoutMs) == WAIT_OBJECT_0)
         round.ownerEndMs = sinceEnd.milliseconds();

@@ -1,5 +1,6 @@
 // End to log entry: from the end of a transfer's interpreter until the ended transfer's entry is
-// among the lines of Dovra's Transfer Log window, with the main window's longest stall meanwhile.
+// among the lines of Dovra's Transfer Log window and drawn, with the main window's longest stall
+// meanwhile.
 #pragma once
 
 #include <string>
@@ -32,5 +33,19 @@ enum class Stalls { Watched, Unwatched };
 // the transfer is accounted for. Raises Failure when the interpreter or the entry does not come.
 LogEntryRound timeEndToLogEntry(const TransferRig& rig, const BenchTransfer& transfer, int lines, Stalls stalls);
 
+// As timeEndToLogEntry, with the rig's log emptied first, as the Clear button does it; the log window
+// must be open.
+LogEntryRound intoEmptyLog(const TransferRig& rig, const BenchTransfer& transfer, int lines, Stalls stalls);
+
 // The Transfer Log window among the process's windows, or null while Dovra has made none.
 HWND logWindowOf(DWORD processId);
+
+// The rig's log window, which must show; raises Failure.
+HWND shownLogWindow(const TransferRig& rig);
+
+// As a click on one of the log window's buttons comes; handled when the send returns.
+void clickLogButton(HWND window, int id);
+
+// The transfers of the log's rounds.
+extern const BenchTransfer benchList;
+extern const BenchTransfer benchBackup;

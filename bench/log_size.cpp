@@ -25,27 +25,12 @@
 namespace {
 
 constexpr unsigned timeoutMs = 20000;
-const BenchTransfer list{ids::List, text::caption::List};
-const BenchTransfer backup{ids::Backup, text::caption::Backup};
 
 void roundTrip(HWND window)
 {
     DWORD_PTR answer = 0;
     if (!SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, timeoutMs, &answer))
         throw Failure(WAIT_TIMEOUT, "a window did not answer");
-}
-
-HWND shownLogWindow(const TransferRig& rig)
-{
-    const HWND window = logWindowOf(rig.dovra().processId());
-    if (!window || !IsWindowVisible(window)) throw Failure(ERROR_INVALID_WINDOW_HANDLE, "no Transfer Log window shows");
-    return window;
-}
-
-// As a click on one of the log window's buttons comes; handled when the send returns.
-void clickLogButton(HWND window, int id)
-{
-    SendMessageW(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(window, id)));
 }
 
 // From View > Transfer Log to the window drawn, as the user waits for it: the menu's command is
@@ -85,7 +70,7 @@ void fill(const TransferRig& rig, std::size_t fillBytes)
     Progress progress("log size", static_cast<int>(fillBytes / 1024), "KB of Backup entries to fill the log with");
     for (std::size_t filled = 0;;) {
         const std::size_t before = logLines(window);
-        const LogEntryRound round = timeEndToLogEntry(rig, backup, backupLines, Stalls::Unwatched);
+        const LogEntryRound round = timeEndToLogEntry(rig, benchBackup, backupLines, Stalls::Unwatched);
         filled += round.entry.size();
         progress.done(static_cast<int>(std::min(filled, fillBytes) / 1024));
         if (filled < fillBytes) continue;
@@ -161,24 +146,16 @@ std::vector<double> ratios(const Timed& timed)
     return each;
 }
 
-// The rig's log emptied before its round, as the Clear button does it.
-LogEntryRound intoEmptyLog(const TransferRig& rig, const BenchTransfer& transfer, int lines, Stalls stalls)
-{
-    clickLogButton(shownLogWindow(rig), logids::Clear);
-    return timeEndToLogEntry(rig, transfer, lines, stalls);
-}
-
 }  // namespace
 
-LogSizeFigures measureLogSize(const BenchPaths& paths, int rounds, std::size_t fillBytes)
+LogSizeFigures measureLogSize(const BenchPaths& paths, int rounds, std::size_t fillBytes, FailedRounds& failed)
 {
     LogSizeFigures figures;
-    figures.rounds = rounds;
     const TransferRig full(paths);
     const TransferRig small(paths);
     fill(full, fillBytes);
     // Both windows open on the same newest entry, so that they draw the same lines.
-    for (const TransferRig* rig : {&full, &small}) timeEndToLogEntry(*rig, list, listLines, Stalls::Unwatched);
+    for (const TransferRig* rig : {&full, &small}) timeEndToLogEntry(*rig, benchList, listLines, Stalls::Unwatched);
 
     Progress progress("log size", rounds,
                       "rounds of opening each window, a List and a Backup into each, and the floor's end");
@@ -188,32 +165,51 @@ LogSizeFigures measureLogSize(const BenchPaths& paths, int rounds, std::size_t f
     EndFloor floor(paths);
     for (int round = 0; round < rounds; ++round) {
         const bool fullFirst = round % 2 == 0;
-        for (const bool isFull : {fullFirst, !fullFirst})
-            (isFull ? opening.measured : opening.against).push_back(timeOpening(isFull ? full : small));
+        double ms[2] = {};
+        if (failed.run("opening round " + std::to_string(round + 1), [&] {
+                for (const bool isFull : {fullFirst, !fullFirst}) ms[isFull] = timeOpening(isFull ? full : small);
+            })) {
+            opening.measured.push_back(ms[true]);
+            opening.against.push_back(ms[false]);
+        }
     }
     for (int round = 0; round < rounds; ++round) {
+        double fullMs = 0, floorMs = 0;
+        LogEntryRound empty;
         // Each of the three goes first in turn.
-        for (int step = 0; step < 3; ++step) {
-            switch ((round + step) % 3) {
-            case 0: entries.measured.push_back(timeEndToLogEntry(full, list, listLines, Stalls::Unwatched).milliseconds); break;
-            case 1: {
-                const LogEntryRound empty = intoEmptyLog(small, list, listLines, Stalls::Unwatched);
-                entries.against.push_back(empty.milliseconds);
-                ownerEnds.push_back(empty.ownerEndMs);
-                figures.listEntry = empty.entry;
-                break;
+        const bool ended = failed.run("end-to-entry round " + std::to_string(round + 1), [&] {
+            for (int step = 0; step < 3; ++step) {
+                switch ((round + step) % 3) {
+                case 0: fullMs = timeEndToLogEntry(full, benchList, listLines, Stalls::Unwatched).milliseconds; break;
+                case 1: empty = intoEmptyLog(small, benchList, listLines, Stalls::Unwatched); break;
+                default: floorMs = floor.time(); break;
+                }
             }
-            default: floors.push_back(floor.time()); break;
-            }
+        });
+        if (ended) {
+            entries.measured.push_back(fullMs);
+            entries.against.push_back(empty.milliseconds);
+            ownerEnds.push_back(empty.ownerEndMs);
+            figures.listEntry = empty.entry;
+            floors.push_back(floorMs);
         }
         const bool fullFirst = round % 2 == 0;
-        for (const bool isFull : {fullFirst, !fullFirst}) {
-            const LogEntryRound appended = isFull ? timeEndToLogEntry(full, backup, backupLines, Stalls::Watched)
-                                                  : intoEmptyLog(small, backup, backupLines, Stalls::Watched);
-            (isFull ? stallsFull : stallsEmpty).push_back(appended.longestStallMs);
+        double stalls[2] = {};
+        if (failed.run("stall round " + std::to_string(round + 1), [&] {
+                for (const bool isFull : {fullFirst, !fullFirst}) {
+                    const LogEntryRound appended = isFull ? timeEndToLogEntry(full, benchBackup, backupLines, Stalls::Watched)
+                                                          : intoEmptyLog(small, benchBackup, backupLines, Stalls::Watched);
+                    stalls[isFull] = appended.longestStallMs;
+                }
+            })) {
+            stallsFull.push_back(stalls[true]);
+            stallsEmpty.push_back(stalls[false]);
         }
         progress.done(round + 1);
     }
+    figures.rounds = static_cast<int>(entries.measured.size());
+    figures.openRounds = static_cast<int>(opening.measured.size());
+    figures.stallRounds = static_cast<int>(stallsFull.size());
     const HWND fullWindow = shownLogWindow(full);
     figures.fullLines = logLines(fullWindow);
     figures.fullBytes = logBytes(fullWindow);
@@ -231,4 +227,44 @@ LogSizeFigures measureLogSize(const BenchPaths& paths, int rounds, std::size_t f
     figures.longestStallFullMs = *std::max_element(stallsFull.begin(), stallsFull.end());
     figures.longestStallEmptyMs = *std::max_element(stallsEmpty.begin(), stallsEmpty.end());
     return figures;
+}
+
+namespace {
+
+// A ratio's median, its quartiles, and the medians of the two sides' own times.
+std::string ratioValue(const Spread<double>& ratio, double measuredMs, double againstMs)
+{
+    return format("%.2f (%.2f to %.2f", ratio.median, ratio.lowerQuartile, ratio.upperQuartile) +
+           format("; %.1f ms / %.1f ms)", measuredMs, againstMs);
+}
+
+std::string quartilesOf(int rounds)
+{
+    return format(" (median and quartiles of %.0f rounds)", rounds);
+}
+
+}  // namespace
+
+std::vector<Row> logPhase(const BenchRun& run, FailedRounds& failed)
+{
+    const LogSizeFigures f = measureLogSize(run.paths, run.rounds, run.logFillBytes, failed);
+    const std::string full = format("log at its bound (%.0f lines, %.2f MB)", static_cast<double>(f.fullLines),
+                                    static_cast<double>(f.fullBytes) / 1048576.0);
+    const std::string list = format("End to log entry of a %.0f-line List, ", listLines);
+    return {
+        {"Opening the Transfer Log, " + full + " / one entry" + quartilesOf(f.openRounds),
+         ratioValue(f.openRatio, f.openFullMs, f.openOneMs), "<= 1.20", f.openRatio.median <= 1.20},
+        {list + full + " / empty log" + quartilesOf(f.rounds), ratioValue(f.entryRatio, f.entryFullMs, f.entryEmptyMs),
+         "<= 1.20", f.entryRatio.median <= 1.20},
+        {list + "empty log / floor (a bare program told of its child's end)" + quartilesOf(f.rounds),
+         ratioValue(f.floorRatio, f.entryEmptyMs, f.floorMs), "<= 6.00", f.floorRatio.median <= 6.00},
+        {list + format("empty log (median of %.0f)", f.rounds),
+         format("%.1f ms (the console's owner ended after %.1f ms)", f.entryEmptyMs, f.ownerEndEmptyMs),
+         "<= 15 ms on an unloaded machine", f.entryEmptyMs <= 15},
+        {format("Main window's longest stall in a %.0f-line Backup's append, empty log / ", backupLines) + full +
+             format(" (median of %.0f each; longest of all)", f.stallRounds),
+         format("%.1f ms / %.1f ms", f.stallEmptyMs, f.stallFullMs) +
+             format(" (%.1f ms / %.1f ms)", f.longestStallEmptyMs, f.longestStallFullMs),
+         "<= 10 ms", f.stallEmptyMs <= 10 && f.stallFullMs <= 10},
+    };
 }

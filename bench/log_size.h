@@ -8,14 +8,18 @@
 #include <string>
 
 #include "bench_paths.h"
+#include "bench_table.h"
 #include "stats.h"
 
 // The stand-in's lines in a List's and in a Backup's entry.
 constexpr int listLines = 20;
 constexpr int backupLines = 1000;
 
+// Each figure is over the rounds of its own that completed.
 struct LogSizeFigures {
     int rounds = 0;
+    int openRounds = 0;
+    int stallRounds = 0;
     // The full log as its window showed it at the end.
     std::size_t fullLines = 0;
     std::size_t fullBytes = 0;
@@ -45,5 +49,9 @@ struct LogSizeFigures {
 
 // The full log is filled with Backups until it holds at least `fillBytes` and has lost an entry to
 // the bound, or, with `fillBytes` under the bound (a smoke test's), just until it holds that much.
-// Raises Failure.
-LogSizeFigures measureLogSize(const BenchPaths& paths, int rounds, std::size_t fillBytes);
+// A round that fails goes to `failed`; raises Failure when the windows cannot be filled, or when no
+// round of a figure is left.
+LogSizeFigures measureLogSize(const BenchPaths& paths, int rounds, std::size_t fillBytes, FailedRounds& failed);
+
+// The rows of the Transfer Log at its bound.
+std::vector<Row> logPhase(const BenchRun& run, FailedRounds& failed);

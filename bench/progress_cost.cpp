@@ -32,13 +32,6 @@ constexpr int reportsEachRound = 50;
 constexpr int stallLines = 5000;
 constexpr unsigned stallTimeoutMs = 60000;
 
-std::string format(const char* pattern, double a, double b = 0, double c = 0, double d = 0)
-{
-    char text[160];
-    std::snprintf(text, sizeof text, pattern, a, b, c, d);
-    return text;
-}
-
 struct NoTaskbar : Taskbar {
     void progress(TaskbarProgress) override {}
     void filled(std::uint64_t, std::uint64_t) override {}
@@ -172,7 +165,7 @@ ProgressFigures measureProgress(const BenchPaths& paths, int rounds, int stallRo
             median(stalls)};
 }
 
-std::vector<ProgressRow> progressRows(const ProgressFigures& f)
+std::vector<Row> progressRows(const ProgressFigures& f)
 {
     const Spread<double>& ratio = f.reportRatio;
     return {
@@ -185,4 +178,9 @@ std::vector<ProgressRow> progressRows(const ProgressFigures& f)
                 stallLines),
          format("%.1f ms", f.stallMs), "<= 50 ms", f.stallMs <= 50},
     };
+}
+
+std::vector<Row> progressPhase(const BenchRun& run, FailedRounds&)
+{
+    return progressRows(measureProgress(run.paths, run.rounds, 3));
 }

@@ -6,14 +6,8 @@
 #include <vector>
 
 #include "bench_paths.h"
+#include "bench_table.h"
 #include "stats.h"
-
-struct ProgressRow {
-    std::string figure;
-    std::string value;
-    std::string target;
-    bool holds;
-};
 
 struct ProgressFigures {
     double reportPairs = 0;
@@ -27,4 +21,7 @@ struct ProgressFigures {
 ProgressFigures measureProgress(const BenchPaths& paths, int rounds, int stallRounds);
 
 // The figures with their targets, for the table.
-std::vector<ProgressRow> progressRows(const ProgressFigures& figures);
+std::vector<Row> progressRows(const ProgressFigures& figures);
+
+// The phase's rows, for the driver's table.
+std::vector<Row> progressPhase(const BenchRun& run, FailedRounds& failed);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bench_paths.h"
+#include "bench_table.h"
 
 struct ProgramSize {
     std::uint64_t bytes = 0;
@@ -20,3 +21,6 @@ struct SizeFigures {
 
 // Raises Failure when a program is missing or not a PE image.
 SizeFigures measureSizes(const BenchPaths& paths);
+
+// The size rows; the phase has no rounds.
+std::vector<Row> sizesPhase(const BenchRun& run, FailedRounds& failed);

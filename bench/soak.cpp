@@ -38,14 +38,6 @@ ResourceCounts leastOf(std::vector<ResourceCounts>::const_iterator begin, std::v
     return least;
 }
 
-std::size_t misrouted(const std::vector<StandInRecord>& records)
-{
-    std::size_t wrong = 0;
-    for (std::size_t i = 0; i < records.size(); ++i)
-        if (records[i].arguments.find(transferFlags[i % transferButtons]) == std::string::npos) ++wrong;
-    return wrong;
-}
-
 bool commandFileStays(const std::string& path)
 {
     Stopwatch waited;
@@ -65,28 +57,62 @@ HANDLE openForCounting(DWORD processId)
 
 }  // namespace
 
-SoakFigures measureSoak(const BenchPaths& paths, int transfers)
+SoakFigures measureSoak(const BenchPaths& paths, int transfers, FailedRounds& failed)
 {
     if (transfers < firstRound + 2)
         throw Failure(ERROR_INVALID_PARAMETER, "a soak needs at least two transfers after its first round of ten");
     TransferRig rig(paths, soakLinesPrinted);
     std::unique_ptr<void, decltype(&CloseHandle)> process(openForCounting(rig.dovra().processId()), &CloseHandle);
     std::vector<ResourceCounts> counts;
+    SoakFigures figures;
     Progress progress("soak", transfers, "transfers through the window");
     for (int i = 0; i < transfers; ++i) {
-        rig.transfer(ids::Backup + i % transferButtons);
+        const int button = i % transferButtons;
+        failed.run("soak transfer " + std::to_string(i + 1) + " (button " + std::to_string(ids::Backup + button) + ")",
+                   [&] {
+                       const std::size_t before = rig.standIn().records().size();
+                       rig.transfer(ids::Backup + button);
+                       const std::vector<StandInRecord> records = rig.standIn().records();
+                       if (records.size() > before &&
+                           records[before].arguments.find(transferFlags[button]) == std::string::npos)
+                           ++figures.misrouted;
+                   });
+        // Counted after a failed transfer too, so that the stretches stay where they are.
         counts.push_back(countResources(process.get(), rig.dovra().processId()));
         progress.done(i + 1);
     }
 
-    SoakFigures figures;
     figures.transfers = transfers;
-    const std::vector<StandInRecord> records = rig.standIn().records();
-    figures.records = records.size();
-    figures.misrouted = misrouted(records);
+    figures.records = rig.standIn().records().size();
     figures.commandFileLeft = commandFileStays(paths.windowFolder + "\\p$xfer~.bat");
     figures.stretch = std::min(fullStretch, (transfers - firstRound) / 2);
     figures.first = leastOf(counts.begin() + firstRound, counts.begin() + firstRound + figures.stretch);
     figures.last = leastOf(counts.end() - figures.stretch, counts.end());
     return figures;
+}
+
+namespace {
+
+Row countRow(const char* what, DWORD first, DWORD last, int stretch)
+{
+    return {std::string("Soak: ") + what + format(", least of first / last %.0f", stretch),
+            format("%.0f / %.0f", first, last), "no growth", last <= first};
+}
+
+}  // namespace
+
+std::vector<Row> soakPhase(const BenchRun& run, FailedRounds& failed)
+{
+    const SoakFigures s = measureSoak(run.paths, run.soakTransfers, failed);
+    return {
+        {"Soak: transfers / stand-in records (with the wrong flag)",
+         format("%.0f / %.0f (%.0f)", s.transfers, static_cast<double>(s.records), static_cast<double>(s.misrouted)),
+         "equal (0)", s.records == static_cast<std::size_t>(s.transfers) && s.misrouted == 0},
+        {"Soak: command file left behind", s.commandFileLeft ? "yes" : "no", "no", !s.commandFileLeft},
+        countRow("handles", s.first.handles, s.last.handles, s.stretch),
+        countRow("GDI objects", s.first.gdiObjects, s.last.gdiObjects, s.stretch),
+        countRow("USER objects", s.first.userObjects, s.last.userObjects, s.stretch),
+        // A note, with no target.
+        {"Soak: where the counts come from", resourceCountsSource(), "", true},
+    };
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "bench_paths.h"
+#include "bench_table.h"
 #include "resource_counts.h"
 
 struct SoakFigures {
@@ -27,5 +28,8 @@ struct SoakFigures {
 };
 
 // Clicks the ten transfer buttons in turn, each time waiting until the transfer is accounted for,
-// then counts Dovra's resources. Raises Failure when a transfer is lost.
-SoakFigures measureSoak(const BenchPaths& paths, int transfers);
+// then counts Dovra's resources. A transfer that is lost goes to `failed`, and the soak goes on.
+SoakFigures measureSoak(const BenchPaths& paths, int transfers, FailedRounds& failed);
+
+// The soak's rows.
+std::vector<Row> soakPhase(const BenchRun& run, FailedRounds& failed);

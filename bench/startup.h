@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "bench_paths.h"
+#include "bench_table.h"
 
 // Dovra against one floor: medians over the rounds of each round's ratio, and of the floor's own
 // figures; for the time, the quartiles of the ratio too.
@@ -18,6 +19,7 @@ struct FloorFigures {
 };
 
 struct StartupFigures {
+    // The rounds that completed.
     int pairs = 0;
     double dovraMs = 0;
     std::size_t dovraPeakBytes = 0;
@@ -26,6 +28,9 @@ struct StartupFigures {
 };
 
 // From CreateProcess to the window shown and idle for input; the peak working set is read once the
-// window is up. One start of the bare window comes first and is not counted. Raises Failure when a
-// program does not come up or cannot be queried.
-StartupFigures measureStartup(const BenchPaths& paths, int pairs);
+// window is up. One start of the bare window comes first and is not counted. A round in which a
+// program does not come up or cannot be queried goes to `failed`; raises Failure when none is left.
+StartupFigures measureStartup(const BenchPaths& paths, int pairs, FailedRounds& failed);
+
+// The start-up and peak working set rows.
+std::vector<Row> startupPhase(const BenchRun& run, FailedRounds& failed);

@@ -37,3 +37,16 @@ Spread<T> spread(std::vector<T> values)
     const auto upper = std::vector<T>(values.end() - static_cast<std::ptrdiff_t>(half), values.end());
     return {median(lower), median(values), median(upper)};
 }
+
+// The value that `fraction` of the values are at or below, by the nearest rank: the 95th percentile of
+// 200 values is the 190th smallest.
+template <typename T>
+T percentile(std::vector<T> values, double fraction)
+{
+    if (values.empty()) throw std::invalid_argument("percentile of no values");
+    std::sort(values.begin(), values.end());
+    const double rank = fraction * static_cast<double>(values.size());
+    std::size_t index = static_cast<std::size_t>(rank);
+    if (static_cast<double>(index) < rank) ++index;
+    return values[std::max<std::size_t>(index, 1) - 1];
+}

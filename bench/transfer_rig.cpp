@@ -2,6 +2,8 @@
 
 #include "child_process.h"
 #include "main_window_ids.h"
+#include "messages.h"
+#include "process_tree.h"
 #include "stopwatch.h"
 #include "win32_failure.h"
 
@@ -22,6 +24,23 @@ driver::Options inWindowFolder(const BenchPaths& paths)
     return options;
 }
 
+// The fixed words of the status bar's text while a transfer runs, between its port and its time.
+std::string runningWords()
+{
+    const std::string pattern = text::statusRunning;
+    const std::size_t from = pattern.find("{port}") + std::string("{port}").size();
+    return pattern.substr(from, pattern.find("{elapsed}") - from);
+}
+
+// What still runs under Dovra, by name, or "nothing": where a transfer that left no record got to.
+std::string runningUnder(DWORD processId)
+{
+    std::string names;
+    for (const PROCESSENTRY32& each : descendantsOf(processId))
+        names += (names.empty() ? "" : ", ") + std::string(each.szExeFile);
+    return names.empty() ? "nothing" : names;
+}
+
 }  // namespace
 
 TransferRig::TransferRig(const BenchPaths& paths, int linesPrinted)
@@ -40,14 +59,28 @@ double TransferRig::transfer(int buttonId) const
     dovra_.click(buttonId);
     waitForRecord(before, buttonId);
     const double milliseconds = clock.milliseconds();
-    waitForChildrenToExit(dovra_.processId(), transferTimeoutMs);
+    waitForEndTaken();
     return milliseconds;
 }
 
 void TransferRig::awaitEnd(std::size_t recordsBefore, int buttonId) const
 {
     waitForRecord(recordsBefore, buttonId);
+    waitForEndTaken();
+}
+
+// The window says that a transfer runs from its start until it has taken the end, which gives the
+// port back: a click before that would find the port still busy, as a person's would.
+void TransferRig::waitForEndTaken() const
+{
     waitForChildrenToExit(dovra_.processId(), transferTimeoutMs);
+    const std::string running = runningWords();
+    const Stopwatch waited;
+    while (dovra_.text(ids::StatusBar).find(running) != std::string::npos) {
+        if (waited.milliseconds() > transferTimeoutMs)
+            throw Failure(WAIT_TIMEOUT, "the window still shows a transfer running after its console ended");
+        Sleep(1);
+    }
 }
 
 void TransferRig::waitForRecord(std::size_t recordsBefore, int buttonId) const
@@ -55,5 +88,6 @@ void TransferRig::waitForRecord(std::size_t recordsBefore, int buttonId) const
     if (standIn_.waitForRecords(recordsBefore + 1, transferTimeoutMs)) return;
     const HWND box = dovra_.messageBox(0);
     throw Failure(WAIT_TIMEOUT, "no stand-in record after the click on button " + std::to_string(buttonId) +
-                                    (box ? "; Dovra shows: " + driver::controlText(box, 0xFFFF) : ""));
+                                    (box ? "; Dovra shows: " + driver::controlText(box, 0xFFFF) : "") +
+                                    "; running under Dovra: " + runningUnder(dovra_.processId()));
 }

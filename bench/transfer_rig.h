@@ -15,8 +15,8 @@ public:
     explicit TransferRig(const BenchPaths& paths, int linesPrinted = 0);
 
     // Clicks a transfer button and waits until that transfer is accounted for: the stand-in has
-    // logged it and the interpreter has ended. Returns the milliseconds from the click to the
-    // record. Raises Failure when no record comes.
+    // logged it, the interpreter has ended and the window has taken its end. Returns the
+    // milliseconds from the click to the record. Raises Failure when no record comes.
     double transfer(int buttonId) const;
 
     // Waits until the transfer that a click on the button started, when the stand-in had logged
@@ -28,6 +28,7 @@ public:
 
 private:
     void waitForRecord(std::size_t recordsBefore, int buttonId) const;
+    void waitForEndTaken() const;
 
     StandInWorld standIn_;
     driver::Dovra dovra_;

@@ -9,7 +9,8 @@ constexpr std::size_t headerSize = fieldCount * 4 + std::tuple_size_v<ConsoleSec
 constexpr std::uint32_t endedFlag = 1;
 constexpr std::uint32_t inFrontFlag = 2;
 constexpr std::uint32_t scrolledOutFlag = 4;
-constexpr std::uint32_t knownFlags = endedFlag | inFrontFlag | scrolledOutFlag;
+constexpr std::uint32_t closingFlag = 8;
+constexpr std::uint32_t knownFlags = endedFlag | inFrontFlag | scrolledOutFlag | closingFlag;
 
 void putNumber(std::string& bytes, std::uint32_t number)
 {
@@ -40,7 +41,7 @@ ConsoleSecret takeSecret(std::string_view& bytes)
 std::uint32_t flagsOf(const ConsoleReport& report)
 {
     return (report.ended ? endedFlag : 0) | (report.consoleInFront ? inFrontFlag : 0) |
-           (report.startScrolledOut ? scrolledOutFlag : 0);
+           (report.startScrolledOut ? scrolledOutFlag : 0) | (report.consoleClosing ? closingFlag : 0);
 }
 
 }  // namespace
@@ -111,6 +112,7 @@ std::optional<ConsoleReport> decodeConsoleReport(std::string_view bytes)
     report.ended = (flags & endedFlag) != 0;
     report.consoleInFront = (flags & inFrontFlag) != 0;
     report.startScrolledOut = (flags & scrolledOutFlag) != 0;
+    report.consoleClosing = (flags & closingFlag) != 0;
     report.interrupt = static_cast<ConsoleInterrupt>(interrupt);
     report.text = bytes;
     return report;
@@ -123,9 +125,11 @@ bool sameSecret(const ConsoleSecret& a, const ConsoleSecret& b)
     return difference == 0;
 }
 
-TransferEnding transferEnding(const ConsoleReport* last)
+TransferEnding transferEnding(const ConsoleReport* last, bool consoleEndedFirst)
 {
-    if (!last || !last->ended) return TransferEnding::ConsoleClosed;
+    if (!last || !last->ended)
+        return consoleEndedFirst || (last && last->consoleClosing) ? TransferEnding::ConsoleClosed
+                                                                   : TransferEnding::OwnerEnded;
     switch (last->interrupt) {
     case ConsoleInterrupt::CtrlC: return TransferEnding::StoppedWithCtrlC;
     case ConsoleInterrupt::CtrlBreak: return TransferEnding::StoppedWithCtrlBreak;

@@ -54,6 +54,7 @@ struct ConsoleReport {
     bool consoleInFront = false;  // the console was the foreground window when this was sent
     std::uint32_t console = 0;    // its window; handles fit in 32 bits on 64-bit Windows too
     bool startScrolledOut = false;
+    bool consoleClosing = false;  // the console's close event came: the owner ends next
     // UTF-8, as consoleLines makes it; at most reportTextLimit bytes.
     std::string text;
 };
@@ -67,5 +68,7 @@ std::optional<ConsoleReport> decodeConsoleReport(std::string_view bytes);
 bool sameSecret(const ConsoleSecret& a, const ConsoleSecret& b);
 
 // How the transfer ended, from the owner's last report (none when it sent none), once the owner has
-// ended: an owner that ended before its interpreter had was closed or ended from outside.
-TransferEnding transferEnding(const ConsoleReport* last);
+// ended: an owner that ended before its interpreter had went with its console when that console's
+// close event came or `consoleEndedFirst` (its window's process had ended by the owner's end, not
+// after it), and was ended from outside otherwise.
+TransferEnding transferEnding(const ConsoleReport* last, bool consoleEndedFirst);

@@ -28,7 +28,10 @@ struct ClockTime {
 
 enum class TransferEnding {
     Exited,         // the interpreter ended by itself; its status is in `status`
-    ConsoleClosed,  // the console was closed, or the transfer was ended from outside
+    ConsoleClosed,  // the user closed the console, or it ended with its window
+    // The console's owner ended before its interpreter, with its console still there: killed,
+    // crashed, or ended by the system for want of memory.
+    OwnerEnded,
     // The user pressed the key in the transfer's console; the interpreter's status, whatever it is,
     // says nothing then (Wine's cmd gives 0 after it, Windows' cmd what its question was answered).
     StoppedWithCtrlC,

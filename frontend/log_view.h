@@ -15,8 +15,9 @@ public:
     virtual ~LogView() = default;
 
     // An entry's lines came at the log's end, and to keep the log bounded its oldest lines went
-    // (mostly none): an open view follows, a closed one stays closed.
-    virtual void appended(const LogChange& change) = 0;
+    // (mostly none): an open view follows, a closed one stays closed unless `openAt` names the line
+    // to open it at, as open() does, in the same step.
+    virtual void appended(const LogChange& change, std::optional<std::size_t> openAt) = 0;
 
     // The log is empty again.
     virtual void cleared() = 0;

@@ -42,6 +42,10 @@ constexpr const char* pilotXferNotFound =
 constexpr const char* finishedWithErrors = "{operation} finished with errors:";
 // A transfer stopped from its console, and the keys that stop one
 constexpr const char* wasStoppedWith = "{operation} was stopped with {key}.";
+// A transfer whose console's owner was killed or crashed; what its console showed last follows
+constexpr const char* ownerEndedMessage =
+    "{operation} failed: its console's owner ended unexpectedly (killed, crashed, or ended by the system for want "
+    "of memory).";
 constexpr const char* keyCtrlC = "Ctrl+C";
 constexpr const char* keyCtrlBreak = "Ctrl+Break";
 
@@ -54,6 +58,8 @@ constexpr const char* notFoundReason = "pilot-xfer was not found.";
 // A List that ended by itself but without the first or the last line of its list
 constexpr const char* endedListNotWhole = "ended without a whole list";
 constexpr const char* endedConsoleClosed = "console closed";
+// One whose console's owner was killed or crashed while the console stayed
+constexpr const char* endedOwnerEnded = "failed, its console's owner ended unexpectedly";
 constexpr const char* endedStoppedWith = "stopped with {key}";
 // The first line of the console's text in an entry that lacks its start
 constexpr const char* startScrolledOut = "(the first lines scrolled out of the console)";

@@ -32,7 +32,8 @@ const char* stoppingKey(TransferEnding ending)
     case TransferEnding::StoppedWithCtrlC: return text::keyCtrlC;
     case TransferEnding::StoppedWithCtrlBreak: return text::keyCtrlBreak;
     case TransferEnding::Exited:
-    case TransferEnding::ConsoleClosed: break;
+    case TransferEnding::ConsoleClosed:
+    case TransferEnding::OwnerEnded: break;
     }
     return nullptr;
 }
@@ -196,6 +197,7 @@ TransferOutcome howItEnded(const EndedTransfer& transfer)
     const ToldLines told = toldLines(transfer);
     const std::string line = tellingLine(told);
     if (transfer.ending == TransferEnding::ConsoleClosed) return {text::endedConsoleClosed, line, false, {}};
+    if (transfer.ending == TransferEnding::OwnerEnded) return {text::endedOwnerEnded, line, true, {}};
     if (const char* key = stoppingKey(transfer.ending)) return {fill(text::endedStoppedWith, {{"key", key}}), line, true, {}};
     if (transfer.status == programNotFound) return {text::endedNotStarted, {}, true, text::notFoundReason};
     if (transfer.status != 0)
@@ -211,6 +213,10 @@ std::string failureReport(const EndedTransfer& transfer)
     // The user ended it and saw what it had printed; the log keeps it.
     if (transfer.ending == TransferEnding::ConsoleClosed) return {};
     const ToldLines told = toldLines(transfer);
+    // Nobody ended it, and its console may never have been looked at.
+    if (transfer.ending == TransferEnding::OwnerEnded)
+        return joined(fill(text::ownerEndedMessage, {{"operation", transfer.start.operation}}), reportedLines(told),
+                      "\r\n\r\n");
     const char* key = stoppingKey(transfer.ending);
     if (key || transfer.status != 0) {
         const std::string first = key ? fill(text::wasStoppedWith, {{"operation", transfer.start.operation}, {"key", key}})
@@ -238,9 +244,10 @@ void TransferLog::transferEnded(const EndedTransfer& transfer)
         entry += fileNote(failure);
     }
     const LogChange change = lines_.append(entry);
-    view_.appended(change);
     // The box is modal: the log is complete before it shows, and a List's window opens behind it.
-    if (transfer.start.operation == text::caption::List) view_.open(lines_.lineCount() - change.addedLines);
+    std::optional<std::size_t> openAt;
+    if (transfer.start.operation == text::caption::List) openAt = lines_.lineCount() - change.addedLines;
+    view_.appended(change, openAt);
     const std::string report = failureReport(transfer);
     if (!report.empty()) msgBox_.showError(report);
 }

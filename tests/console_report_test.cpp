@@ -26,6 +26,7 @@ ConsoleReport sample()
     report.consoleInFront = true;
     report.console = 0xABCDEF01;
     report.startScrolledOut = true;
+    report.consoleClosing = true;
     report.text = std::string("line 1\nGr\xC3\xBC\xC3\x9F" "e\n\0end", 19);
     return report;
 }
@@ -40,6 +41,7 @@ void expectSame(const ConsoleReport& a, const ConsoleReport& b)
     EXPECT_EQ(a.consoleInFront, b.consoleInFront);
     EXPECT_EQ(a.console, b.console);
     EXPECT_EQ(a.startScrolledOut, b.startScrolledOut);
+    EXPECT_EQ(a.consoleClosing, b.consoleClosing);
     EXPECT_EQ(a.text, b.text);
 }
 
@@ -100,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"a text size of zero before a text", [] { return withNumber(textSizeAt, 0); }},
         Malformed{"a text size past the limit", [] { return withNumber(textSizeAt, 0xFFFFFFFF); }},
         Malformed{"a text size that wraps the sum", [] { return withNumber(textSizeAt, 0xFFFFFFFF - headerSize + 20); }},
-        Malformed{"an unknown flag", [] { return withNumber(flagsAt, 8); }},
+        Malformed{"an unknown flag", [] { return withNumber(flagsAt, 16); }},
         Malformed{"an unknown key", [] { return withNumber(keyAt, 3); }},
         Malformed{"more bytes than the limit allows", [] {
                       std::string bytes = encodeConsoleReport(ConsoleReport{});
@@ -182,6 +184,8 @@ struct EndCase {
     bool reported;
     bool ended;
     ConsoleInterrupt interrupt;
+    bool closing;            // the report came from the close event's handler
+    bool consoleEndedFirst;  // the console's window went no later than its owner
     TransferEnding ending;
 };
 
@@ -194,18 +198,30 @@ TEST_P(OwnersEnd, IsTheTransfersEndByItsLastReport)
     ConsoleReport last;
     last.ended = GetParam().ended;
     last.interrupt = GetParam().interrupt;
-    EXPECT_EQ(transferEnding(GetParam().reported ? &last : nullptr), GetParam().ending);
+    last.consoleClosing = GetParam().closing;
+    EXPECT_EQ(transferEnding(GetParam().reported ? &last : nullptr, GetParam().consoleEndedFirst), GetParam().ending);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OwnersEnd,
-    testing::Values(EndCase{"no report", false, false, ConsoleInterrupt::None, TransferEnding::ConsoleClosed},
-                    EndCase{"running", true, false, ConsoleInterrupt::None, TransferEnding::ConsoleClosed},
-                    EndCase{"closed after Ctrl+C", true, false, ConsoleInterrupt::CtrlC, TransferEnding::ConsoleClosed},
-                    EndCase{"ended", true, true, ConsoleInterrupt::None, TransferEnding::Exited},
-                    EndCase{"ended after Ctrl+C", true, true, ConsoleInterrupt::CtrlC, TransferEnding::StoppedWithCtrlC},
-                    EndCase{"ended after Ctrl+Break", true, true, ConsoleInterrupt::CtrlBreak,
-                            TransferEnding::StoppedWithCtrlBreak}),
+    testing::Values(
+        EndCase{"no report, its console gone first", false, false, ConsoleInterrupt::None, false, true,
+                TransferEnding::ConsoleClosed},
+        EndCase{"no report, its console still there", false, false, ConsoleInterrupt::None, false, false,
+                TransferEnding::OwnerEnded},
+        EndCase{"running, its console gone first", true, false, ConsoleInterrupt::None, false, true,
+                TransferEnding::ConsoleClosed},
+        EndCase{"running, its console still there", true, false, ConsoleInterrupt::None, false, false,
+                TransferEnding::OwnerEnded},
+        EndCase{"running, told of the close", true, false, ConsoleInterrupt::None, true, false,
+                TransferEnding::ConsoleClosed},
+        EndCase{"closed after Ctrl+C", true, false, ConsoleInterrupt::CtrlC, false, true, TransferEnding::ConsoleClosed},
+        EndCase{"killed after Ctrl+C", true, false, ConsoleInterrupt::CtrlC, false, false, TransferEnding::OwnerEnded},
+        EndCase{"ended", true, true, ConsoleInterrupt::None, false, false, TransferEnding::Exited},
+        EndCase{"ended, its console gone first", true, true, ConsoleInterrupt::None, false, true, TransferEnding::Exited},
+        EndCase{"ended after Ctrl+C", true, true, ConsoleInterrupt::CtrlC, false, false, TransferEnding::StoppedWithCtrlC},
+        EndCase{"ended after Ctrl+Break", true, true, ConsoleInterrupt::CtrlBreak, false, false,
+                TransferEnding::StoppedWithCtrlBreak}),
     [](const testing::TestParamInfo<EndCase>& info) { return "case" + std::to_string(info.index); });
 
 }  // namespace

@@ -57,6 +57,7 @@ INSTANTIATE_TEST_SUITE_P(Endings, EntryEnding, testing::Values(
     // It never ran: the sentence says why, and no time.
     EndingCase{TransferEnding::Exited, 9009, "", " could not start: pilot-xfer was not found."},
     EndingCase{TransferEnding::ConsoleClosed, 3221225786ul, "ERROR: x", ": console closed, 2.4 s"},
+    EndingCase{TransferEnding::OwnerEnded, 0, "", ": failed, its console's owner ended unexpectedly, 2.4 s"},
     EndingCase{TransferEnding::StoppedWithCtrlC, 0, "", ": stopped with Ctrl+C, 2.4 s"},
     EndingCase{TransferEnding::StoppedWithCtrlBreak, 7, "1 file failed.", ": stopped with Ctrl+Break, 2.4 s"},
     EndingCase{TransferEnding::Exited, 0, "List complete. 42 files found.", ": ended without a whole list, status 0, 2.4 s",
@@ -241,6 +242,14 @@ const ReportCase reportCases[] = {
     {"ConsoleClosedAfterAnError", endedTransfer("Backup", 0, console("ERROR: stopped"), TransferEnding::ConsoleClosed), ""},
     {"ConsoleClosedWithAStatus", endedTransfer("Backup", 3221225786ul, console("waiting"), TransferEnding::ConsoleClosed),
      ""},
+    // Nobody ended it: the box says so, with the last lines the console showed.
+    {"OwnerEndedWithWhatTheConsoleShowedLast",
+     endedTransfer("Backup", 0, console("[+][n][RAM ] Backing up 'MemoDB'"), TransferEnding::OwnerEnded),
+     "Backup failed: its console's owner ended unexpectedly (killed, crashed, or ended by the system for want of "
+     "memory).\r\n\r\n[+][n][RAM ] Backing up 'MemoDB'"},
+    {"OwnerEndedBeforeAnyLine", endedTransfer("Restore", 0, console(""), TransferEnding::OwnerEnded),
+     "Restore failed: its console's owner ended unexpectedly (killed, crashed, or ended by the system for want of "
+     "memory)."},
     // The key says more than cmd's status, which is 0 under Wine and an answer's on Windows.
     {"CtrlCAtStatusZero",
      endedTransfer("Backup", 0, console("[+][n][RAM ] Backing up 'MemoDB'\n^C"), TransferEnding::StoppedWithCtrlC),
@@ -390,6 +399,7 @@ TEST_P(ListEnding, OpensTheViewAtItsEntryHoweverItEnded)
     const std::string list = entryText(GetParam());
     EXPECT_EQ(rig.log.lines().line(3), list.substr(0, list.find("\r\n")));
     EXPECT_EQ(rig.view.appends.size(), 2u) << "the entry reaches an open view before it is shown";
+    EXPECT_EQ(rig.view.calls, 2) << "the view is told once of each entry, also of the one that opens it";
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, ListEnding, testing::Values(

@@ -124,6 +124,10 @@ const EndedCase endedCases[] = {
     {"ConsoleClosedWithWhatItShowedLast",
      endedTransfer("Sync", 3221225786ul, "   [+][1   ][psys] Backing up 'MemoDB'", TransferEnding::ConsoleClosed),
      "Sync on COM1 console closed at 09:07 after 0:02: [+][1   ][psys] Backing up 'MemoDB'"},
+    {"OwnerEndedWithWhatItShowedLast",
+     endedTransfer("Backup", 0, "   [+][1   ][psys] Backing up 'MemoDB'", TransferEnding::OwnerEnded),
+     "Backup on COM1 failed, its console's owner ended unexpectedly at 09:07 after 0:02: [+][1   ][psys] Backing up "
+     "'MemoDB'"},
     {"PastMidnight", lasting(endedTransfer("Backup", 0, ""), 15 * 3'600'000 + 53 * 60'000 + 5'000),
      "Backup on COM1 finished at 01:00 after 15:53:05"},
 };
@@ -199,6 +203,8 @@ const ProgressCase progressCases[] = {
      {TaskbarProgress::Busy, TaskbarProgress::Error, TaskbarProgress::None}},
     {"NotFound", 9009, "", TransferEnding::Exited, {TaskbarProgress::Busy, TaskbarProgress::Error, TaskbarProgress::None}},
     {"ConsoleClosed", 0, "ERROR: x", TransferEnding::ConsoleClosed, {TaskbarProgress::Busy, TaskbarProgress::None}},
+    {"OwnerEnded", 0, "", TransferEnding::OwnerEnded,
+     {TaskbarProgress::Busy, TaskbarProgress::Error, TaskbarProgress::None}},
 };
 
 class TaskbarProgressOf : public testing::TestWithParam<ProgressCase> {};

@@ -128,6 +128,18 @@ public:
         info.cbSize = sizeof info;
         return GetGUIThreadInfo(thread(), &info) ? info.hwndFocus : nullptr;
     }
+
+    // Without a window manager, Wine now and then leaves no window active once a message box has
+    // gone, and then no control of Dovra has the focus. The user who comes back to the window finds
+    // the focus where Dovra put it, so the caller comes back too in that case.
+    bool focusReturnsTo(int id) const
+    {
+        if (waitFor([&] { return focusId() == id || focus() == nullptr; }, 2000) && focusId() == id)
+            return true;
+        if (focus() == nullptr) SetForegroundWindow(window_);
+        return waitFor([&] { return focusId() == id; }, 2000);
+    }
+
     // The id of the window's control that holds the focus: a drop-down box's, when its text box has it.
     int focusId() const
     {

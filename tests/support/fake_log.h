@@ -27,14 +27,29 @@ inline EndedTransfer endedTransfer(const std::string& operation, unsigned long s
 
 class RecordingLogView : public LogView {
 public:
-    void appended(const LogChange& change) override { appends.push_back(change); }
-    void cleared() override { ++clears; }
-    void open(std::size_t from) override { opened.push_back(from); }
+    void appended(const LogChange& change, std::optional<std::size_t> openAt) override
+    {
+        ++calls;
+        appends.push_back(change);
+        if (openAt) opened.push_back(*openAt);
+    }
+    void cleared() override
+    {
+        ++calls;
+        ++clears;
+    }
+    void open(std::size_t from) override
+    {
+        ++calls;
+        opened.push_back(from);
+    }
 
     std::vector<LogChange> appends;
     int clears = 0;
-    // The line each open was at.
+    // The line each open was at, by open() or by an append that opened the view.
     std::vector<std::size_t> opened;
+    // Of any of the three: each makes the window draw again.
+    int calls = 0;
 };
 
 class MemoryLogFile : public LogFile {

@@ -323,7 +323,7 @@ TEST_F(ChooserWindow, TheBackupFolderIsRefusedForAnEmptyOrMissingDirectory)
         dovra_.choose(ids::BackupFolder);
         EXPECT_EQ(dovra_.closeMessageBox(), "Enter the folder to show in \"Backup/Restore/Update/Sync Directory\".")
             << typed;
-        EXPECT_TRUE(driver::waitFor([&] { return dovra_.focusId() == ids::BDIR; })) << typed;
+        EXPECT_TRUE(dovra_.focusReturnsTo(ids::BDIR)) << typed;
     }
     EXPECT_TRUE(dovra_.showsNoOtherMessageBox());
     EXPECT_EQ(findProcessWindow(dovra_.processId(), [](HWND window) { return className(window) == folderids::windowClass; }),

@@ -1188,6 +1188,19 @@ void terminate(DWORD process, UINT status)
     CloseHandle(handle);
 }
 
+// A thread of the process that starts at address 0: the process crashes as at any wild jump.
+void crash(DWORD process)
+{
+    const HANDLE handle = OpenProcess(PROCESS_CREATE_THREAD | PROCESS_QUERY_INFORMATION | PROCESS_VM_OPERATION |
+                                          PROCESS_VM_WRITE | PROCESS_VM_READ,
+                                      FALSE, process);
+    ASSERT_NE(handle, nullptr) << "error " << GetLastError();
+    const HANDLE thread = CreateRemoteThread(handle, nullptr, 0, nullptr, nullptr, 0, nullptr);
+    EXPECT_NE(thread, nullptr) << "error " << GetLastError();
+    if (thread) CloseHandle(thread);
+    CloseHandle(handle);
+}
+
 struct OutsideEnd {
     const char* what;
     std::function<void(const ConsoleReport&)> end;
@@ -1237,7 +1250,12 @@ INSTANTIATE_TEST_SUITE_P(
                                TransferEnding::ConsoleClosed, 0},
                     OutsideEnd{"the console's owner is killed",
                                [](const ConsoleReport& report) { terminate(report.host, 1); },
-                               TransferEnding::ConsoleClosed, 0},
+                               TransferEnding::OwnerEnded, 0},
+                    OutsideEnd{"the console's owner is killed with a closed console's status",
+                               [](const ConsoleReport& report) { terminate(report.host, 0); },
+                               TransferEnding::OwnerEnded, 0},
+                    OutsideEnd{"the console's owner crashes", [](const ConsoleReport& report) { crash(report.host); },
+                               TransferEnding::OwnerEnded, 0},
                     OutsideEnd{"the user types Ctrl+C in the console",
                                [](const ConsoleReport& report) { EXPECT_EQ(pressCtrlCInConsoleOf(report.host), 0u); },
                                TransferEnding::StoppedWithCtrlC, std::nullopt},

@@ -236,18 +236,6 @@ void PrintTo(const FocusCase& c, std::ostream* out) { *out << c.name; }
 
 class FocusAfterRefusal : public testing::TestWithParam<FocusCase> {};
 
-// Without a window manager, Wine now and then leaves no window active once a message box has gone,
-// and then no control of Dovra has the focus. The user who comes back to the window finds the
-// focus where Dovra put it, so the test comes back too in that case.
-bool focusReturnsTo(const Dovra& dovra, int id)
-{
-    if (driver::waitFor([&] { return dovra.focusId() == id || dovra.focus() == nullptr; }, 2000) &&
-        dovra.focusId() == id)
-        return true;
-    if (dovra.focus() == nullptr) SetForegroundWindow(dovra.window());
-    return driver::waitFor([&] { return dovra.focusId() == id; }, 2000);
-}
-
 TEST_P(FocusAfterRefusal, IsWhereTheFaultIs)
 {
     const auto& c = GetParam();
@@ -256,7 +244,7 @@ TEST_P(FocusAfterRefusal, IsWhereTheFaultIs)
     c.setup(dovra);
     dovra.click(c.button);
     ASSERT_NE(dovra.closeMessageBox(), "(no message box)");
-    ASSERT_TRUE(focusReturnsTo(dovra, c.focused)) << "the focus is on " << dovra.focusId();
+    ASSERT_TRUE(dovra.focusReturnsTo(c.focused)) << "the focus is on " << dovra.focusId();
     const HWND control = dovra.control(c.focused);
     if (className(control) != "Edit") return;
     const auto selection = static_cast<DWORD>(SendMessageW(control, EM_GETSEL, 0, 0));

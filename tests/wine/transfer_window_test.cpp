@@ -627,9 +627,22 @@ TEST(StatusBar, TellsTwoRunningTransfersAndTheirTimeThenTheLastOnesEnd)
     EXPECT_TRUE(dovra->showsNoOtherMessageBox());
 }
 
-// The console's owner killed, as when its console is closed: no box, and the status bar says so.
+// How a transfer's console went away, done from outside to Dovra's descendants, and what the window
+// then says of it.
+struct ConsoleGone {
+    const char* what;
+    // On the console's owner, or on its console's window.
+    bool toOwner;
+    const char* said;  // how the status bar starts
+    const char* box;   // how the box starts; none for none
+};
+
+void PrintTo(const ConsoleGone& c, std::ostream* out) { *out << c.what; }
+
+class StatusBarOnAConsoleGone : public testing::TestWithParam<ConsoleGone> {};
+
 // (What it last showed may not have reached the window yet: the line is the core's to pick.)
-TEST(StatusBar, TellsAClosedConsole)
+TEST_P(StatusBarOnAConsoleGone, TellsAClosedConsoleFromAKilledOwner)
 {
     World world;
     auto environment = world.held();
@@ -643,19 +656,38 @@ TEST(StatusBar, TellsAClosedConsole)
                            [&](const PROCESSENTRY32& each) { return lstrcmpiA(each.szExeFile, program) == 0; });
     };
     ASSERT_TRUE(driver::waitFor([&] { return runs("pilot-xfer.exe"); }, 20000)) << "pilot-xfer never started";
-    bool killed = false;
+    bool done = false;
     for (const PROCESSENTRY32& each : descendantsOf(dovra->processId())) {
-        if (lstrcmpiA(each.szExeFile, "Dovra.exe") != 0) continue;
-        const HANDLE owner = OpenProcess(PROCESS_TERMINATE, FALSE, each.th32ProcessID);
-        killed = owner && TerminateProcess(owner, 1);
-        if (owner) CloseHandle(owner);
+        if (GetParam().toOwner && lstrcmpiA(each.szExeFile, "Dovra.exe") == 0) {
+            const HANDLE owner = OpenProcess(PROCESS_TERMINATE, FALSE, each.th32ProcessID);
+            done = owner && TerminateProcess(owner, 1);
+            if (owner) CloseHandle(owner);
+        }
+        if (!GetParam().toOwner && lstrcmpiA(each.szExeFile, "conhost.exe") == 0)
+            for (HWND window = FindWindowExA(nullptr, nullptr, "WineConsoleClass", nullptr); window;
+                 window = FindWindowExA(nullptr, window, "WineConsoleClass", nullptr)) {
+                DWORD process = 0;
+                GetWindowThreadProcessId(window, &process);
+                if (process == each.th32ProcessID) done = PostMessageW(window, WM_CLOSE, 0, 0) != 0;
+            }
     }
-    ASSERT_TRUE(killed) << "no console owner";
-    EXPECT_TRUE(driver::waitFor([&] { return statusBar(*dovra).rfind("Backup on COM3 console closed at ", 0) == 0; }))
-        << statusBar(*dovra);
+    ASSERT_TRUE(done) << "no console owner, or no console window";
+    EXPECT_TRUE(driver::waitFor([&] { return statusBar(*dovra).rfind(GetParam().said, 0) == 0; })) << statusBar(*dovra);
     world.release();
+    if (GetParam().box) {
+        const std::string box = dovra->closeMessageBox();
+        EXPECT_EQ(box.rfind(GetParam().box, 0), 0u) << box;
+    }
     EXPECT_TRUE(dovra->showsNoOtherMessageBox());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, StatusBarOnAConsoleGone,
+    testing::Values(ConsoleGone{"the user closes the console", false, "Backup on COM3 console closed at ", nullptr},
+                    ConsoleGone{"its owner is killed", true,
+                                "Backup on COM3 failed, its console's owner ended unexpectedly at ",
+                                "Backup failed: its console's owner ended unexpectedly"}),
+    [](const testing::TestParamInfo<ConsoleGone>& info) { return "case" + std::to_string(info.index); });
 
 // The owner of the transfer's console, once the interpreter runs in it, as any program finds it.
 DWORD consoleOwnerOf(const Dovra& dovra)

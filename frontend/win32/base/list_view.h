@@ -18,10 +18,21 @@ constexpr ControlClass virtualListClass(DWORD style)
     return {WC_LISTVIEWW, LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS | WS_TABSTOP | style, WS_EX_CLIENTEDGE};
 }
 
+// What a list's frame draws of its scroll bars: whether each shows, and where.
+struct ScrollBars {
+    LONG shown;
+    SCROLLINFO vertical;
+    SCROLLINFO horizontal;
+
+    bool operator==(const ScrollBars& other) const;
+};
+
 // Each change to a list's count, scroll or column moves its scroll bars, which Wine draws there and
 // then, a few milliseconds each; held, everything is drawn once, at the next paint. The list's own
 // WM_SETREDRAW would not do: it keeps its scroll ranges as they were until drawing is on again, so
-// that an item brought into view meanwhile is not. The window's own only leaves the drawing out.
+// that an item brought into view meanwhile is not. The window's own only leaves the drawing out. The
+// frame, which holds the scroll bars, is drawn again only when they changed: Wine takes some 8 ms
+// to draw it.
 class HeldDrawing {
 public:
     explicit HeldDrawing(HWND list);
@@ -32,6 +43,7 @@ public:
 private:
     HWND list_;
     bool held_;
+    ScrollBars bars_;
 };
 
 // The indexes of the selected items, rising.

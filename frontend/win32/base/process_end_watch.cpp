@@ -9,6 +9,7 @@ namespace {
 
 // WM_APP and up are the application's own; nothing else sends this one to a message-only window.
 constexpr UINT processEndedMessage = WM_APP + 0x50;
+constexpr UINT_PTR tidyTimer = 1;
 
 void registerWindowClass()
 {
@@ -25,8 +26,9 @@ void registerWindowClass()
 
 }  // namespace
 
-ProcessEndWatch::ProcessEndWatch(std::function<void()> onEnded, std::function<void(const COPYDATASTRUCT&)> onCopyData)
-    : onEnded_(std::move(onEnded)), onCopyData_(std::move(onCopyData))
+ProcessEndWatch::ProcessEndWatch(std::function<void()> onEnded, std::function<void(const COPYDATASTRUCT&)> onCopyData,
+                                 std::function<void()> onTidy)
+    : onEnded_(std::move(onEnded)), onCopyData_(std::move(onCopyData)), onTidy_(std::move(onTidy))
 {
     registerWindowClass();
     create(0, processEndWatchClass, L"", 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr));
@@ -43,6 +45,12 @@ HANDLE ProcessEndWatch::watch(HANDLE process)
 void ProcessEndWatch::notify()
 {
     processEnded(handle(), FALSE);
+}
+
+// Without a timer the tidying comes at once, as it did before the windows were drawn first.
+void ProcessEndWatch::tidyLater()
+{
+    if (!SetTimer(handle(), tidyTimer, USER_TIMER_MINIMUM, nullptr)) onTidy_();
 }
 
 void ProcessEndWatch::unwatch(HANDLE wait)
@@ -64,6 +72,11 @@ LRESULT ProcessEndWatch::handleMessage(UINT message, WPARAM wParam, LPARAM lPara
     // DefWindowProc would destroy the window, and with it every later end and report, for any program
     // that posts this; the window goes only with the watch.
     case WM_CLOSE: return 0;
+    case WM_TIMER:
+        if (wParam != tidyTimer) return 0;
+        KillTimer(handle(), tidyTimer);
+        onTidy_();
+        return 0;
     default: return WindowBase::handleMessage(message, wParam, lParam);
     }
 }

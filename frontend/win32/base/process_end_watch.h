@@ -15,8 +15,10 @@ constexpr const wchar_t* processEndWatchClass = L"DovraProcessEndWatch";
 // the window; it is destroyed with the watch.
 class ProcessEndWatch : private WindowBase {
 public:
-    // onCopyData runs for each WM_COPYDATA the window receives, while its sender waits.
-    ProcessEndWatch(std::function<void()> onEnded, std::function<void(const COPYDATASTRUCT&)> onCopyData);
+    // onCopyData runs for each WM_COPYDATA the window receives, while its sender waits; onTidy once
+    // the thread has drawn what the ends changed, after each tidyLater.
+    ProcessEndWatch(std::function<void()> onEnded, std::function<void(const COPYDATASTRUCT&)> onCopyData,
+                    std::function<void()> onTidy);
 
     // Where a started process sends what it has to tell.
     HWND receiver() const { return handle(); }
@@ -28,6 +30,10 @@ public:
     // Calls onEnded on the window thread from its message loop, as if a process had ended.
     void notify();
 
+    // Calls onTidy from the thread's message loop, or from a box's or a dialog's, once the windows
+    // have painted: a timer's message comes after every paint.
+    void tidyLater();
+
     // Ends a wait; returns once its callback, if running, has finished.
     static void unwatch(HANDLE wait);
 
@@ -37,4 +43,5 @@ private:
 
     std::function<void()> onEnded_;
     std::function<void(const COPYDATASTRUCT&)> onCopyData_;
+    std::function<void()> onTidy_;
 };

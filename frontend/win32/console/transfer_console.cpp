@@ -152,6 +152,8 @@ public:
     // Notes a scroll, and shows what was written since the last look.
     void look();
     void interrupted(ConsoleInterrupt key);
+    // Tells the receiver that the console is going, while this process still can (on Windows).
+    void closing();
     // The interpreter's exit status, or nothing when it could not be started.
     std::optional<DWORD> runInterpreter();
     // Whether the window took the report: one that says the interpreter ended is then the window's
@@ -179,6 +181,7 @@ private:
     std::atomic<bool> scrolledOut_{false};
     // Set by the console event handler's thread while the reports are sent from this one.
     std::atomic<ConsoleInterrupt> interrupt_{ConsoleInterrupt::None};
+    std::atomic<bool> closing_{false};
 };
 
 ConsoleHost* runningHost = nullptr;
@@ -194,7 +197,7 @@ BOOL WINAPI onConsoleEvent(DWORD event)
     else if (event == CTRL_BREAK_EVENT)
         runningHost->interrupted(ConsoleInterrupt::CtrlBreak);
     else
-        runningHost->send(false, 0);
+        runningHost->closing();
     return TRUE;
 }
 
@@ -262,6 +265,8 @@ std::optional<DWORD> ConsoleHost::runInterpreter()
     if (job) AssignProcessToJobObject(job, started.hProcess);
     ResumeThread(started.hThread);
     show();
+    // The receiver learns the console's window at once: a close in the first second is then told too.
+    send(false, 0);
     CloseHandle(started.hThread);
     for (int round = 1; WaitForSingleObject(started.hProcess, lookEveryMs) == WAIT_TIMEOUT; ++round) {
         look();
@@ -273,6 +278,12 @@ std::optional<DWORD> ConsoleHost::runInterpreter()
     GetExitCodeProcess(started.hProcess, &status);
     CloseHandle(started.hProcess);
     return status;
+}
+
+void ConsoleHost::closing()
+{
+    closing_ = true;
+    send(false, 0);
 }
 
 void ConsoleHost::interrupted(ConsoleInterrupt key)
@@ -298,6 +309,7 @@ bool ConsoleHost::send(bool ended, DWORD status)
         report.status = status;
         report.interrupt = interrupt_.load();
         report.consoleInFront = inFront;
+        report.consoleClosing = closing_;
         report.console = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(console_));
         report.startScrolledOut = scrolledOut_ || lines.startCut;
         report.text = std::move(lines.text);
@@ -321,7 +333,7 @@ void ConsoleHost::logEnd()
     ended.start = request_.start.transfer;
     ended.startedAt = request_.start.startedAt;
     ended.durationMs = endedAt_ - startedAt_;
-    ended.ending = transferEnding(&last_);
+    ended.ending = transferEnding(&last_, false);
     ended.status = last_.status;
     ended.output = last_.text;
     ended.startScrolledOut = last_.startScrolledOut;

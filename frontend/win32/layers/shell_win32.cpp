@@ -44,6 +44,39 @@ HWND consoleOf(const ConsoleReport& report)
     return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(report.console));
 }
 
+// Opened while the window is there and still belongs to it, so that the process is the window's.
+HANDLE processOfWindow(HWND window)
+{
+    DWORD id = 0;
+    if (!GetWindowThreadProcessId(window, &id) || id == 0) return nullptr;
+    const HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
+    DWORD still = 0;
+    if (process && (!GetWindowThreadProcessId(window, &still) || still != id)) {
+        CloseHandle(process);
+        return nullptr;
+    }
+    return process;
+}
+
+std::optional<ULONGLONG> exitTime(HANDLE process)
+{
+    FILETIME created{}, exited{}, kernel{}, user{};
+    if (WaitForSingleObject(process, 0) != WAIT_OBJECT_0 || !GetProcessTimes(process, &created, &exited, &kernel, &user))
+        return std::nullopt;
+    return (static_cast<ULONGLONG>(exited.dwHighDateTime) << 32) | exited.dwLowDateTime;
+}
+
+// Wine ends a console that is closed with its window's process and, at that same time, every
+// process attached to it; an owner killed or crashed ends first, and its console's window only once
+// the interpreter and pilot-xfer have gone with the owner's job, a millisecond or more later.
+bool endedNoLaterThan(HANDLE first, HANDLE then)
+{
+    if (!first) return false;
+    const auto firstEnded = exitTime(first);
+    const auto thenEnded = exitTime(then);
+    return firstEnded && thenEnded && *firstEnded <= *thenEnded;
+}
+
 ClockTime localTimeNow()
 {
     SYSTEMTIME now{};
@@ -58,10 +91,16 @@ ShellWin32::ShellWin32(EndedTransferReport onEnded, std::wstring consoleProgram)
       watch_(
           [this] {
               tellConsoleTexts();
-              removeFinished();
+              noteEnds();
+              // Once the entries have been drawn; at once when none will be, as the thread is to
+              // quit, and its loop would take WM_QUIT before any timer.
+              if (threadIsQuitting())
+                  removeFinished();
+              else
+                  watch_.tidyLater();
               showReports();
           },
-          [this](const COPYDATASTRUCT& data) { onConsoleReport(data); })
+          [this](const COPYDATASTRUCT& data) { onConsoleReport(data); }, [this] { removeFinished(); })
 {
 }
 
@@ -214,7 +253,10 @@ void ShellWin32::release(const std::string& path, TaskId task)
     // Not one of ours: nothing of ours reads it, and it is not ours to delete.
     if (file == files_.end()) file = files_.insert(files_.end(), CommandFile(path));
     file->released = true;
-    if (finished(*file)) remove(file);
+    if (!finished(*file)) return;
+    noteEnd(*file);
+    watch_.notify();
+    remove(file);
 }
 
 std::optional<std::string> ShellWin32::transferRunningOn(int port) const
@@ -277,10 +319,20 @@ void ShellWin32::takePortClaim(CommandFile& file, HANDLE process)
     portClaims_.erase(claim);
 }
 
+// The ends are told before anything is tidied: the command file's deletion and the wait's end are
+// seen by nobody, and would hold up the entry by a few milliseconds. The watch's call shows them
+// next, so no second call is asked for.
+void ShellWin32::noteEnds()
+{
+    for (CommandFile& file : files_)
+        if (finished(file)) noteEnd(file);
+}
+
 // Runs from the message loop too, where a failure has no one to go to: a file that cannot be
 // deleted now is tried again later, and at exit.
 void ShellWin32::removeFinished()
 {
+    const std::size_t reported = reports_.size();
     for (auto file = files_.begin(); file != files_.end();) {
         auto next = std::next(file);
         if (finished(*file)) noteEnd(*file);
@@ -292,10 +344,11 @@ void ShellWin32::removeFinished()
         }
         file = next;
     }
+    if (reports_.size() > reported) watch_.notify();
 }
 
 // Called once the owner has ended. The report waits for the message loop, so that no transfer's
-// handler is interrupted by it. A console that ended without saying that its interpreter had ended
+// handler is interrupted by it: whoever notes an end outside the watch's own call has it shown. A console that ended without saying that its interpreter had ended
 // was closed, or its owner killed: what it showed last is what is left.
 void ShellWin32::noteEnd(CommandFile& file)
 {
@@ -306,7 +359,7 @@ void ShellWin32::noteEnd(CommandFile& file)
     EndedTransfer ended;
     ended.start = file.transfer;
     ended.startedAt = file.startedAtClock;
-    ended.ending = transferEnding(last);
+    ended.ending = transferEnding(last, endedNoLaterThan(file.consoleWindowProcess, file.process));
     const bool interpreterEnded = last && last->ended;
     ended.durationMs = (interpreterEnded ? file.endedAt : GetTickCount64()) - file.startedAt;
     DWORD ownerStatus = 0;
@@ -319,7 +372,6 @@ void ShellWin32::noteEnd(CommandFile& file)
     }
     file.last.reset();
     reports_.push_back(std::move(ended));
-    watch_.notify();
 }
 
 // Runs while the console's owner waits for it: it only takes note, of its own owner's reports only,
@@ -334,6 +386,8 @@ void ShellWin32::onConsoleReport(const COPYDATASTRUCT& data)
     });
     if (file == files_.end()) return;
     file->last = std::move(report);
+    if (!file->consoleWindowProcess && file->last->console)
+        file->consoleWindowProcess = processOfWindow(consoleOf(*file->last));
     if (onReport_ && !file->reportUntold) {
         file->reportUntold = true;
         watch_.notify();
@@ -388,7 +442,9 @@ void ShellWin32::closeHandles(CommandFile& file)
 {
     if (file.wait) ProcessEndWatch::unwatch(file.wait);
     if (file.process) CloseHandle(file.process);
+    if (file.consoleWindowProcess) CloseHandle(file.consoleWindowProcess);
     file.written.reset();
     file.wait = nullptr;
     file.process = nullptr;
+    file.consoleWindowProcess = nullptr;
 }

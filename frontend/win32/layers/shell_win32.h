@@ -20,8 +20,9 @@
 // The command files are CommandFileWin32's: a transfer started while another one's interpreter may
 // still read "p$xfer~.bat" gets a file of its own, so that no interpreter ever reads text written
 // for another. A file is deleted once its interpreter has ended, learned through the window
-// thread's message loop; at destruction the file of a transfer still running is left to its
-// console's owner, which deletes it at the end, and whatever else is left is deleted.
+// thread's message loop, and once that end's entry has been drawn; at destruction the file of a
+// transfer still running is left to its console's owner, which deletes it at the end, and whatever
+// else is left is deleted.
 //
 // Line 2 is written in the OEM code page, the one a new console's cmd reads a batch file in; cmd
 // then gives pilot-xfer its arguments in the ANSI code page.
@@ -90,6 +91,7 @@ private:
         ULONGLONG startedAt = 0;
         // What its console last reported: its text is the newest one.
         std::optional<ConsoleReport> last;
+        HANDLE consoleWindowProcess = nullptr;  // once a report has named its console's window
         ULONGLONG endedAt = 0;  // when the report that the interpreter had ended came
         bool reportUntold = false;  // the newest report is still to be told through onReport
         bool released = false;
@@ -100,6 +102,7 @@ private:
 
     Files::iterator find(const std::string& name, TaskId task);
     void remove(Files::iterator file);
+    void noteEnds();
     void removeFinished();
     void takePortClaim(CommandFile& file, HANDLE process);
     void noteEnd(CommandFile& file);

@@ -61,7 +61,7 @@ void putOnClipboard(HWND window, const std::wstring& text)
 
 }  // namespace
 
-void LogWindowWin32::appended(const LogChange& change)
+void LogWindowWin32::appended(const LogChange& change, std::optional<std::size_t> openAt)
 {
     forgetDropped(change.droppedLines);
     const SessionLog& log = log_.lines();
@@ -71,9 +71,13 @@ void LogWindowWin32::appended(const LogChange& change)
         if (text.size() > entry.widest.size()) entry.widest.swap(text);
     }
     widths_.push_back(std::move(entry));
+    if (openAt) {
+        open(*openAt, &change);
+        return;
+    }
     if (!current_) return;
     const HeldDrawing held(lines());
-    follow(change);
+    scrollTo(follow(change));
     fitColumn();
 }
 
@@ -88,33 +92,44 @@ void LogWindowWin32::cleared()
 
 void LogWindowWin32::open(std::size_t from)
 {
+    open(from, nullptr);
+}
+
+void LogWindowWin32::open(std::size_t from, const LogChange* change)
+{
     if (!handle()) make();
-    showFrom(from);
-    if (IsIconic(handle())) ShowWindow(handle(), SW_RESTORE);
-    ShowWindow(handle(), SW_SHOW);
-    SetWindowPos(handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    SetForegroundWindow(handle());
+    showFrom(from, change);
     focusOnActivation(lines());
     SetFocus(lines());
 }
 
-// A window that was closed takes the log's count as it is now.
-void LogWindowWin32::showFrom(std::size_t from)
+// A window that was closed takes the log's count as it is now; an open one follows the change, as
+// it follows any append.
+void LogWindowWin32::showFrom(std::size_t from, const LogChange* change)
 {
     {
         const HeldDrawing held(lines());
-        if (!current_) {
-            showLineCount();
-            fitColumn();
-        }
+        if (!current_) showLineCount();
+        else if (change) follow(*change);
+        if (!current_ || change) fitColumn();
         current_ = true;
         scrollTo(from);
+        bringUp();
     }
     // Once the list shows again, so that the line a screen reader is told of is one it can see.
     const std::size_t count = log_.lines().lineCount();
     if (count == 0) return;
     focus(std::min(from, count - 1));
     anchor(std::min(from, count - 1));
+}
+
+// While the list's drawing is held, so that it is drawn once, as it ends up. The foreground window
+// comes to the top; one that the system keeps from the foreground is at least raised.
+void LogWindowWin32::bringUp()
+{
+    if (IsIconic(handle())) ShowWindow(handle(), SW_RESTORE);
+    if (!IsWindowVisible(handle())) ShowWindow(handle(), SW_SHOW);
+    if (!SetForegroundWindow(handle())) SetWindowPos(handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
 void LogWindowWin32::make()
@@ -210,10 +225,10 @@ void LogWindowWin32::fitColumn()
     if (SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0) != width) SendMessageW(list, LVM_SETCOLUMNWIDTH, 0, width);
 }
 
-// The list takes the new count; one that showed the newest line goes on showing it, and one the user
-// scrolled up stays at the lines it showed, its selection and focus with them, though older lines
-// went.
-void LogWindowWin32::follow(const LogChange& change)
+// The list takes the new count, and the line to scroll to for its view to follow: one that showed
+// the newest line goes on showing it, and one the user scrolled up stays at the lines it showed, its
+// selection and focus with them, though older lines went.
+std::size_t LogWindowWin32::follow(const LogChange& change)
 {
     const HWND list = lines();
     const auto shown = static_cast<std::size_t>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
@@ -235,7 +250,7 @@ void LogWindowWin32::follow(const LogChange& change)
         if (mark >= 0) anchor(moved(static_cast<std::size_t>(mark)));
     }
     // The list may move its top when its count changes.
-    scrollTo(atNewest ? log_.lines().lineCount() : moved(top));
+    return atNewest ? log_.lines().lineCount() : moved(top);
 }
 
 // The line at the list's top as far as the list lets it scroll; at the line count, the newest line

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,7 @@ public:
     // The main window, once it exists.
     void owner(HWND window) { owner_ = window; }
 
-    void appended(const LogChange& change) override;
+    void appended(const LogChange& change, std::optional<std::size_t> openAt) override;
     void cleared() override;
     void open(std::size_t from) override;
 
@@ -43,8 +44,12 @@ public:
 
 private:
     void make();
-    // The lines from `from` on in view, the focus on the first of them.
-    void showFrom(std::size_t from);
+    // Opened, or brought to the front, with `from` at the top, and the change followed first when
+    // one came.
+    void open(std::size_t from, const LogChange* change);
+    // The lines from `from` on in view, the window in front, the focus on the first of them.
+    void showFrom(std::size_t from, const LogChange* change);
+    void bringUp();
     void createControls();
     void makeFonts();
     void layOut() override;
@@ -53,7 +58,7 @@ private:
     void forgetDropped(std::size_t lines);
     const std::wstring& widestLine() const;
     void fitColumn();
-    void follow(const LogChange& change);
+    std::size_t follow(const LogChange& change);
     void scrollTo(std::size_t line);
     std::vector<std::size_t> selectedLines() const;
     void selectAll();
