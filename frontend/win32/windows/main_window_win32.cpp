@@ -16,6 +16,7 @@
 #include "resources.h"
 #include "transfers.h"
 #include "win32_failure.h"
+#include "window_edges.h"
 
 namespace {
 
@@ -125,16 +126,9 @@ HFONT createCaptionFont(HWND window, UINT dpi)
     return font;
 }
 
-struct PixelRect {
-    int left;
-    int top;
-    int width;
-    int height;
-};
-
 // A control's rectangle in twips, scaled to the window's DPI; containers' offsets are added in
 // twips first.
-PixelRect pixelRect(const ControlEntry& item, UINT dpi)
+PixelBox pixelBox(const ControlEntry& item, UINT dpi)
 {
     const TwipsRect rect = windowRect(item);
     return {dpi::fromTwips(rect.left, dpi), dpi::fromTwips(rect.top, dpi), dpi::fromTwips(rect.width, dpi),
@@ -267,7 +261,7 @@ void MainWindowWin32::createControls(HINSTANCE instance)
         const bool chosen = item.kind == ControlKind::OptionButton && chosenAtStart(item.id);
         const DWORD shown = item.kind == ControlKind::NameLabel ? 0 : WS_VISIBLE;
         const DWORD style = WS_CHILD | shown | startStyle(kind, chosen) | (item.startsGroup ? WS_GROUP : 0);
-        const PixelRect place = pixelRect(item, dpi_);
+        const PixelBox place = pixelBox(item, dpi_);
         const HWND control = CreateWindowExW(kind.exStyle, kind.name, widen(item.caption).c_str(), style, place.left,
                                              place.top, place.width, place.height, handle(),
                                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)), instance, nullptr);
@@ -284,7 +278,7 @@ void MainWindowWin32::createControls(HINSTANCE instance)
 void MainWindowWin32::layOut()
 {
     for (const ControlEntry& item : controlLayout()) {
-        const PixelRect place = pixelRect(item, dpi_);
+        const PixelBox place = pixelBox(item, dpi_);
         const HWND control = GetDlgItem(handle(), item.id);
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
         MoveWindow(control, place.left, place.top, place.width, place.height, TRUE);
