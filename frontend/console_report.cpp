@@ -125,6 +125,12 @@ bool sameSecret(const ConsoleSecret& a, const ConsoleSecret& b)
     return difference == 0;
 }
 
+std::uint64_t transferDuration(const ConsoleReport* last, std::uint64_t startedAt, std::uint64_t interpreterEndedAt,
+                               std::uint64_t now)
+{
+    return (last && last->ended ? interpreterEndedAt : now) - startedAt;
+}
+
 TransferEnding transferEnding(const ConsoleReport* last, bool consoleEndedFirst)
 {
     if (!last || !last->ended)

@@ -72,3 +72,9 @@ bool sameSecret(const ConsoleSecret& a, const ConsoleSecret& b);
 // close event came or `consoleEndedFirst` (its window's process had ended by the owner's end, not
 // after it), and was ended from outside otherwise.
 TransferEnding transferEnding(const ConsoleReport* last, bool consoleEndedFirst);
+
+// How long the transfer ran, in milliseconds of one clock: to when the report that its interpreter
+// had ended came, since a box may have held back its end's handling past then; to `now` for one
+// whose interpreter never said it ended, which ends only when its console or owner is found gone.
+std::uint64_t transferDuration(const ConsoleReport* last, std::uint64_t startedAt, std::uint64_t interpreterEndedAt,
+                               std::uint64_t now);

@@ -2,6 +2,7 @@
 // field is refused, the secret compared, and the end the last report adds up to.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "console_report.h"
@@ -223,5 +224,28 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"ended after Ctrl+Break", true, true, ConsoleInterrupt::CtrlBreak, false, false,
                 TransferEnding::StoppedWithCtrlBreak}),
     [](const testing::TestParamInfo<EndCase>& info) { return "case" + std::to_string(info.index); });
+
+struct DurationCase {
+    const char* name;
+    bool reported;
+    bool ended;
+    std::uint64_t duration;
+};
+
+class TransferDuration : public testing::TestWithParam<DurationCase> {};
+
+// Started at 1000, the interpreter's end reported at 4000, the end handled at 9000.
+TEST_P(TransferDuration, RunsToTheInterpretersEndWhenOneWasReportedElseToNow)
+{
+    ConsoleReport last;
+    last.ended = GetParam().ended;
+    EXPECT_EQ(transferDuration(GetParam().reported ? &last : nullptr, 1000, 4000, 9000), GetParam().duration);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TransferDuration,
+                         testing::Values(DurationCase{"no report", false, false, 8000},
+                                         DurationCase{"reported running", true, false, 8000},
+                                         DurationCase{"reported ended", true, true, 3000}),
+                         [](const testing::TestParamInfo<DurationCase>& info) { return "case" + std::to_string(info.index); });
 
 }  // namespace

@@ -361,7 +361,7 @@ void ShellWin32::noteEnd(CommandFile& file)
     ended.startedAt = file.startedAtClock;
     ended.ending = transferEnding(last, endedNoLaterThan(file.consoleWindowProcess, file.process));
     const bool interpreterEnded = last && last->ended;
-    ended.durationMs = (interpreterEnded ? file.endedAt : GetTickCount64()) - file.startedAt;
+    ended.durationMs = transferDuration(last, file.startedAt, file.endedAt, GetTickCount64());
     DWORD ownerStatus = 0;
     ended.inLogFile = GetExitCodeProcess(file.process, &ownerStatus) && ownerStatus == consoleOwnerLoggedTheEnd;
     if (last) {
