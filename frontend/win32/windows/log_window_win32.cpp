@@ -324,7 +324,7 @@ void LogWindowWin32::onKey(WORD key)
 {
     if (GetKeyState(VK_CONTROL) >= 0) return;
     if (key == 'A') selectAll();
-    if (key == 'C') commands_.run([&] { copySelected(); });
+    if (key == 'C') commands_.runAlone([&] { copySelected(); });
 }
 
 void LogWindowWin32::onClick(int id)
