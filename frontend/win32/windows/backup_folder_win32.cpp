@@ -96,9 +96,7 @@ void BackupFolderWin32::layOut()
     for (const FolderControlEntry& item : folderWindowLayout()) {
         const HWND control = GetDlgItem(handle(), item.id);
         if (!control) continue;
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
-        const PixelBox box = edgeBox(item.edges, client.right, client.bottom, dpi_);
-        MoveWindow(control, box.left, box.top, box.width, box.height, TRUE);
+        placeControl(control, font_.get(), edgeBox(item.edges, client.right, client.bottom, dpi_));
     }
 }
 

@@ -33,6 +33,12 @@ void DialogWindow::moveToSuggested(const RECT& suggested)
                  suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void DialogWindow::placeControl(HWND control, HFONT font, const PixelBox& box)
+{
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    MoveWindow(control, box.left, box.top, box.width, box.height, TRUE);
+}
+
 void DialogWindow::keepFocus(bool active)
 {
     const HWND focus = GetFocus();

@@ -6,6 +6,7 @@
 
 #include "main_window.h"
 #include "window_base.h"
+#include "window_edges.h"
 
 // A resizable top-level window of the program, whose controls the dialog manager's keys reach.
 constexpr DWORD resizableWindowStyle = WS_OVERLAPPEDWINDOW;
@@ -22,6 +23,8 @@ class DialogWindow : public WindowBase {
 protected:
     // At a new DPI, to the rectangle the system suggests, without activating the window.
     void moveToSuggested(const RECT& suggested);
+    // A control in the font, moved to the box; drawn again at once.
+    static void placeControl(HWND control, HFONT font, const PixelBox& box);
 
     // The control that gets the focus when the window is next activated.
     void focusOnActivation(HWND control) { lastFocus_ = control; }

@@ -180,9 +180,7 @@ void LogWindowWin32::layOut()
         const HWND control = GetDlgItem(handle(), item.id);
         if (!control) continue;
         const HFONT font = item.kind == LogControlKind::Text ? textFont_.get() : font_.get();
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-        const PixelBox box = logControlBox(item, client.right, client.bottom, dpi_);
-        MoveWindow(control, box.left, box.top, box.width, box.height, TRUE);
+        placeControl(control, font, logControlBox(item, client.right, client.bottom, dpi_));
     }
     if (lines()) fitColumn();
 }

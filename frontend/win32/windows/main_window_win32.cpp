@@ -278,10 +278,7 @@ void MainWindowWin32::createControls(HINSTANCE instance)
 void MainWindowWin32::layOut()
 {
     for (const ControlEntry& item : controlLayout()) {
-        const PixelBox place = pixelBox(item, dpi_);
-        const HWND control = GetDlgItem(handle(), item.id);
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
-        MoveWindow(control, place.left, place.top, place.width, place.height, TRUE);
+        placeControl(GetDlgItem(handle(), item.id), font_.get(), pixelBox(item, dpi_));
     }
 }
 
