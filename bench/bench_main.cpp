@@ -3,10 +3,11 @@
 // rows as soon as that phase has ended, on stdout and in the table file when one is named. Progress
 // goes to stderr. A round that fails is left out of its phase's figures and named in a row of its
 // own; a phase that fails says so in a row, and the next one runs.
-//   usage: dovra-bench [--pairs N] [--soak N] [--only PHASE] [--log-fill KB] [--table FILE]
+//   usage: dovra-bench [--pairs N] [--soak N] [--only PHASE] [--log-fill KB] [--table FILE] [--small yes]
 //          dovra-bench --phases
 //          (defaults: 20 pairs, 1000 transfers, every phase, the log filled to its bound; --phases
-//          lists the phases, one a line)
+//          lists the phases, one a line; --small yes makes fewer files where making them is most of
+//          a phase, for the driver's own test, which reads its rows, not its figures)
 #include <windows.h>
 
 #include <fcntl.h>
@@ -62,6 +63,7 @@ struct Options {
     // Empty for every phase.
     std::string only;
     std::string tableFile;
+    bool small = false;
     bool listPhases = false;
 
     bool runs(const Phase& phase) const { return only.empty() || only == phase.name; }
@@ -94,6 +96,8 @@ Options parse(int argc, char** argv)
             options.logFillBytes = static_cast<std::size_t>(value) * 1024;
         else if (std::strcmp(option, "--table") == 0)
             options.tableFile = text;
+        else if (std::strcmp(option, "--small") == 0 && std::strcmp(text, "yes") == 0)
+            options.small = true;
         else
             throw Failure(ERROR_INVALID_PARAMETER, std::string("unknown option or bad value: ") + option);
     }
@@ -188,7 +192,7 @@ int main(int argc, char** argv)
             return 0;
         }
         const BenchPaths paths = locateBenchPaths();
-        const BenchRun run{paths, options.pairs, options.soakTransfers, options.logFillBytes};
+        const BenchRun run{paths, options.pairs, options.soakTransfers, options.logFillBytes, options.small};
         Table table(options.tableFile);
         table.head();
         bool allRan = true;

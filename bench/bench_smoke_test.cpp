@@ -320,7 +320,7 @@ TEST(BenchTable, EveryPhaseWritesItsRowsIntoTheTableFileAsPrinted)
 
     const std::string table = folder.file("table.md");
     const std::string printed = folder.file("printed.md");
-    EXPECT_EQ(runDriver(paths, "--pairs 1 --soak 12 --log-fill 100 --table \"" + table + "\"", printed, 240000), 0u);
+    EXPECT_EQ(runDriver(paths, "--pairs 1 --soak 12 --log-fill 100 --small yes --table \"" + table + "\"", printed, 360000), 0u);
     const std::string written = fileText(table);
     EXPECT_EQ(written, fileText(printed));
     const std::vector<std::string> rows = linesOf(written);

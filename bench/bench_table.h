@@ -62,6 +62,9 @@ struct BenchRun {
     int rounds;
     int soakTransfers;
     std::size_t logFillBytes;
+    // The driver's own test asks for its rows, not its figures: a phase whose work is made mostly of
+    // making files makes fewer.
+    bool small = false;
 };
 
 // A phase measures and returns its rows; a round that fails goes to `failed`, and a failure it raises

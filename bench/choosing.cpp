@@ -26,7 +26,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t smallFolder = 50;
-constexpr std::size_t largeFolder = 50000;
 constexpr std::size_t chosenNames = 10000;
 
 void makeFiles(const fs::path& folder, std::size_t count)
@@ -149,7 +148,7 @@ double chooserStall(HWND owner, int chosen)
 
 }  // namespace
 
-std::vector<Row> measureChoosing(int rounds)
+std::vector<Row> measureChoosing(int rounds, std::size_t largeFolder)
 {
     TempFolder temp{"bench-choosing"};
     const fs::path small = temp.path() / "small";
@@ -185,5 +184,5 @@ std::vector<Row> measureChoosing(int rounds)
 
 std::vector<Row> choosingPhase(const BenchRun& run, FailedRounds&)
 {
-    return measureChoosing(run.rounds);
+    return measureChoosing(run.rounds, run.small ? 5000 : 50000);
 }

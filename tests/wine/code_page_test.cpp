@@ -144,7 +144,14 @@ INSTANTIATE_TEST_SUITE_P(
                      {"-p", "COM1", "-b", "C:\\\x83" "f\x81[\x83^\\\x95\\"}, "\x83" "f\x81[\x83^"},
         CodePageCase{"Japanese delete", 932, 932, Delete_Click, TextField::DBNAME, "ポケット", "データ",
                      "pilot-xfer -p COM1 -d \x83|\x83P\x83" "b\x83g", {"-p", "COM1", "-d", "\x83|\x83P\x83" "b\x83g"},
-                     "\x83" "f\x81[\x83^"}),
+                     "\x83" "f\x81[\x83^"},
+        // In GBK the last byte of 乗 is a backslash, of 亅 a bar and of 乛 a caret; 乗 ends a quoted folder.
+        CodePageCase{"Chinese backup", 936, 936, Backup_Click, TextField::BDIR, "C:\\数据 备份\\乗\\", "数据",
+                     "pilot-xfer -p COM1 -b \"C:\\\xCA\xFD\xBE\xDD \xB1\xB8\xB7\xDD\\\x81\\\"",
+                     {"-p", "COM1", "-b", "C:\\\xCA\xFD\xBE\xDD \xB1\xB8\xB7\xDD\\\x81\\"}, "\xCA\xFD\xBE\xDD"},
+        CodePageCase{"Chinese delete", 936, 936, Delete_Click, TextField::DBNAME, "亅乛乗 数据", "数据",
+                     "pilot-xfer -p COM1 -d \x81|\x81^\x81\\ \xCA\xFD\xBE\xDD",
+                     {"-p", "COM1", "-d", "\x81|\x81^\x81\\", "\xCA\xFD\xBE\xDD"}, "\xCA\xFD\xBE\xDD"}),
     [](const testing::TestParamInfo<CodePageCase>& info) { return "case" + std::to_string(info.index); });
 
 struct RefusedCase {
@@ -207,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Locale, IsOneThatTheTablesCover)
 {
-    const std::vector<std::pair<UINT, UINT>> covered{{1252, 850}, {1252, 437}, {1251, 866}, {932, 932}};
+    const std::vector<std::pair<UINT, UINT>> covered{{1252, 850}, {1252, 437}, {1251, 866}, {932, 932}, {936, 936}};
     EXPECT_THAT(covered, testing::Contains(std::make_pair(GetACP(), GetOEMCP())))
         << "ANSI " << GetACP() << ", OEM " << GetOEMCP();
 }
@@ -245,7 +252,9 @@ INSTANTIATE_TEST_SUITE_P(
                                {"-p", "COM3", "-b", "C:\\Users\\Jos\xE9\\Pilot Backup"}},
                     WindowCase{1251, 866, L"C:\\\u041f\u0451\u0442\u0440", {"-p", "COM3", "-b", "C:\\\xCF\xB8\xF2\xF0"}},
                     WindowCase{932, 932, L"C:\\\u30c7\u30fc\u30bf\\\u8868",
-                               {"-p", "COM3", "-b", "C:\\\x83" "f\x81[\x83^\\\x95\\"}}),
+                               {"-p", "COM3", "-b", "C:\\\x83" "f\x81[\x83^\\\x95\\"}},
+                    WindowCase{936, 936, L"C:\\\u6570\u636e \u5907\u4efd\\\u4e57",
+                               {"-p", "COM3", "-b", "C:\\\xCA\xFD\xBE\xDD \xB1\xB8\xB7\xDD\\\x81\\"}}),
     [](const testing::TestParamInfo<WindowCase>& info) { return "case" + std::to_string(info.index); });
 
 }  // namespace

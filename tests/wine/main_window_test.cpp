@@ -671,11 +671,12 @@ struct TypedText {
     const char* checked;
 };
 
-// Characters whose second byte in a double-byte code page is \ ^ | (表 ソ タ ポ), letters of the
-// single-byte ones, and a character in no legacy code page at all (an emoji).
+// Characters whose second byte in a double-byte code page is \ ^ | (表 ソ タ ポ, and 乗 亅 乛 in GBK),
+// letters of the single-byte ones, and a character in no legacy code page at all (an emoji).
 const TypedText typedTexts[] = {
     {"CyrillicDirectory", ids::BDIR, ids::Backup, "  C:\\Данные\\Резервная копия\\ ", "C:\\Данные\\Резервная копия"},
     {"JapaneseFiles", ids::FNAME, ids::Install, " C:\\データ\\表.prc ソフト.pdb\\  ", "C:\\データ\\表.prc ソフト.pdb"},
+    {"ChineseDirectory", ids::BDIR, ids::Restore, " C:\\数据\\乗 亅乛\\ ", "C:\\数据\\乗 亅乛"},
     {"AccentsAndAnEmoji", ids::DBNAME, ids::Delete, "  Müller José Straße 😀 ポ|タ^\\ ", "Müller José Straße 😀 ポ|タ^"},
 };
 
@@ -684,7 +685,7 @@ const TypedText typedTexts[] = {
 UINT expectedAnsiCodePage()
 {
     const std::pair<const char*, UINT> locales[] = {
-        {"de_DE.UTF-8", 1252}, {"ru_RU.UTF-8", 1251}, {"ja_JP.UTF-8", 932}, {"en_US.UTF-8", 1252}};
+        {"de_DE.UTF-8", 1252}, {"ru_RU.UTF-8", 1251}, {"ja_JP.UTF-8", 932}, {"zh_CN.UTF-8", 936}, {"en_US.UTF-8", 1252}};
     const std::string locale = ansiVariable("LC_ALL");
     for (const auto& [name, codePage] : locales)
         if (locale == name) return codePage;
