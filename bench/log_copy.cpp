@@ -19,23 +19,9 @@
 #include "stopwatch.h"
 #include "transfer_log.h"
 #include "win32_failure.h"
+#include "window_rig.h"
 
 namespace {
-
-class NoClose : public WindowLifetime {
-public:
-    void close() override {}
-};
-
-// As the main window holds them: the log window may be made before the log it shows.
-struct LogRig {
-    RecordingMsgBox msgBox;
-    NoClose lifetime;
-    CommandRunner commands{msgBox, lifetime};
-    MemoryLogFile file;
-    LogWindowWin32 window{commands, log};
-    TransferLog log{msgBox, window, file};
-};
 
 std::string backupLines(int entry)
 {
@@ -70,10 +56,9 @@ std::string text(const char* pattern, double a, double b = 0, double c = 0, doub
 
 LogCopyFigures measureLogCopy(int rounds)
 {
-    const HWND owner = CreateWindowExW(0, L"STATIC", L"Dovra", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200,
-                                       nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    const HWND owner = makeOwnerWindow();
     if (!owner) throw win32Failure(GetLastError());
-    LogRig rig;
+    LogWindowParts<RecordingMsgBox> rig;
     LogWindowWin32& window = rig.window;
     TransferLog& log = rig.log;
     window.owner(owner);

@@ -109,6 +109,8 @@ bool write(const char* bytes, DWORD size)
     return WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), bytes, size, &written, nullptr) && written == size;
 }
 
+// The pause is the stand-in's own pace, a pilot-xfer that prints slowly: nothing waits on it, and
+// a loaded machine only makes the flood slower, which the owner must keep whole all the same.
 bool printPaced(const std::string& bytes, DWORD paceMs)
 {
     for (std::size_t start = 0; start < bytes.size();) {

@@ -23,15 +23,11 @@
 #include "temp_folder.h"
 #include "wait.h"
 #include "window_places.h"
+#include "window_rig.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-class QuietWindow : public WindowLifetime {
-public:
-    void close() override {}
-};
 
 // As the program's message loop does: the dialog manager first, for the window the message is for;
 // until the queue is empty or the condition holds, asked after each message.
@@ -75,8 +71,7 @@ class BackupFolderWindowTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        owner = CreateWindowExW(0, L"STATIC", L"Dovra", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
-                                nullptr, GetModuleHandleW(nullptr), nullptr);
+        owner = makeOwnerWindow();
         ASSERT_NE(owner, nullptr);
         window.owner(owner);
     }
@@ -180,7 +175,7 @@ protected:
 
     TempFolder folder{"backup-folder"};
     FormRig rig;
-    QuietWindow lifetime;
+    StaysOpen lifetime;
     CommandRunner commands{rig.msgBox, lifetime};
     ListedDatabases listed;
     BackupFolderWin32 window{commands, rig.form, listed};

@@ -25,16 +25,11 @@
 #include "temp_folder.h"
 #include "transfer_log.h"
 #include "window_places.h"
+#include "window_rig.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-class CountingWindow : public WindowLifetime {
-public:
-    void close() override { ++closed; }
-    int closed = 0;
-};
 
 EndedTransfer ended(const std::string& operation, unsigned long status, const std::string& output)
 {
@@ -80,12 +75,17 @@ void pressWith(UINT modifier, UINT key)
 }
 
 template <typename Box>
-class LogWindowRig : public testing::Test {
+class LogWindowRig : public testing::Test, protected LogWindowParts<Box> {
 protected:
+    using LogWindowParts<Box>::msgBox;
+    using LogWindowParts<Box>::commands;
+    using LogWindowParts<Box>::file;
+    using LogWindowParts<Box>::window;
+    using LogWindowParts<Box>::log;
+
     void SetUp() override
     {
-        owner = CreateWindowExW(0, L"STATIC", L"Dovra", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
-                                nullptr, GetModuleHandleW(nullptr), nullptr);
+        owner = makeOwnerWindow();
         ASSERT_NE(owner, nullptr);
         window.owner(owner);
     }
@@ -158,12 +158,6 @@ protected:
         return r;
     }
 
-    Box msgBox;
-    CountingWindow lifetime;
-    CommandRunner commands{msgBox, lifetime};
-    MemoryLogFile file;
-    LogWindowWin32 window{commands, log};
-    TransferLog log{msgBox, window, file};
     HWND owner = nullptr;
 };
 
