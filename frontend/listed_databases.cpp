@@ -34,12 +34,9 @@ bool isListEnd(std::string_view line)
 
 bool listsRomToo(std::string_view output)
 {
-    std::size_t at = 0;
-    while (at <= output.size()) {
-        const std::size_t end = std::min(output.find('\n', at), output.size());
-        const std::string_view line = trimmedLine(output.substr(at, end - at));
-        if (line.starts_with(listingStart)) return line.substr(listingStart.size()).starts_with(romToo);
-        at = end + 1;
+    for (const std::string_view line : splitLines(output)) {
+        const std::string_view trimmed = trimmedLine(line);
+        if (trimmed.starts_with(listingStart)) return trimmed.substr(listingStart.size()).starts_with(romToo);
     }
     return false;
 }
